@@ -1,0 +1,69 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace strativa {
+
+namespace {
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("Strativa") : title;
+}
+
+} // namespace
+
+void WidgetPrompter::inform(QWidget* parent, const QString& text, const QString& title)
+{
+    QMessageBox::information(parent, titleOr(title), text);
+}
+
+void WidgetPrompter::warn(QWidget* parent, const QString& text, const QString& title)
+{
+    QMessageBox::warning(parent, titleOr(title), text);
+}
+
+void WidgetPrompter::error(QWidget* parent, const QString& text, const QString& title)
+{
+    QMessageBox::critical(parent, titleOr(title), text);
+}
+
+bool WidgetPrompter::confirm(QWidget* parent, const QString& text, const QString& title)
+{
+    return QMessageBox::question(parent, titleOr(title), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString WidgetPrompter::openFile(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& filter)
+{
+    // The user may type a name that does not exist yet (the New commands use this dialog too).
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString WidgetPrompter::saveFile(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+int WidgetPrompter::runModal(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+} // namespace strativa

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace strativa {
+
+class Database;
+
+// The result of an average over the listed rows: the mean, the rows it used and the rows left
+// out because their unit could not be converted into the target unit (null, unknown, or of
+// another quantity). Rows with a null value are neither used nor left out.
+struct AverageResult {
+    double mean = 0;
+    int used = 0;
+    int leftOut = 0;
+};
+
+// The three means of the rows "SELECT valueColumn[, unitColumn] FROM table " + wherePart, each
+// value first converted into targetUnit (convertValue). With an empty unitColumn the values are
+// averaged as stored and targetUnit is not used. No used rows gives a mean of 0.
+// Table and column names must be schema names (Error otherwise); the where part is the text
+// WhereClauseOf cut from the window's own query. Rows are streamed, never collected.
+//
+// AverageArithmetic: engine failures throw Error with the engine's message.
+// AverageGeometric: exp of the mean of the natural logarithms; any used value of 0 or below
+//   throws Error "The geometric mean needs values greater than 0."
+// AverageLogarithmic: 10 to the mean of the decimal logarithms; any failure throws Error
+//   "Err calcing Log average".
+AverageResult AverageArithmetic(Database& db, const QString& valueColumn, const QString& table,
+                                const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+AverageResult AverageGeometric(Database& db, const QString& valueColumn, const QString& table,
+                               const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+AverageResult AverageLogarithmic(Database& db, const QString& valueColumn, const QString& table,
+                                 const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+
+} // namespace strativa

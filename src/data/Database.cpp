@@ -1,0 +1,218 @@
+#include "Database.h"
+
+#include "Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace strativa {
+
+namespace {
+
+QString engineMessage(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text.trimmed();
+}
+
+void runOrThrow(QSqlQuery& query, const QString& statement)
+{
+    if (!query.exec(statement))
+        throw Error(engineMessage(query.lastError()));
+}
+
+} // namespace
+
+Database::Database(QString connectionName) : connectionName_(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void Database::setPath(const QString& path)
+{
+    if (isConnected())
+        throw Error(QStringLiteral("The database path cannot change while the database is open."));
+    path_ = path;
+}
+
+bool Database::isConnected() const
+{
+    return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+const QStringList& Database::requiredTables()
+{
+    static const QStringList tables{"MATERIAL", "CHEMICAL", "REFERENCE", "SoilParameter", "Adsorption",
+                                    "Dispersity", "HalfLife", "DrinkingWaterStandard", "PriorityPollutants",
+                                    "EPA_REF"};
+    return tables;
+}
+
+void Database::open()
+{
+    if (isConnected())
+        return;
+    const QFileInfo info(path_);
+    if (path_.isEmpty() || !info.exists() || !info.isFile())
+        throw Error(QStringLiteral("Database file not found: %1").arg(path_));
+
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                          ? QSqlDatabase::database(connectionName_, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    // mode=rw: SQLite must never create a missing file behind our back.
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(path_, engineMessage(db.lastError())));
+    try {
+        QSqlQuery query(db);
+        runOrThrow(query, QStringLiteral("PRAGMA foreign_keys = ON"));
+        loadCatalogue();
+        for (const QString& table : requiredTables()) {
+            if (tableName(table).isEmpty())
+                throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.")
+                                .arg(path_, table));
+        }
+    } catch (const Error& e) {
+        close();
+        QString message = e.message();
+        if (message.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+            message = QStringLiteral("%1 is not an SQLite database: %2").arg(path_, message);
+        throw Error(message);
+    }
+}
+
+void Database::close()
+{
+    catalogue_.clear();
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen())
+            db.close();
+    }
+}
+
+QSqlDatabase Database::connection()
+{
+    if (!isConnected())
+        open();
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+void Database::loadCatalogue()
+{
+    catalogue_.clear();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    // tables() swallows errors; ask the engine directly so a non-database file fails loudly.
+    QSqlQuery probe(db);
+    runOrThrow(probe, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QStringList names;
+    while (probe.next())
+        names << probe.value(0).toString();
+    for (const QString& table : names) {
+        TableInfo info;
+        info.name = table;
+        const QSqlRecord record = db.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            info.columns.insert(record.fieldName(i).toLower(), record.fieldName(i));
+        catalogue_.insert(table.toLower(), info);
+    }
+}
+
+QString Database::tableName(const QString& name)
+{
+    if (catalogue_.isEmpty())
+        connection(), loadCatalogue();
+    const auto it = catalogue_.constFind(name.toLower());
+    return it == catalogue_.constEnd() ? QString() : it->name;
+}
+
+QString Database::columnName(const QString& table, const QString& column)
+{
+    if (tableName(table).isEmpty())
+        return {};
+    return catalogue_.value(table.toLower()).columns.value(column.toLower());
+}
+
+QString Database::requireTable(const QString& name)
+{
+    const QString spelled = tableName(name);
+    if (spelled.isEmpty())
+        throw Error(QStringLiteral("Unknown table: %1").arg(name));
+    return spelled;
+}
+
+QString Database::requireColumn(const QString& table, const QString& column)
+{
+    requireTable(table);
+    const QString spelled = columnName(table, column);
+    if (spelled.isEmpty())
+        throw Error(QStringLiteral("Unknown column %1 in table %2").arg(column, table));
+    return spelled;
+}
+
+void Database::copyTo(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        throw Error(QStringLiteral("The file %1 already exists.").arg(target));
+    QSqlQuery query(connection());
+    if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
+        throw Error(engineMessage(query.lastError()));
+    query.addBindValue(target);
+    if (!query.exec()) {
+        const QString message = engineMessage(query.lastError());
+        QFile::remove(target);
+        throw Error(message);
+    }
+}
+
+void Database::createFromSchema(const QString& path, const QString& schemaSql)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("The file %1 already exists.").arg(path));
+    // Statements are separated by ";"; comment lines are dropped first.
+    QString text;
+    for (const QString& line : schemaSql.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QStringLiteral("--")))
+            text += line + QLatin1Char('\n');
+    }
+    const QString name = QStringLiteral("strativa-create");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            failure = engineMessage(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            for (const QString& statement : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (statement.trimmed().isEmpty())
+                    continue;
+                if (!query.exec(statement)) {
+                    failure = engineMessage(query.lastError());
+                    break;
+                }
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty()) {
+        QFile::remove(path);
+        throw Error(failure);
+    }
+}
+
+} // namespace strativa

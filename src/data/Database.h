@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace strativa {
+
+// The one connection of a run to one database file.
+// open() refuses a path that does not exist (nothing is created), a file that is not an SQLite
+// database, and a database that lacks the program's tables; every failure throws Error.
+// Every connection has foreign keys on and a busy timeout.
+class Database {
+public:
+    explicit Database(QString connectionName = QStringLiteral("strativa"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The path can only change while closed (throws Error otherwise).
+    void setPath(const QString& path);
+    const QString& path() const { return path_; }
+
+    // The password setting used for every database file. SQLite files carry none; it is kept for
+    // engines that do (PostgreSQL) and never logged or shown.
+    void setPassword(const QString& password) { password_ = password; }
+
+    void open();
+    void close();
+    bool isConnected() const;
+
+    // The live connection, opened first when closed.
+    QSqlDatabase connection();
+    const QString& connectionName() const { return connectionName_; }
+
+    // A consistent copy of the open database at target (which must not exist), made by the engine
+    // while the file is open. Throws Error with the engine's message.
+    void copyTo(const QString& target);
+
+    // Schema names as the database spells them, matched without regard to letter case.
+    // Empty when there is no such table or column.
+    QString tableName(const QString& name);
+    QString columnName(const QString& table, const QString& column);
+    // The same, but throw Error("Unknown table ...") / ("Unknown column ...") for a name the schema lacks.
+    QString requireTable(const QString& name);
+    QString requireColumn(const QString& table, const QString& column);
+
+    // Tables every Strativa database has.
+    static const QStringList& requiredTables();
+
+    // Creates a new database file at path with the statements of schemaSql. Throws Error.
+    static void createFromSchema(const QString& path, const QString& schemaSql);
+
+private:
+    void loadCatalogue();
+
+    QString connectionName_;
+    QString path_;
+    QString password_;
+    // lower-case table name -> (spelled table name, lower-case column -> spelled column)
+    struct TableInfo {
+        QString name;
+        QHash<QString, QString> columns;
+    };
+    QHash<QString, TableInfo> catalogue_;
+};
+
+} // namespace strativa

@@ -1,0 +1,518 @@
+#include "Dataset.h"
+
+#include "Database.h"
+#include "Error.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace strativa {
+
+namespace {
+
+QString engineMessage(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text.trimmed();
+}
+
+Dataset::FieldKind kindOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Dataset::FieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Dataset::FieldKind::Float;
+    case QMetaType::QString:
+        return Dataset::FieldKind::Text;
+    case QMetaType::Bool:
+        return Dataset::FieldKind::Boolean;
+    case QMetaType::QDate:
+        return Dataset::FieldKind::Date;
+    case QMetaType::QTime:
+        return Dataset::FieldKind::Time;
+    case QMetaType::QDateTime:
+        return Dataset::FieldKind::DateTime;
+    case QMetaType::QByteArray:
+        return Dataset::FieldKind::Blob;
+    default:
+        return Dataset::FieldKind::Unknown;
+    }
+}
+
+// Runs one write statement in its own transaction.
+void runWrite(QSqlDatabase db, const QString& statement, const QVariantList& values)
+{
+    if (!db.transaction())
+        throw Error(engineMessage(db.lastError()));
+    QSqlQuery query(db);
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QString message = engineMessage(query.lastError());
+        query.finish();
+        db.rollback();
+        throw Error(message);
+    }
+    query.finish();
+    if (!db.commit()) {
+        const QString message = engineMessage(db.lastError());
+        db.rollback();
+        throw Error(message);
+    }
+}
+
+} // namespace
+
+Dataset::Dataset(Database& database, QObject* parent) : QObject(parent), database_(database) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSql(const QStringList& lines)
+{
+    sql_ = lines;
+    binds_.clear();
+}
+
+void Dataset::bindValue(const QString& placeholder, const QVariant& value)
+{
+    binds_.append({placeholder, value});
+}
+
+void Dataset::addBindValue(const QVariant& value)
+{
+    binds_.append({QString(), value});
+}
+
+void Dataset::bindAll(QSqlQuery& query) const
+{
+    for (const auto& [name, value] : binds_) {
+        if (name.isEmpty())
+            query.addBindValue(value);
+        else
+            query.bindValue(name, value);
+    }
+}
+
+void Dataset::setUpdateTable(const QString& table, const QString& keyColumn)
+{
+    updateTable_ = table;
+    keyColumn_ = keyColumn;
+}
+
+void Dataset::setFieldAlias(const QString& alias, const QString& baseColumn)
+{
+    aliases_.insert(alias.toLower(), baseColumn);
+}
+
+void Dataset::requireOpen() const
+{
+    if (state_ == State::Inactive)
+        throw Error(QStringLiteral("The dataset %1 is not open.").arg(objectName()));
+}
+
+void Dataset::requireBrowse(const char* operation) const
+{
+    requireOpen();
+    if (state_ != State::Browse)
+        throw Error(QStringLiteral("Cannot %1 while a row is being edited.").arg(QLatin1String(operation)));
+}
+
+void Dataset::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    readResult(QVariant());
+    setState(State::Browse);
+    if (!rows_.isEmpty())
+        emit afterScroll();
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    emit aboutToReset();
+    rows_.clear();
+    columns_.clear();
+    columnIndex_.clear();
+    original_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    setState(State::Inactive);
+    emit reset();
+}
+
+void Dataset::refresh()
+{
+    if (isOpen() && isEditing())
+        throw Error(QStringLiteral("Cannot refresh while a row is being edited."));
+    close();
+    open();
+}
+
+void Dataset::execute()
+{
+    QSqlQuery query(database_.connection());
+    if (!query.prepare(sqlText()))
+        throw Error(engineMessage(query.lastError()));
+    bindAll(query);
+    if (!query.exec())
+        throw Error(engineMessage(query.lastError()));
+}
+
+void Dataset::readResult(const QVariant& keyToFind)
+{
+    QSqlDatabase db = database_.connection();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sqlText()))
+        throw Error(engineMessage(query.lastError()));
+    bindAll(query);
+    if (!query.exec())
+        throw Error(engineMessage(query.lastError()));
+
+    emit aboutToReset();
+    const QSqlRecord record = query.record();
+    QHash<QString, QString> baseColumns; // lower-case -> spelled, of the update table
+    if (!updateTable_.isEmpty()) {
+        const QSqlRecord base = db.record(database_.requireTable(updateTable_));
+        for (int i = 0; i < base.count(); ++i)
+            baseColumns.insert(base.fieldName(i).toLower(), base.fieldName(i));
+    }
+    columns_.clear();
+    columnIndex_.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        Column column;
+        column.name = record.fieldName(i);
+        column.kind = kindOf(record.field(i).metaType());
+        const QString lower = column.name.toLower();
+        column.label = labels_.value(lower, column.name);
+        const QString base = aliases_.value(lower, column.name).toLower();
+        column.baseColumn = baseColumns.value(base);
+        columns_.append(column);
+        columnIndex_.insert(lower, i);
+    }
+    // A base column read under an alias can be reached by its own name too.
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString base = columns_[i].baseColumn.toLower();
+        if (!base.isEmpty() && !columnIndex_.contains(base))
+            columnIndex_.insert(base, i);
+    }
+
+    rows_.clear();
+    const int n = record.count();
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(query.value(i));
+        rows_.append(std::move(row));
+    }
+    // Computed columns have no declared type: take it from the first value.
+    for (int i = 0; i < n && !rows_.isEmpty(); ++i) {
+        if (columns_[i].kind == FieldKind::Unknown) {
+            for (const auto& row : std::as_const(rows_)) {
+                if (!row[i].isNull()) {
+                    columns_[i].kind = kindOf(row[i].metaType());
+                    break;
+                }
+            }
+        }
+    }
+    original_.clear();
+    current_ = rows_.isEmpty() ? -1 : 0;
+    if (keyToFind.isValid() && !keyColumn_.isEmpty()) {
+        const int k = columnIndex(keyColumn_);
+        for (int r = 0; k >= 0 && r < rows_.size(); ++r) {
+            if (rows_[r][k] == keyToFind) {
+                current_ = r;
+                break;
+            }
+        }
+    }
+    eof_ = bof_ = rows_.isEmpty();
+    emit reset();
+    emit currentRowChanged(current_);
+}
+
+void Dataset::setCurrent(int row, bool notify)
+{
+    if (rows_.isEmpty()) {
+        current_ = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    row = std::clamp(row, 0, int(rows_.size()) - 1);
+    const bool moved = row != current_;
+    current_ = row;
+    if (moved)
+        emit currentRowChanged(current_);
+    if (notify)
+        emit afterScroll();
+}
+
+void Dataset::first()
+{
+    requireBrowse("move");
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    setCurrent(0, !rows_.isEmpty());
+}
+
+void Dataset::next()
+{
+    requireBrowse("move");
+    if (rows_.isEmpty() || current_ >= rows_.size() - 1) {
+        eof_ = true;
+        return;
+    }
+    bof_ = false;
+    setCurrent(current_ + 1, true);
+}
+
+void Dataset::prior()
+{
+    requireBrowse("move");
+    if (rows_.isEmpty() || current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    eof_ = false;
+    setCurrent(current_ - 1, true);
+}
+
+void Dataset::last()
+{
+    requireBrowse("move");
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+    setCurrent(int(rows_.size()) - 1, !rows_.isEmpty());
+}
+
+bool Dataset::moveTo(int row)
+{
+    requireBrowse("move");
+    if (row < 0 || row >= rows_.size())
+        return false;
+    eof_ = bof_ = false;
+    setCurrent(row, true);
+    return true;
+}
+
+int Dataset::columnIndex(const QString& name) const
+{
+    return columnIndex_.value(name.toLower(), -1);
+}
+
+QVariant Dataset::value(const QString& name) const
+{
+    requireOpen();
+    const int c = columnIndex(name);
+    if (c < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    if (current_ < 0)
+        return {};
+    return rows_[current_][c];
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size())
+        return {};
+    return rows_[row][column];
+}
+
+void Dataset::setValue(const QString& name, const QVariant& value)
+{
+    requireOpen();
+    if (!isEditing())
+        throw Error(QStringLiteral("Dataset not in edit or insert mode"));
+    const int c = columnIndex(name);
+    if (c < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    if (rows_[current_][c] == value && rows_[current_][c].isNull() == value.isNull())
+        return;
+    rows_[current_][c] = value;
+    emit rowChanged(current_);
+}
+
+void Dataset::setLabel(const QString& name, const QString& label)
+{
+    labels_.insert(name.toLower(), label);
+    const int c = columnIndex(name);
+    if (c >= 0) {
+        columns_[c].label = label;
+        emit labelChanged(c);
+    }
+}
+
+QString Dataset::label(const QString& name) const
+{
+    const int c = columnIndex(name);
+    return c >= 0 ? columns_[c].label : labels_.value(name.toLower(), name);
+}
+
+void Dataset::insertAt(int row)
+{
+    requireBrowse("insert");
+    if (updateTable_.isEmpty())
+        throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
+    rows_.insert(row, QList<QVariant>(columns_.size()));
+    original_.clear();
+    current_ = row;
+    eof_ = bof_ = false;
+    setState(State::Insert);
+    emit rowInserted(row);
+    emit currentRowChanged(row);
+    emit afterScroll();
+}
+
+void Dataset::insert()
+{
+    insertAt(current_ < 0 ? 0 : current_);
+}
+
+void Dataset::append()
+{
+    insertAt(int(rows_.size()));
+}
+
+void Dataset::edit()
+{
+    requireBrowse("edit");
+    if (current_ < 0)
+        throw Error(QStringLiteral("There is no row to edit."));
+    if (updateTable_.isEmpty() || columnIndex(keyColumn_) < 0)
+        throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
+    original_ = rows_[current_];
+    setState(State::Edit);
+}
+
+QVariant Dataset::keyValue() const
+{
+    const int k = columnIndex(keyColumn_);
+    return (k < 0 || current_ < 0) ? QVariant() : rows_[current_][k];
+}
+
+void Dataset::post()
+{
+    requireOpen();
+    if (!isEditing())
+        throw Error(QStringLiteral("Dataset not in edit or insert mode"));
+    emit beforePost();
+
+    const QString table = database_.requireTable(updateTable_);
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].baseColumn.isEmpty())
+            continue;
+        names << columns_[c].baseColumn;
+        values << rows_[current_][c];
+    }
+    if (names.isEmpty())
+        throw Error(QStringLiteral("The dataset %1 has no columns to store.").arg(objectName()));
+
+    if (state_ == State::Insert) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        runWrite(database_.connection(),
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+                 values);
+    } else {
+        const int k = columnIndex(keyColumn_);
+        QStringList sets;
+        for (const QString& name : names)
+            sets << name + QStringLiteral(" = ?");
+        values << original_.value(k);
+        runWrite(database_.connection(),
+                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                     .arg(table, sets.join(", "), database_.requireColumn(table, keyColumn_)),
+                 values);
+    }
+    const QVariant key = keyValue();
+    setState(State::Browse);
+    readResult(key);
+    emit afterPost();
+}
+
+void Dataset::cancel()
+{
+    requireOpen();
+    if (state_ == State::Insert) {
+        const int row = current_;
+        rows_.removeAt(row);
+        emit rowRemoved(row);
+        current_ = -1;
+        setState(State::Browse);
+        setCurrent(row, false);
+        emit currentRowChanged(current_);
+    } else if (state_ == State::Edit) {
+        rows_[current_] = original_;
+        original_.clear();
+        setState(State::Browse);
+        emit rowChanged(current_);
+    }
+}
+
+void Dataset::remove()
+{
+    requireBrowse("delete");
+    if (current_ < 0)
+        throw Error(QStringLiteral("There is no row to delete."));
+    if (updateTable_.isEmpty() || columnIndex(keyColumn_) < 0)
+        throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
+    const QString table = database_.requireTable(updateTable_);
+    runWrite(database_.connection(),
+             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, database_.requireColumn(table, keyColumn_)),
+             {keyValue()});
+    const int row = current_;
+    rows_.removeAt(row);
+    emit rowRemoved(row);
+    current_ = -1;
+    setCurrent(row, !rows_.isEmpty());
+    if (rows_.isEmpty())
+        emit currentRowChanged(-1);
+}
+
+bool Dataset::locate(const QString& column, const QString& prefix)
+{
+    requireBrowse("locate");
+    const int c = columnIndex(column);
+    if (c < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(column));
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_[r][c].toString().startsWith(prefix, Qt::CaseInsensitive)) {
+            eof_ = bof_ = false;
+            setCurrent(r, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace strativa

@@ -1,0 +1,111 @@
+#include "QueryHelpers.h"
+
+#include "Database.h"
+#include "Error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace strativa {
+
+namespace {
+
+QString engineMessage(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text.trimmed();
+}
+
+QSqlQuery run(Database& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw Error(engineMessage(query.lastError()));
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw Error(engineMessage(query.lastError()));
+    return query;
+}
+
+// " WHERE field = ? [AND field2 = ?]" with the names checked against the schema.
+QString condition(Database& db, const QString& table, const QString& field, const QVariant& value,
+                  const QString& field2, const QVariant& value2, QVariantList& values)
+{
+    QString text = QStringLiteral(" WHERE %1 = ?").arg(db.requireColumn(table, field));
+    values << value;
+    if (!field2.isEmpty()) {
+        text += QStringLiteral(" AND %1 = ?").arg(db.requireColumn(table, field2));
+        values << value2;
+    }
+    return text;
+}
+
+} // namespace
+
+int NextId(Database& db, const QString& idField, const QString& table)
+{
+    const QString t = db.requireTable(table);
+    QSqlQuery query = run(db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
+    if (!query.next() || query.value(0).isNull())
+        return 1;
+    return query.value(0).toInt() + 1;
+}
+
+bool RecordExists(Database& db, const QString& field, const QVariant& value, const QString& table,
+                  const QString& field2, const QVariant& value2)
+{
+    const QString t = db.requireTable(table);
+    QVariantList values;
+    const QString where = condition(db, t, field, value, field2, value2, values);
+    QSqlQuery query = run(db, QStringLiteral("SELECT * FROM %1%2").arg(t, where), values);
+    return query.next();
+}
+
+void DeleteWhere(Database& db, const QString& field, const QVariant& value, const QString& table,
+                 const QString& field2, const QVariant& value2)
+{
+    const QString t = db.requireTable(table);
+    QVariantList values;
+    const QString where = condition(db, t, field, value, field2, value2, values);
+    run(db, QStringLiteral("DELETE FROM %1%2").arg(t, where), values);
+}
+
+void ExecuteSql(Database& db, const QString& statement, const QVariantList& values)
+{
+    run(db, statement, values);
+}
+
+int LookupCode(Database& db, const QString& name, const QString& value, const QString& table)
+{
+    const QString t = db.requireTable(table);
+    const QString code = db.requireColumn(t, QStringLiteral("Cod_") + name);
+    QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
+                          {value});
+    if (!query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+QString WhereClauseOf(const QString& text)
+{
+    const qsizetype where = text.indexOf(QStringLiteral("WHERE"));
+    const qsizetype order = text.indexOf(QStringLiteral("ORDER"));
+    const qsizetype start = where < 0 ? 0 : where;
+    const qsizetype end = order < 0 ? text.size() : order;
+    return end <= start ? QString() : text.mid(start, end - start);
+}
+
+QString EscapeLike(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped;
+}
+
+} // namespace strativa

@@ -1,0 +1,171 @@
+#include "TestEnvironment.h"
+#include "data/Database.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace strativa;
+
+class DatabaseTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void opensTheTemplateWithEveryTable();
+    void refusesFilesThatAreNotStrativaDatabases_data();
+    void refusesFilesThatAreNotStrativaDatabases();
+    void missingPathIsNeverCreated();
+    void pathCannotChangeWhileOpen();
+    void namesMatchWithoutLetterCase();
+    void catalogueRowsInUseCannotBeDeleted_data();
+    void catalogueRowsInUseCannotBeDeleted();
+    void copyToMakesAConsistentCopy();
+};
+
+void DatabaseTest::opensTheTemplateWithEveryTable()
+{
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    db.open();
+    QVERIFY(db.isConnected());
+    for (const QString& table : Database::requiredTables())
+        QCOMPARE(db.tableName(table.toLower()), table);
+    db.close();
+    QVERIFY(!db.isConnected());
+}
+
+void DatabaseTest::refusesFilesThatAreNotStrativaDatabases_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("text file") << QByteArray("hello, this is not a database\n") << "not an SQLite database";
+    QTest::newRow("empty file") << QByteArray() << "is not a Strativa database";
+}
+
+void DatabaseTest::refusesFilesThatAreNotStrativaDatabases()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, messagePart);
+    test::TestEnvironment env;
+    const QString path = env.filePath("bad.sqlite");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    Database db;
+    db.setPath(path);
+    try {
+        db.open();
+        QFAIL("open succeeded");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(messagePart), qPrintable(e.message()));
+    }
+    QVERIFY(!db.isConnected());
+    QCOMPARE(QFileInfo(path).size(), qint64(content.size()));
+}
+
+void DatabaseTest::missingPathIsNeverCreated()
+{
+    test::TestEnvironment env;
+    const QString path = env.filePath("nothing-here.sqlite");
+    Database db;
+    db.setPath(path);
+    QVERIFY_THROWS_EXCEPTION(Error, db.open());
+    QVERIFY(!QFileInfo::exists(path));
+    // A query on a closed connection opens it first, and fails the same way.
+    QVERIFY_THROWS_EXCEPTION(Error, NextId(db, "Cod_Material", "MATERIAL"));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void DatabaseTest::pathCannotChangeWhileOpen()
+{
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    db.open();
+    QVERIFY_THROWS_EXCEPTION(Error, db.setPath(env.filePath("other.sqlite")));
+}
+
+void DatabaseTest::namesMatchWithoutLetterCase()
+{
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    ExecuteSql(db, "INSERT INTO material (cod_material, material) VALUES (?, ?)", {1, "Fine Sand"});
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec("SELECT Cod_Material FROM MATERIAL WHERE Material = 'fine sand'"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+    QCOMPARE(db.columnName("material", "COD_MATERIAL"), QString("Cod_Material"));
+    QCOMPARE(db.columnName("referenceX", "x"), QString());
+}
+
+void DatabaseTest::catalogueRowsInUseCannotBeDeleted_data()
+{
+    QTest::addColumn<QString>("insertUse");
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::newRow("material by soil parameter")
+        << "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter) VALUES (1, 1, 1, 'HC')"
+        << "MATERIAL" << "Cod_Material";
+    QTest::newRow("chemical by half-life")
+        << "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID) VALUES (1, 1, 1)" << "CHEMICAL"
+        << "Cod_Chemical";
+    QTest::newRow("reference by adsorption")
+        << "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId) VALUES (1, 1, 1, 1)"
+        << "REFERENCE" << "ReferenceID";
+    QTest::newRow("reference by dispersivity")
+        << "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID) VALUES (1, 1, 1)" << "REFERENCE"
+        << "ReferenceID";
+    QTest::newRow("reference by drinking water")
+        << "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID) VALUES (1, 1, 1)"
+        << "REFERENCE" << "ReferenceID";
+    QTest::newRow("reference by property link")
+        << "INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (1, 1); "
+           "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (1, 1)"
+        << "REFERENCE" << "ReferenceID";
+    QTest::newRow("unused material") << QString() << "MATERIAL" << "Cod_Material";
+}
+
+void DatabaseTest::catalogueRowsInUseCannotBeDeleted()
+{
+    QFETCH(QString, insertUse);
+    QFETCH(QString, catalogue);
+    QFETCH(QString, keyColumn);
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
+    ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
+    ExecuteSql(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'A book', 'SP')");
+    for (const QString& statement : insertUse.split(';', Qt::SkipEmptyParts))
+        ExecuteSql(db, statement.trimmed());
+    if (insertUse.isEmpty()) {
+        DeleteWhere(db, keyColumn, 1, catalogue);
+        QVERIFY(!RecordExists(db, keyColumn, 1, catalogue));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Error, DeleteWhere(db, keyColumn, 1, catalogue));
+        QVERIFY(RecordExists(db, keyColumn, 1, catalogue));
+    }
+}
+
+void DatabaseTest::copyToMakesAConsistentCopy()
+{
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (7, 'Clay')");
+    const QString target = env.filePath("copy.sqlite");
+    db.copyTo(target);
+    QVERIFY_THROWS_EXCEPTION(Error, db.copyTo(target)); // never replaces a file
+    Database copy(QStringLiteral("copy"));
+    copy.setPath(target);
+    copy.open();
+    QCOMPARE(LookupCode(copy, "Material", "clay", "MATERIAL"), 7);
+}
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_database.moc"

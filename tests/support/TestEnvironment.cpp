@@ -1,0 +1,48 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace strativa::test {
+
+TestEnvironment::TestEnvironment() : previousConfig_(qgetenv("STRATIVA_CONFIG_DIR"))
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+    qputenv("STRATIVA_CONFIG_DIR", dir_.path().toUtf8());
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    if (previousConfig_.isEmpty())
+        qunsetenv("STRATIVA_CONFIG_DIR");
+    else
+        qputenv("STRATIVA_CONFIG_DIR", previousConfig_);
+}
+
+QString TestEnvironment::templateDir()
+{
+    const QByteArray env = qgetenv("STRATIVA_TEMPLATE_DIR");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(env);
+}
+
+QString TestEnvironment::sourceDir()
+{
+    return QString::fromLocal8Bit(qgetenv("STRATIVA_SOURCE_DIR"));
+}
+
+QString TestEnvironment::copyTemplate(const QString& name, bool full) const
+{
+    const QString source =
+        QDir(templateDir()).filePath(full ? QStringLiteral("dbgwfull.dll") : QStringLiteral("dbgwempty.dll"));
+    const QString target = dir_.filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        throw std::runtime_error(("cannot copy template " + source).toStdString());
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+} // namespace strativa::test
