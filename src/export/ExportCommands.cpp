@@ -1,0 +1,7 @@
+#include "ExportCommands.h"
+
+namespace strativa {
+
+void buildExportMenu(QMenu*, AppContext&, QWidget*) {}
+
+} // namespace strativa
