@@ -1,0 +1,128 @@
+#include "FieldBinder.h"
+
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace strativa {
+
+FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), dataset_(dataset)
+{
+    connect(dataset_, &Dataset::currentRowChanged, this, &FieldBinder::refresh);
+    connect(dataset_, &Dataset::reset, this, &FieldBinder::refresh);
+    connect(dataset_, &Dataset::rowChanged, this, [this](int row) {
+        if (row == dataset_->currentRow())
+            refresh();
+    });
+}
+
+void FieldBinder::bindText(QLineEdit* edit, const QString& field)
+{
+    bindings_.append({edit, field, Kind::Text});
+    refresh();
+}
+
+void FieldBinder::bindNumber(QLineEdit* edit, const QString& field)
+{
+    bindings_.append({edit, field, Kind::Number});
+    refresh();
+}
+
+void FieldBinder::bindMemo(QPlainTextEdit* memo, const QString& field)
+{
+    bindings_.append({memo, field, Kind::Memo});
+    refresh();
+}
+
+void FieldBinder::bindCombo(QComboBox* combo, const QString& field)
+{
+    bindings_.append({combo, field, Kind::Combo});
+    refresh();
+}
+
+void FieldBinder::refresh()
+{
+    for (const Binding& b : std::as_const(bindings_)) {
+        QVariant value;
+        if (dataset_->isOpen() && dataset_->hasColumn(b.field) && dataset_->currentRow() >= 0)
+            value = dataset_->value(b.field);
+        switch (b.kind) {
+        case Kind::Text:
+            static_cast<QLineEdit*>(b.widget)->setText(value.toString());
+            break;
+        case Kind::Number:
+            static_cast<QLineEdit*>(b.widget)->setText(value.isNull() ? QString() : formatGeneral(value.toDouble()));
+            break;
+        case Kind::Memo:
+            static_cast<QPlainTextEdit*>(b.widget)->setPlainText(value.toString());
+            break;
+        case Kind::Combo: {
+            auto* combo = static_cast<QComboBox*>(b.widget);
+            combo->setCurrentIndex(value.isNull() ? -1 : combo->findText(value.toString(), Qt::MatchExactly));
+            break;
+        }
+        }
+    }
+}
+
+void FieldBinder::flush()
+{
+    if (!dataset_->isEditing())
+        return;
+    // Read everything first, so a bad number leaves the row untouched.
+    QList<QVariant> values;
+    for (const Binding& b : std::as_const(bindings_)) {
+        switch (b.kind) {
+        case Kind::Text: {
+            const QString text = static_cast<QLineEdit*>(b.widget)->text();
+            values << (text.isEmpty() ? QVariant() : QVariant(text));
+            break;
+        }
+        case Kind::Number: {
+            const QString text = static_cast<QLineEdit*>(b.widget)->text().trimmed();
+            values << (text.isEmpty() ? QVariant() : QVariant(readNumber(text)));
+            break;
+        }
+        case Kind::Memo: {
+            const QString text = static_cast<QPlainTextEdit*>(b.widget)->toPlainText();
+            values << (text.isEmpty() ? QVariant() : QVariant(text));
+            break;
+        }
+        case Kind::Combo: {
+            const QString text = static_cast<QComboBox*>(b.widget)->currentText();
+            values << (text.isEmpty() ? QVariant() : QVariant(text));
+            break;
+        }
+        }
+    }
+    for (int i = 0; i < bindings_.size(); ++i) {
+        if (dataset_->hasColumn(bindings_[i].field))
+            dataset_->setValue(bindings_[i].field, values[i]);
+    }
+}
+
+void FieldBinder::setEditable(bool editable)
+{
+    for (const Binding& b : std::as_const(bindings_)) {
+        switch (b.kind) {
+        case Kind::Text:
+        case Kind::Number:
+            static_cast<QLineEdit*>(b.widget)->setReadOnly(!editable);
+            b.widget->setEnabled(editable);
+            break;
+        case Kind::Memo:
+            static_cast<QPlainTextEdit*>(b.widget)->setReadOnly(!editable);
+            b.widget->setEnabled(editable);
+            break;
+        case Kind::Combo:
+            b.widget->setEnabled(editable);
+            break;
+        }
+    }
+}
+
+} // namespace strativa
