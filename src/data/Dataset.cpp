@@ -380,6 +380,7 @@ void Dataset::insertAt(int row)
     requireBrowse("insert");
     if (updateTable_.isEmpty())
         throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
+    emit rowAboutToBeInserted(row);
     rows_.insert(row, QList<QVariant>(columns_.size()));
     original_.clear();
     current_ = row;
@@ -465,6 +466,7 @@ void Dataset::cancel()
     requireOpen();
     if (state_ == State::Insert) {
         const int row = current_;
+        emit rowAboutToBeRemoved(row);
         rows_.removeAt(row);
         emit rowRemoved(row);
         current_ = -1;
@@ -491,6 +493,7 @@ void Dataset::remove()
              QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, database_.requireColumn(table, keyColumn_)),
              {keyValue()});
     const int row = current_;
+    emit rowAboutToBeRemoved(row);
     rows_.removeAt(row);
     emit rowRemoved(row);
     current_ = -1;

@@ -105,7 +105,9 @@ signals:
     void aboutToReset();
     void reset();
     void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void labelChanged(int column);
     void currentRowChanged(int row);

@@ -1,6 +1,7 @@
 -- The Strativa database: three catalogues, six value tables and one link table.
 -- Keys are assigned by the program (largest key + 1), never by the engine.
 -- Names compare without regard to letter case; unit texts compare exactly.
+-- Numbers are DOUBLE (the SQL driver reports that type name as a floating-point column).
 -- A catalogue row (material, chemical, reference) cannot be deleted while a value row refers to it.
 
 CREATE TABLE MATERIAL (
@@ -27,7 +28,7 @@ CREATE TABLE SoilParameter (
     MaterialId INTEGER REFERENCES MATERIAL (Cod_Material) ON DELETE RESTRICT,
     ReferenceID INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
     Parameter VARCHAR(2) COLLATE NOCASE,
-    BestEstimate DOUBLE PRECISION,
+    BestEstimate DOUBLE,
     Unit VARCHAR(50),
     Comments VARCHAR(255)
 );
@@ -39,7 +40,7 @@ CREATE TABLE Adsorption (
     ChemicalId INTEGER REFERENCES CHEMICAL (Cod_Chemical) ON DELETE RESTRICT,
     MaterialId INTEGER REFERENCES MATERIAL (Cod_Material) ON DELETE RESTRICT,
     ReferenceId INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
-    BestEstimate DOUBLE PRECISION,
+    BestEstimate DOUBLE,
     BestEstimateUnit VARCHAR(50),
     Comments VARCHAR(255)
 );
@@ -51,9 +52,9 @@ CREATE TABLE Dispersity (
     DispersityID INTEGER NOT NULL PRIMARY KEY,
     MaterialId INTEGER REFERENCES MATERIAL (Cod_Material) ON DELETE RESTRICT,
     ReferenceID INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
-    DistanceBestEstimate DOUBLE PRECISION,
+    DistanceBestEstimate DOUBLE,
     DistanceBestEstimateUnit VARCHAR(50),
-    DispersityBestEstimate DOUBLE PRECISION,
+    DispersityBestEstimate DOUBLE,
     DispersityBestEstimateUnit VARCHAR(50),
     Comments VARCHAR(255)
 );
@@ -64,7 +65,7 @@ CREATE TABLE HalfLife (
     HalfLifeID INTEGER NOT NULL PRIMARY KEY,
     ChemicalId INTEGER REFERENCES CHEMICAL (Cod_Chemical) ON DELETE RESTRICT,
     ReferenceID INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
-    BestEstimateParameterValue DOUBLE PRECISION,
+    BestEstimateParameterValue DOUBLE,
     BestEstimateUnit VARCHAR(50),
     Comments VARCHAR(255)
 );
@@ -75,7 +76,7 @@ CREATE TABLE DrinkingWaterStandard (
     DrinkingWaterStandardID INTEGER NOT NULL PRIMARY KEY,
     ChemicalID INTEGER REFERENCES CHEMICAL (Cod_Chemical) ON DELETE RESTRICT,
     ReferenceID INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
-    MaximumContaminantLevelStandard DOUBLE PRECISION,
+    MaximumContaminantLevelStandard DOUBLE,
     MaximumContaminantLevelStandardType VARCHAR(255),
     MaximumContaminantLevelUnit VARCHAR(50),
     Comments VARCHAR(255)
@@ -88,14 +89,14 @@ CREATE TABLE PriorityPollutants (
     ChemicalId INTEGER REFERENCES CHEMICAL (Cod_Chemical) ON DELETE RESTRICT,
     CAS VARCHAR(50),
     ChemicalType VARCHAR(255),
-    KinematicViscosity DOUBLE PRECISION,
-    DensityEstimate DOUBLE PRECISION,
+    KinematicViscosity DOUBLE,
+    DensityEstimate DOUBLE,
     DensityUnit VARCHAR(50),
-    SolubilityEstimate DOUBLE PRECISION,
+    SolubilityEstimate DOUBLE,
     SolubilityUnit VARCHAR(50),
-    LogKowEstimate DOUBLE PRECISION,
-    VapourPressureEstimate DOUBLE PRECISION,
-    HenrysCoefficientEstimate DOUBLE PRECISION,
+    LogKowEstimate DOUBLE,
+    VapourPressureEstimate DOUBLE,
+    HenrysCoefficientEstimate DOUBLE,
     Comments VARCHAR(255)
 );
 CREATE INDEX PriorityPollutants_ChemicalId ON PriorityPollutants (ChemicalId);

@@ -1,1 +1,311 @@
+#include "TestEnvironment.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace strativa;
+
+// A half-life value query shaped like the windows' own: an aliased value, a joined reference text.
+class DatasetTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openReadsRowsAndSignalsScroll();
+    void emptyResultOpensWithoutScroll();
+    void fieldsByNameAliasAndBaseName();
+    void insertPostWritesRowAndRereadsComputedColumns();
+    void editCancelRestoresTheRow();
+    void failingPostKeepsTheRowPending();
+    void removeDeletesTheCurrentRowAtOnce();
+    void illegalTransitionsThrow_data();
+    void illegalTransitionsThrow();
+    void locateIsACaseInsensitivePrefixSearch_data();
+    void locateIsACaseInsensitivePrefixSearch();
+    void boundValuesReachTheQuery();
+    void columnsReportTheirKinds();
+    void modelFollowsTheDataset();
+
+private:
+    void useValueQuery(Dataset& ds, int chemical);
+
+    std::unique_ptr<test::TestEnvironment> env_;
+    std::unique_ptr<Database> db_;
+};
+
+void DatasetTest::init()
+{
+    env_ = std::make_unique<test::TestEnvironment>();
+    db_ = std::make_unique<Database>();
+    db_->setPath(env_->copyTemplate());
+    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), (3, 'Tritium')");
+    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL'), "
+                     "(2, 'Handbook 2007', 'HL')");
+    ExecuteSql(*db_, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                     "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', 'aerobic'), "
+                     "(2, 1, 2, 2, 'Years', NULL), (3, 2, 1, 6, 'Month', 'x')");
+}
+
+void DatasetTest::cleanup()
+{
+    db_.reset();
+    env_.reset();
+}
+
+void DatasetTest::useValueQuery(Dataset& ds, int chemical)
+{
+    ds.setSql({"SELECT ", "HalfLife.HalfLifeID, ", "HalfLife.ChemicalId, ", "HalfLife.ReferenceID, ",
+               "HalfLife.BestEstimateParameterValue AS Valor, ", "HalfLife.BestEstimateUnit, ",
+               "HalfLife.Comments, ", "REFERENCE.Reference AS Reference ",
+               "FROM REFERENCE INNER JOIN HalfLife ON ", "REFERENCE.ReferenceID = HalfLife.ReferenceID",
+               QStringLiteral("WHERE HalfLife.ChemicalId = %1").arg(chemical), ""});
+    ds.setUpdateTable("HalfLife", "HalfLifeID");
+    ds.setFieldAlias("Valor", "BestEstimateParameterValue");
+}
+
+void DatasetTest::openReadsRowsAndSignalsScroll()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    ds.open();
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(ds.value("HalfLifeID").toInt(), 1);
+    ds.next();
+    QCOMPARE(ds.value("HalfLifeID").toInt(), 2);
+    QVERIFY(!ds.eof());
+    ds.next();
+    QVERIFY(ds.eof());
+    QCOMPARE(scrolled.count(), 2);
+    ds.first();
+    QCOMPARE(ds.currentRow(), 0);
+    QVERIFY(ds.sqlText().contains("\nWHERE HalfLife.ChemicalId = 1\n"));
+}
+
+void DatasetTest::emptyResultOpensWithoutScroll()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 0);
+    QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    ds.open();
+    QVERIFY(ds.isOpen());
+    QVERIFY(ds.isEmpty());
+    QVERIFY(ds.eof());
+    QCOMPARE(scrolled.count(), 0);
+    QVERIFY(ds.value("Valor").isNull());
+}
+
+void DatasetTest::fieldsByNameAliasAndBaseName()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    QCOMPARE(ds.value("Valor").toDouble(), 10.0);
+    QCOMPARE(ds.value("valor").toDouble(), 10.0);
+    QCOMPARE(ds.value("BestEstimateParameterValue").toDouble(), 10.0);
+    QCOMPARE(ds.value("reference").toString(), QString("Howard 1991"));
+    QVERIFY_THROWS_EXCEPTION(Error, ds.value("NoSuchField"));
+    const auto& cols = ds.columns();
+    QCOMPARE(cols[3].baseColumn, QString("BestEstimateParameterValue"));
+    QVERIFY(cols[6].baseColumn.isEmpty()); // the joined citation is read-only
+}
+
+void DatasetTest::insertPostWritesRowAndRereadsComputedColumns()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    QSignalSpy before(&ds, &Dataset::beforePost);
+    QSignalSpy after(&ds, &Dataset::afterPost);
+    ds.insert();
+    QCOMPARE(ds.state(), Dataset::State::Insert);
+    QCOMPARE(ds.rowCount(), 3);
+    ds.setValue("HalfLifeID", NextId(*db_, "HalfLifeID", "HalfLife"));
+    ds.setValue("ChemicalId", 1);
+    ds.setValue("Valor", 455.0);
+    ds.setValue("BestEstimateUnit", "Days");
+    ds.setValue("ReferenceID", 2);
+    ds.post();
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(before.count(), 1);
+    QCOMPARE(after.count(), 1);
+    QCOMPARE(ds.value("HalfLifeID").toInt(), 4);
+    QCOMPARE(ds.value("Reference").toString(), QString("Handbook 2007"));
+    QVERIFY(RecordExists(*db_, "BestEstimateParameterValue", 455.0, "HalfLife", "HalfLifeID", 4));
+}
+
+void DatasetTest::editCancelRestoresTheRow()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    ds.edit();
+    ds.setValue("Comments", "changed");
+    QCOMPARE(ds.value("Comments").toString(), QString("changed"));
+    ds.cancel();
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(ds.value("Comments").toString(), QString("aerobic"));
+    ds.edit();
+    ds.setValue("Comments", "stored");
+    ds.post();
+    QVERIFY(RecordExists(*db_, "Comments", "stored", "HalfLife", "HalfLifeID", 1));
+
+    // Cancelling an insert drops the new row and stays on a real one.
+    ds.insert();
+    ds.cancel();
+    QCOMPARE(ds.rowCount(), 2);
+    QVERIFY(ds.currentRow() >= 0);
+}
+
+void DatasetTest::failingPostKeepsTheRowPending()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    ds.insert();
+    ds.setValue("HalfLifeID", 1); // key already taken
+    ds.setValue("ChemicalId", 1);
+    ds.setValue("ReferenceID", 1);
+    QVERIFY_THROWS_EXCEPTION(Error, ds.post());
+    QCOMPARE(ds.state(), Dataset::State::Insert);
+    ds.setValue("HalfLifeID", 9);
+    ds.post();
+    QCOMPARE(ds.rowCount(), 3);
+}
+
+void DatasetTest::removeDeletesTheCurrentRowAtOnce()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    ds.next();
+    QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    ds.remove();
+    QCOMPARE(ds.rowCount(), 1);
+    QCOMPARE(ds.value("HalfLifeID").toInt(), 1);
+    QCOMPARE(scrolled.count(), 1);
+    QVERIFY(!RecordExists(*db_, "HalfLifeID", 2, "HalfLife"));
+    ds.remove();
+    QVERIFY(ds.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Error, ds.remove());
+}
+
+void DatasetTest::illegalTransitionsThrow_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("post in browse") << 0;
+    QTest::newRow("edit while inserting") << 1;
+    QTest::newRow("move while editing") << 2;
+    QTest::newRow("set value in browse") << 3;
+    QTest::newRow("edit a read-only result") << 4;
+}
+
+void DatasetTest::illegalTransitionsThrow()
+{
+    QFETCH(int, step);
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    if (step == 4)
+        ds.setUpdateTable({}, {});
+    ds.open();
+    switch (step) {
+    case 0: QVERIFY_THROWS_EXCEPTION(Error, ds.post()); break;
+    case 1: ds.insert(); QVERIFY_THROWS_EXCEPTION(Error, ds.edit()); break;
+    case 2: ds.edit(); QVERIFY_THROWS_EXCEPTION(Error, ds.next()); break;
+    case 3: QVERIFY_THROWS_EXCEPTION(Error, ds.setValue("Comments", "x")); break;
+    case 4: QVERIFY_THROWS_EXCEPTION(Error, ds.edit()); break;
+    }
+}
+
+void DatasetTest::locateIsACaseInsensitivePrefixSearch_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("chemical");
+    QTest::newRow("exact start") << "Tol" << true << "toluene";
+    QTest::newRow("other case") << "BEN" << true << "Benzene";
+    QTest::newRow("middle of name") << "ene" << false << "Benzene";
+    QTest::newRow("empty text") << "" << true << "Benzene";
+}
+
+void DatasetTest::locateIsACaseInsensitivePrefixSearch()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, found);
+    QFETCH(QString, chemical);
+    Dataset items(*db_);
+    items.setSql({"SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical",
+                  "FROM CHEMICAL INNER JOIN HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId",
+                  "ORDER BY CHEMICAL.Chemical"});
+    items.open();
+    QCOMPARE(items.rowCount(), 2);
+    QCOMPARE(items.locate("Chemical", prefix), found);
+    QCOMPARE(items.value("Chemical").toString(), chemical);
+}
+
+void DatasetTest::boundValuesReachTheQuery()
+{
+    Dataset ds(*db_);
+    ds.setSql({"SELECT Chemical FROM CHEMICAL WHERE Chemical LIKE :pattern ESCAPE '\\' ORDER BY Chemical"});
+    ds.bindValue(":pattern", EscapeLike("t") + "%");
+    ds.open();
+    QCOMPARE(ds.rowCount(), 2);
+    ds.close();
+    ds.setSql({"SELECT Chemical FROM CHEMICAL WHERE Chemical = ?"});
+    ds.addBindValue("x' OR '1'='1");
+    ds.open();
+    QVERIFY(ds.isEmpty());
+}
+
+void DatasetTest::columnsReportTheirKinds()
+{
+    Dataset ds(*db_);
+    ds.setSql({"SELECT HalfLifeID, BestEstimateParameterValue, Comments, X'00FF' AS Picture FROM HalfLife"});
+    ds.open();
+    const auto& cols = ds.columns();
+    QCOMPARE(cols[0].kind, Dataset::FieldKind::Integer);
+    QCOMPARE(cols[1].kind, Dataset::FieldKind::Float);
+    QCOMPARE(cols[2].kind, Dataset::FieldKind::Text);
+    QCOMPARE(cols[3].kind, Dataset::FieldKind::Blob);
+}
+
+void DatasetTest::modelFollowsTheDataset()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    DatasetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy current(&model, &DatasetModel::currentRowChanged);
+    ds.open();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 7);
+    ds.setLabel("Valor", "Value ");
+    QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QString("Value "));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    ds.edit();
+    ds.setValue("Comments", "edited");
+    QCOMPARE(changed.count(), 1); // one row, no reset
+    QCOMPARE(reset.count(), 0);
+    ds.cancel();
+    model.setCurrentRow(1);
+    QCOMPARE(ds.currentRow(), 1);
+    QVERIFY(current.count() >= 1);
+    ds.insert();
+    QCOMPARE(model.rowCount(), 3);
+    model.setCurrentRow(0); // ignored while a row is pending
+    QCOMPARE(ds.state(), Dataset::State::Insert);
+    ds.cancel();
+    QCOMPARE(model.rowCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(DatasetTest)
+#include "tst_dataset.moc"
