@@ -8,7 +8,9 @@ class Database;
 
 // The result of an average over the listed rows: the mean, the rows it used and the rows left
 // out because their unit could not be converted into the target unit (null, unknown, or of
-// another quantity). Rows with a null value are neither used nor left out.
+// another quantity). Rows with a null value are neither used nor left out. The arithmetic mean
+// without a unit column is the engine's own Avg, which reports no count: used is -1 there
+// (0 when there was no value).
 struct AverageResult {
     double mean = 0;
     int used = 0;
@@ -17,7 +19,8 @@ struct AverageResult {
 
 // The three means of the rows "SELECT valueColumn[, unitColumn] FROM table " + wherePart, each
 // value first converted into targetUnit (convertValue). With an empty unitColumn the values are
-// averaged as stored and targetUnit is not used. No used rows gives a mean of 0.
+// averaged as stored and targetUnit is not used (the arithmetic mean then runs
+// "SELECT Avg(valueColumn) as Valor FROM table " + wherePart). No used rows gives a mean of 0.
 // Table and column names must be schema names (Error otherwise); the where part is the text
 // WhereClauseOf cut from the window's own query. Rows are streamed, never collected.
 //
@@ -27,10 +30,13 @@ struct AverageResult {
 // AverageLogarithmic: 10 to the mean of the decimal logarithms; any failure throws Error
 //   "Err calcing Log average".
 AverageResult AverageArithmetic(Database& db, const QString& valueColumn, const QString& table,
-                                const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+                                const QString& unitColumn, const QString& targetUnit,
+                                const QString& wherePart);
 AverageResult AverageGeometric(Database& db, const QString& valueColumn, const QString& table,
-                               const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+                               const QString& unitColumn, const QString& targetUnit,
+                               const QString& wherePart);
 AverageResult AverageLogarithmic(Database& db, const QString& valueColumn, const QString& table,
-                                 const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
+                                 const QString& unitColumn, const QString& targetUnit,
+                                 const QString& wherePart);
 
 } // namespace strativa

@@ -1,0 +1,288 @@
+// The Half-Life window over a generated database of 100,000 chemicals and 1,000,000 half-life
+// rows, each figure beside a raw SQLite C API baseline reading the same rows in the same run:
+// - opening the window (item list, the first chemical's rows, the average) against the three
+//   raw queries (target: at most 3x);
+// - moving the item list to another chemical (rows and average) against the two raw queries
+//   (target: at most 3x);
+// - one keystroke in the search box (median over typed names; target: under 16 ms).
+#include "SyntheticDatabase.h"
+
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "settings/LayoutStore.h"
+#include "windows/parameters/uHalfLife.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace strativa;
+
+namespace {
+
+constexpr int kChemicals = 100000;
+constexpr int kHalfLifeRows = 1000000;
+
+// Prompts would block a benchmark: count them instead.
+class SilentPrompter final : public Prompter {
+public:
+    int messages = 0;
+    void inform(QWidget*, const QString&, const QString&) override { ++messages; }
+    void warn(QWidget*, const QString&, const QString&) override { ++messages; }
+    void error(QWidget*, const QString& text, const QString&) override
+    {
+        ++messages;
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog*) override { return 0; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    Database database;
+    SilentPrompter prompter;
+    LayoutStore layout;
+    AppContext context{database, prompter, layout};
+    sqlite3* raw = nullptr;
+
+    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini")))
+    {
+        path = dir.filePath(QStringLiteral("halflife.sqlite"));
+        const auto start = std::chrono::steady_clock::now();
+        bench::makeSyntheticDatabase(path, kChemicals, kHalfLifeRows);
+        std::fprintf(stderr, "synthetic database made in %.1f s\n",
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        database.setPath(path);
+        database.open();
+        if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~Fixture() { sqlite3_close(raw); }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// The raw reads: every row stepped and every column fetched, as a dataset does.
+int stepAll(sqlite3* db, const char* sql, int bind = -1)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+    if (bind >= 0)
+        sqlite3_bind_int(statement, 1, bind);
+    int rows = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+const char* const kItemSql = "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
+                             "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
+const char* const kRowsSql =
+    "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS Reference, "
+    "HalfLife.BestEstimateParameterValue, HalfLife.Comments, HalfLife.BestEstimateUnit FROM REFERENCE INNER JOIN "
+    "HalfLife ON REFERENCE.ReferenceID = HalfLife.ReferenceID WHERE HalfLife.ChemicalId = ?";
+const char* const kAverageSql =
+    "SELECT BestEstimateParameterValue, BestEstimateUnit FROM HalfLife WHERE HalfLife.ChemicalId = ?";
+
+// The raw mean in days, with the factors of the time units.
+double rawAverage(sqlite3* db, int chemical)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, kAverageSql, -1, &statement, nullptr);
+    sqlite3_bind_int(statement, 1, chemical);
+    double sum = 0;
+    int n = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* unit = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const std::string u = unit ? unit : "";
+        const double factor = u == "Days" ? 1 : u == "Month" ? 30 : u == "Years" ? 365 : u == "Decade" ? 3650 : 0;
+        if (factor == 0 || sqlite3_column_type(statement, 0) == SQLITE_NULL)
+            continue;
+        sum += sqlite3_column_double(statement, 0) * factor;
+        ++n;
+    }
+    sqlite3_finalize(statement);
+    return n ? sum / n : 0;
+}
+
+std::map<std::string, double> baseline; // seconds per iteration
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void report(benchmark::State& state, const std::string& baselineName, double total)
+{
+    const double perIteration = total / double(state.iterations());
+    state.counters["ms"] = perIteration * 1000;
+    if (const auto it = baseline.find(baselineName); it != baseline.end() && it->second > 0)
+        state.counters["vs_raw_sql"] = perIteration / it->second;
+}
+
+void BM_RawOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // The item list, then the first chemical's rows and their mean.
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(f.raw, kItemSql, -1, &statement, nullptr);
+        int first = -1;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (first < 0)
+                first = sqlite3_column_int(statement, 0);
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+        }
+        sqlite3_finalize(statement);
+        stepAll(f.raw, kRowsSql, first);
+        benchmark::DoNotOptimize(rawAverage(f.raw, first));
+        total += seconds(start);
+    }
+    baseline["open"] = total / double(state.iterations());
+    state.counters["ms"] = baseline["open"] * 1000;
+}
+
+void BM_WindowOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* window = new TfrmHalfLife(f.context);
+        window->show();
+        QCoreApplication::processEvents();
+        total += seconds(start);
+        state.PauseTiming();
+        if (window->itemDataset()->rowCount() < kChemicals / 2 || window->valueDataset()->isEmpty())
+            state.SkipWithError("the window did not read the rows");
+        delete window;
+        state.ResumeTiming();
+    }
+    report(state, "open", total);
+}
+
+std::vector<int> someChemicals()
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(1, kChemicals - 1000);
+    std::vector<int> rows(64);
+    for (int& r : rows)
+        r = pick(random);
+    return rows;
+}
+
+void BM_RawMove(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::vector<int> chemicals = someChemicals();
+    std::size_t i = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const int chemical = chemicals[i++ % chemicals.size()];
+        const auto start = std::chrono::steady_clock::now();
+        stepAll(f.raw, kRowsSql, chemical);
+        benchmark::DoNotOptimize(rawAverage(f.raw, chemical));
+        total += seconds(start);
+    }
+    baseline["move"] = total / double(state.iterations());
+    state.counters["ms"] = baseline["move"] * 1000;
+}
+
+void BM_WindowMove(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    auto* window = new TfrmHalfLife(f.context);
+    window->show();
+    const std::vector<int> rows = someChemicals();
+    std::size_t i = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const int row = rows[i++ % rows.size()];
+        const auto start = std::chrono::steady_clock::now();
+        window->itemDataset()->moveTo(row);
+        total += seconds(start);
+    }
+    delete window;
+    report(state, "move", total);
+}
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    auto* window = new TfrmHalfLife(f.context);
+    window->show();
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
+    // Whole names typed one character at a time; every prefix locates again.
+    std::vector<QString> keystrokes;
+    for (int chemical : someChemicals()) {
+        const QString name = QStringLiteral("Chemical %1").arg(chemical, 7, 10, QLatin1Char('0'));
+        for (int n = 1; n <= name.size(); ++n)
+            keystrokes.push_back(name.left(n));
+    }
+    std::vector<double> times;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QString& text = keystrokes[i++ % keystrokes.size()];
+        const auto start = std::chrono::steady_clock::now();
+        search->setText(text);
+        times.push_back(seconds(start));
+    }
+    delete window;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2] * 1000;
+    state.counters["p95_ms"] = times[times.size() * 95 / 100] * 1000;
+    state.counters["max_ms"] = times.back() * 1000;
+}
+
+} // namespace
+
+BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMove)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1024);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,33 @@
+// strativa-gendb PATH [chemicals] [half-life rows] [rows of every other value table]
+// Writes a synthetic database for trying windows and exports on large data by hand.
+#include "SyntheticDatabase.h"
+
+#include "data/Error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: strativa-gendb PATH [chemicals] [half-life rows] [other rows]\n");
+        return 2;
+    }
+    strativa::bench::SyntheticSpec spec;
+    spec.chemicals = args.value(2, QStringLiteral("100000")).toInt();
+    spec.halfLifeRows = args.value(3, QStringLiteral("1000000")).toInt();
+    const int other = args.value(4, QStringLiteral("10000")).toInt();
+    spec.soilParameterRows = spec.adsorptionRows = spec.dispersivityRows = other;
+    spec.drinkingWaterRows = spec.chemicalPropertyRows = other;
+    try {
+        strativa::bench::makeSyntheticDatabase(args[1], spec);
+    } catch (const strativa::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,515 @@
+#include "UnitConversion.h"
+
+#include "CalcDetail.h"
+#include "data/Error.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace strativa {
+
+namespace {
+
+// One quantity of the factor table: its units and, row by row (from) and column by column (to),
+// the factor of each pair; 0 on the diagonal, which the equal-unit rule handles. The factors are
+// written exactly as they were measured and agreed, irregular ones included ("m/s" -> "ft/s" is
+// 3.28, "mm" -> "in" 0.03936996): stored values were converted with these and must stay so.
+struct QuantityTable {
+    const char* name;
+    std::vector<const char*> units;
+    std::vector<double> factors;
+};
+
+const std::vector<QuantityTable>& factorTable()
+{
+    // clang-format off
+    static const std::vector<QuantityTable> table = {
+        // Hydraulic conductivity
+        {"Hydraulic conductivity",
+         {"m/s", "ft/s", "U.S.gal/day/ft2"},
+         {
+          0, 3.28, 2120000,
+          0.3048, 0, 646000,
+          4.72e-7, 1.55e-6, 0,
+         }},
+        // Inverse length
+        {"Inverse length",
+         {"1/mm", "1/cm", "1/m", "1/in", "1/ft", "yard-1", "mile-1"},
+         {
+          0, 10, 1000, 25.400076606631046, 304.80091927957255, 914.4027578387177, 1609343.98,
+          0.1, 0, 100, 2.5399999187200026, 30.480091927957254, 91.44027578387177, 160934.39798947875,
+          0.001, 0.01, 0, 0.025400076606631045, 0.30480091927957254, 0.9144027578387176, 1609.3439798947875,
+          0.03937007874015748, 0.3937007874015748, 39.37007874015748, 0, 12.000000480000018, 35.99999712000023, 63359.99310643275,
+          0.0032808398950131233, 0.03280839895013123, 3.2808398950131235, 0.08333333333333333, 0, 3.00000030000003, 5280.001098240228,
+          0.0010936132983377078, 0.010936132983377077, 1.0936132983377078, 0.027777777777777776, 0.3333333333333333, 0, 1760.0000563200017,
+          6.21371192237334e-7, 6.21371192237334e-6, 0.0006213711922373339, 1.5782828282828283e-5, 0.0001893939393939394, 0.0005681818181818182, 0,
+         }},
+        // Adsorption (distribution coefficient)
+        {"Adsorption (distribution coefficient)",
+         {"ml/g", "L/kg"},
+         {
+          0, 1,
+          1, 0,
+         }},
+        // Length
+        {"Length",
+         {"mm", "cm", "m", "in", "ft", "yard", "mile"},
+         {
+          0, 0.1, 0.001, 0.03936996, 0.00328083, 0.00109361, 6.213712e-7,
+          10, 0, 0.01, 0.3937008, 0.0328083, 0.0109361, 6.213712e-6,
+          1000, 100, 0, 39.36996, 3.28083, 1.09361, 0.0006213712,
+          25.4, 2.54, 0.0254, 0, 0.08333333, 0.02777778, 1.578283e-5,
+          304.8, 30.48, 0.3048, 12, 0, 0.3333333, 0.0001893939,
+          914.4, 91.44, 0.9144, 36, 3, 0, 0.0005681818,
+          1609344, 160934.4, 1609.344, 63360, 5280, 1760, 0,
+         }},
+        // Time
+        {"Time",
+         {"Days", "Month", "Years", "Decade"},
+         {
+          0, 0.03333333, 0.002739726, 0.0002739726,
+          30, 0, 0.08219178, 0.008219178,
+          365, 12.16667, 0, 0.1,
+          3650, 121.6667, 10, 0,
+         }},
+        // Concentration
+        {"Concentration",
+         {"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb", "ppm", "ppt", "ug/L", "ug/m3", "ug/gal"},
+         {
+          0, 1000, 3.78531, 1000, 1000000, 3785.3065, 0.002205, 2.20462, 0.008345, 1000000, 1000, 1e9, 1000000, 1e9, 3785306.50005,
+          0.001, 0, 0.003785, 1, 1000, 3.78531, 2.205e-6, 0.002205, 8.345e-6, 1000, 1, 1000000, 1000, 1000000, 3785.3065,
+          0.264179, 264.1794, 0, 264.1794, 264179.4, 1000, 0.000582, 0.582416, 0.002205, 264179.4, 264.1794, 2.642e8, 264179.4, 2.642e8, 1000000,
+          0.001, 1, 0.003785, 0, 1000, 3.78531, 2.205e-6, 0.002205, 8.345e-6, 1000, 1, 1000000, 1000, 1000000, 3785.3065,
+          1e-6, 0.001, 3.78e-6, 0.001, 0, 0.003785, 2.205e-9, 2.205e-6, 8.345e-9, 1, 0.001, 1000, 1, 1000, 3.78531,
+          0.000264, 0.264179, 0.001, 0.264179, 264.1794, 0, 5.824e-7, 0.000582, 2.205e-6, 264.1794, 0.264179, 264179.4, 264.1794, 264179.4, 1000,
+          453.59237, 453592.36997, 1716.98615, 453592.36997, 4.536e8, 1716986.14791, 0, 1000, 3.78531, 4.536e8, 453592.37, 4.54e11, 4.536e8, 4.54e11, 1.717e9,
+          0.453592, 453.59237, 1.71699, 453.59237, 453592.36997, 1716.98615, 0.001, 0, 0.003785, 453592.37, 453.59237, 4.536e8, 453592.37, 4.536e8, 1716986.14654,
+          119.82976, 119829.76, 453.59237, 119829.76, 1.198e8, 453592.36935, 0.264179, 264.1794, 0, 1.198e8, 119829.76, 1.19e11, 1.198e8, 1.19e11, 4.536e8,
+          1e-6, 0.001, 3.785e-6, 0.001, 1, 0.003785, 2.205e-9, 2.205e-6, 8.345e-9, 0, 0.001, 1000, 1, 1000, 3.78531,
+          0.001, 1, 0.003785, 1, 1000, 3.78531, 2.205e-6, 0.002205, 8.345e-6, 1000, 0, 1000000, 1000, 1000000, 3785.3065,
+          1e-9, 1e-6, 3.78e-9, 1e-6, 0.001, 3.785e-6, 2.2e-12, 2.205e-9, 8.35e-12, 0.001, 1e-6, 0, 0.001, 1, 0.003785,
+          1e-6, 0.001, 3.78e-6, 0.001, 1, 0.003785, 2.205e-9, 2.205e-6, 8.345e-9, 1, 0.001, 1000, 0, 1000, 3.78531,
+          1e-9, 1e-6, 3.78e-9, 1e-6, 0.001, 3.785e-6, 2.2e-12, 2.205e-9, 8.35e-12, 0.001, 1e-6, 1, 0.001, 0, 0.003785,
+          2.642e-7, 0.000264, 1e-6, 0.000264, 0.264179, 0.001, 5.82e-10, 5.824e-7, 2.205e-9, 0.264179, 0.000264, 264.1794, 0.264179, 264.1794, 0,
+         }},
+        // Density
+        {"Density",
+         {"g/cm3", "g/m3", "mm/m3", "kg/m3"},
+         {
+          0, 1000000, 1e9, 1000,
+          1e-6, 0, 1000, 0.001,
+          1e-9, 0.001, 0, 1e-6,
+          0.001, 1000, 1000000, 0,
+         }},
+    };
+    // clang-format on
+    return table;
+}
+
+// All unit texts of the table, each once ("g/m3" belongs to two quantities), found through a
+// small open-addressing hash, and an N x N matrix of factors (0 where the table holds no pair).
+struct UnitIndex {
+    static constexpr std::size_t maxLength = 32;
+    static constexpr std::uint32_t kSlots = 256; // a power of two, well above the unit count
+    std::vector<std::string> units;
+    std::array<int, kSlots> hashSlot{}; // unit index + 1, 0 for an empty slot
+    std::vector<double> factors;
+    int count = 0;
+
+    static std::uint32_t hash(const char* text, std::size_t length)
+    {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = 0; i < length; ++i)
+            h = (h ^ std::uint8_t(text[i])) * 16777619u;
+        return h;
+    }
+
+    UnitIndex()
+    {
+        for (const QuantityTable& q : factorTable()) {
+            for (const char* unit : q.units) {
+                if (find(unit) >= 0)
+                    continue;
+                units.emplace_back(unit);
+                std::uint32_t s = hash(unit, std::strlen(unit));
+                while (hashSlot[s & (kSlots - 1)] != 0)
+                    ++s;
+                hashSlot[s & (kSlots - 1)] = int(units.size());
+            }
+        }
+        count = int(units.size());
+        factors.assign(std::size_t(count) * count, 0.0);
+        for (const QuantityTable& q : factorTable()) {
+            const std::size_t n = q.units.size();
+            for (std::size_t from = 0; from < n; ++from) {
+                for (std::size_t to = 0; to < n; ++to) {
+                    const double factor = q.factors[from * n + to];
+                    if (factor != 0)
+                        factors[std::size_t(find(q.units[from])) * count + find(q.units[to])] = factor;
+                }
+            }
+        }
+    }
+
+    int find(std::string_view unit) const { return find(unit, hash(unit.data(), unit.size())); }
+
+    int find(std::string_view unit, std::uint32_t h) const
+    {
+        if (unit.size() > maxLength)
+            return -1;
+        for (;; ++h) {
+            const int entry = hashSlot[h & (kSlots - 1)];
+            if (entry == 0)
+                return -1;
+            const std::string& candidate = units[std::size_t(entry - 1)];
+            if (candidate.size() == unit.size() && std::equal(unit.begin(), unit.end(), candidate.begin()))
+                return entry - 1;
+        }
+    }
+};
+
+const UnitIndex& unitIndex()
+{
+    static const UnitIndex index;
+    return index;
+}
+
+// The unit index of a QString; unit texts are plain ASCII, so anything else is no unit.
+int unitIndexOf(QStringView unit)
+{
+    if (unit.size() > qsizetype(UnitIndex::maxLength))
+        return -1;
+    char buffer[UnitIndex::maxLength];
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = 0; i < unit.size(); ++i) {
+        const char16_t c = unit[i].unicode();
+        if (c > 0x7f)
+            return -1;
+        buffer[i] = char(c);
+        h = (h ^ std::uint8_t(c)) * 16777619u;
+    }
+    return unitIndex().find(std::string_view(buffer, std::size_t(unit.size())), h);
+}
+
+bool factorOf(QStringView from, QStringView to, double* factor)
+{
+    const int f = unitIndexOf(from);
+    if (f < 0)
+        return false;
+    const int t = unitIndexOf(to);
+    return t >= 0 && detail::pairFactor(f, t, factor);
+}
+
+// How the locale writes numbers, read once per locale: QLocale's own accessors allocate.
+struct NumberSyntax {
+    QLocale locale;
+    char16_t decimal = u'.';
+    char16_t minus = u'-';
+    char16_t plus = u'+';
+    char16_t exponent = u'e';
+    char16_t zero = u'0';
+
+    explicit NumberSyntax(const QLocale& l) : locale(l)
+    {
+        auto single = [](const QString& text, char16_t fallback) {
+            return text.size() == 1 ? text.at(0).unicode() : fallback;
+        };
+        decimal = single(l.decimalPoint(), u'.');
+        minus = single(l.negativeSign(), u'-');
+        plus = single(l.positiveSign(), u'+');
+        exponent = single(l.exponential(), u'e');
+        zero = single(l.zeroDigit(), u'0');
+    }
+};
+
+const NumberSyntax& syntaxOf(const QLocale& locale)
+{
+    thread_local NumberSyntax syntax{QLocale::c()};
+    if (syntax.locale != locale)
+        syntax = NumberSyntax(locale);
+    return syntax;
+}
+
+[[noreturn]] void throwNotANumber(QStringView text)
+{
+    throw Error(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+}
+
+// Reads the text into ASCII and lets from_chars do the correctly rounded conversion. Blanks
+// around the number are allowed; a group separator, a second sign or any other character is not.
+bool parseNumber(QStringView text, const NumberSyntax& syntax, double* result)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return false;
+    QVarLengthArray<char, 64> ascii(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        char out;
+        if (c >= u'0' && c <= u'9')
+            out = char(c);
+        else if (c == syntax.decimal)
+            out = '.';
+        else if (c == u'-' || c == syntax.minus)
+            out = '-';
+        else if (c == u'+' || c == syntax.plus)
+            out = '+';
+        else if (c == u'e' || c == u'E' || c == syntax.exponent)
+            out = 'e';
+        else if (c >= syntax.zero && c <= syntax.zero + 9)
+            out = char('0' + (c - syntax.zero));
+        else
+            return false;
+        ascii[i] = out;
+    }
+    const char* begin = ascii.data();
+    const char* end = begin + ascii.size();
+    bool negative = false;
+    if (*begin == '-' || *begin == '+') {
+        negative = *begin == '-';
+        ++begin;
+    }
+    // from_chars takes a minus of its own but no plus; one sign only.
+    if (begin == end || *begin == '-' || *begin == '+')
+        return false;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return false;
+    *result = negative ? -value : value;
+    return true;
+}
+
+// The 15 significant digits of value as to_chars writes them: sign, digits (trailing zeros
+// dropped) and the decimal exponent of the first digit.
+struct Digits {
+    bool negative = false;
+    char digits[16] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+Digits digitsOf(double value)
+{
+    char buffer[40];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    Digits d;
+    const char* p = buffer;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            d.digits[d.count++] = *p;
+    }
+    std::from_chars(p + 1 + (p[1] == '+'), result.ptr, d.exponent);
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
+    return d;
+}
+
+QString nonFinite(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+}
+
+} // namespace
+
+namespace detail {
+
+int unitIndex(std::string_view unit)
+{
+    return strativa::unitIndex().find(unit);
+}
+
+bool pairFactor(int from, int to, double* factor)
+{
+    const UnitIndex& index = strativa::unitIndex();
+    if (from < 0 || to < 0 || from >= index.count || to >= index.count)
+        return false;
+    *factor = index.factors[std::size_t(from) * index.count + to];
+    return *factor != 0;
+}
+
+double roundToGeneral(double value)
+{
+    if (value == 0)
+        return 0; // also -0, which the general form writes as "0"
+    if (std::isfinite(value)) {
+        char buffer[40];
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        double rounded = 0;
+        const auto read = std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
+        if (read.ec == std::errc())
+            return rounded;
+    }
+    // The same failure, with the same text, as reading the written form back.
+    throwNotANumber(formatGeneral(value));
+}
+
+} // namespace detail
+
+double readNumber(const QString& text, const QLocale& locale)
+{
+    double value = 0;
+    if (!parseNumber(text, syntaxOf(locale), &value))
+        throwNotANumber(text);
+    return value;
+}
+
+double ConvertUnit(const QString& value, const QString& fromUnit, const QString& toUnit)
+{
+    if (value.isEmpty() || fromUnit.isEmpty() || toUnit.isEmpty())
+        return 0;
+    const double number = readNumber(value);
+    if (fromUnit == toUnit)
+        return number;
+    double factor = 0;
+    if (!factorOf(fromUnit, toUnit, &factor))
+        return 0;
+    return detail::applyFactor(number, factor);
+}
+
+bool conversionFactor(const QString& fromUnit, const QString& toUnit, double* factor)
+{
+    double f = 0;
+    const bool found = fromUnit != toUnit && factorOf(fromUnit, toUnit, &f);
+    if (found && factor)
+        *factor = f;
+    return found;
+}
+
+double convertValue(double value, const QString& fromUnit, const QString& toUnit, bool* convertible)
+{
+    if (convertible)
+        *convertible = false;
+    if (fromUnit.isEmpty() || toUnit.isEmpty())
+        return 0;
+    double factor = 0;
+    const bool equal = fromUnit == toUnit;
+    // The number is read before the pair is looked up, so a value the general form cannot write
+    // back fails for any pair, as ConvertUnit would.
+    const double rounded = detail::roundToGeneral(value);
+    if (!equal && !factorOf(fromUnit, toUnit, &factor))
+        return 0;
+    if (convertible)
+        *convertible = true;
+    return equal ? rounded : detail::applyFactor(rounded, factor);
+}
+
+QString formatGeneral(double value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    const NumberSyntax& syntax = syntaxOf(locale);
+    const Digits d = digitsOf(value);
+    QString text;
+    text.reserve(32);
+    if (d.negative)
+        text += QChar(syntax.minus);
+    auto digit = [&](int i) { return QChar(i < d.count ? d.digits[i] : '0'); };
+    if (d.exponent >= -5 && d.exponent < 15) {
+        if (d.exponent >= 0) {
+            for (int i = 0; i <= d.exponent; ++i)
+                text += digit(i);
+            if (d.count > d.exponent + 1) {
+                text += QChar(syntax.decimal);
+                for (int i = d.exponent + 1; i < d.count; ++i)
+                    text += digit(i);
+            }
+        } else {
+            text += QLatin1Char('0');
+            text += QChar(syntax.decimal);
+            for (int i = d.exponent + 1; i < 0; ++i)
+                text += QLatin1Char('0');
+            for (int i = 0; i < d.count; ++i)
+                text += digit(i);
+        }
+    } else {
+        text += digit(0);
+        if (d.count > 1) {
+            text += QChar(syntax.decimal);
+            for (int i = 1; i < d.count; ++i)
+                text += digit(i);
+        }
+        text += QLatin1Char('E');
+        if (d.exponent < 0)
+            text += QChar(syntax.minus);
+        text += QString::number(std::abs(d.exponent));
+    }
+    return text;
+}
+
+QString formatFixed(double value, int width, int decimals, const QLocale& locale)
+{
+    QString text;
+    if (!std::isfinite(value)) {
+        text = nonFinite(value);
+    } else {
+        const NumberSyntax& syntax = syntaxOf(locale);
+        std::vector<char> buffer(std::size_t(decimals) + 330);
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::fixed, decimals);
+        text.reserve(written.ptr - buffer.data());
+        for (const char* p = buffer.data(); p < written.ptr; ++p) {
+            if (*p == '.')
+                text += QChar(syntax.decimal);
+            else if (*p == '-')
+                text += QChar(syntax.minus);
+            else
+                text += QLatin1Char(*p);
+        }
+    }
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
+    return text;
+}
+
+const QList<Quantity>& quantities()
+{
+    static const QList<Quantity> list = [] {
+        QList<Quantity> result;
+        for (const QuantityTable& q : factorTable()) {
+            Quantity quantity{QString::fromLatin1(q.name), {}};
+            for (const char* unit : q.units)
+                quantity.units << QString::fromLatin1(unit);
+            result << quantity;
+        }
+        return result;
+    }();
+    return list;
+}
+
+QList<ConversionPair> conversionPairs()
+{
+    QList<ConversionPair> pairs;
+    for (const QuantityTable& q : factorTable()) {
+        const std::size_t n = q.units.size();
+        for (std::size_t from = 0; from < n; ++from) {
+            for (std::size_t to = 0; to < n; ++to) {
+                const double factor = q.factors[from * n + to];
+                if (factor != 0)
+                    pairs << ConversionPair{QString::fromLatin1(q.units[from]),
+                                            QString::fromLatin1(q.units[to]), factor};
+            }
+        }
+    }
+    return pairs;
+}
+
+} // namespace strativa
