@@ -123,7 +123,7 @@ QString schemaFile()
     return QStringLiteral(STRATIVA_SCHEMA_FILE);
 }
 
-void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
+void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape)
 {
     QFile schema(schemaFile());
     if (!schema.open(QIODevice::ReadOnly))
@@ -136,10 +136,10 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
     // The indexes take rows in random key order; a large cache keeps that off the disk.
     c.exec("PRAGMA cache_size = -131072");
     c.exec("BEGIN");
-    Random r(spec.seed);
-    const int materials = std::max(spec.materials, 1);
-    const int chemicals = std::max(spec.chemicals, 1);
-    const int references = std::max(spec.references, 1);
+    Random r(shape.seed);
+    const int materials = std::max(shape.materials, 1);
+    const int chemicals = std::max(shape.chemicals, 1);
+    const int references = std::max(shape.references, 1);
     {
         Insert ins(c, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)");
         for (int i = 1; i <= materials; ++i) {
@@ -166,7 +166,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
         Insert ins(c,
                    "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
                    "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= spec.halfLifeRows; ++i) {
+        for (int i = 1; i <= shape.halfLifeRows; ++i) {
             ins << i << r.between(1, chemicals) << r.between(1, references) << r.value() << r.pick(timeUnits)
                 << "aerobic";
             ins.insert();
@@ -175,7 +175,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
     {
         Insert ins(c, "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
                       "BestEstimate, Unit, Comments) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= spec.soilParameterRows; ++i) {
+        for (int i = 1; i <= shape.soilParameterRows; ++i) {
             const char* parameter = soilParameters[std::size_t(r.between(0, 3))];
             const std::string p = parameter;
             const char* unit = p == "HC" ? r.pick(conductivityUnits) : p == "SS" ? "1/m" : nullptr;
@@ -189,7 +189,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
         Insert ins(c,
                    "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
                    "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= spec.adsorptionRows; ++i) {
+        for (int i = 1; i <= shape.adsorptionRows; ++i) {
             ins << i << r.between(1, chemicals) << r.between(1, materials) << r.between(1, references)
                 << r.value() << r.pick(adsorptionUnits) << "";
             ins.insert();
@@ -200,7 +200,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
                    "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DistanceBestEstimate, "
                    "DistanceBestEstimateUnit, DispersityBestEstimate, DispersityBestEstimateUnit, Comments) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= spec.dispersivityRows; ++i) {
+        for (int i = 1; i <= shape.dispersivityRows; ++i) {
             ins << i << r.between(1, materials) << r.between(1, references) << r.value()
                 << r.pick(lengthUnits) << r.value() << r.pick(lengthUnits) << "";
             ins.insert();
@@ -210,7 +210,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
         Insert ins(c, "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID, "
                       "MaximumContaminantLevelStandard, MaximumContaminantLevelStandardType, "
                       "MaximumContaminantLevelUnit, Comments) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= spec.drinkingWaterRows; ++i) {
+        for (int i = 1; i <= shape.drinkingWaterRows; ++i) {
             ins << i << r.between(1, chemicals) << r.between(1, references) << r.value() << "MCL"
                 << r.pick(concentrationUnits) << "";
             ins.insert();
@@ -223,7 +223,7 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
                    "LogKowEstimate, VapourPressureEstimate, HenrysCoefficientEstimate, Comments) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Insert link(c, "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)");
-        for (int i = 1; i <= spec.chemicalPropertyRows; ++i) {
+        for (int i = 1; i <= shape.chemicalPropertyRows; ++i) {
             char cas[32];
             std::snprintf(cas, sizeof cas, "%d-%02d-%d", 50 + i % 9000, i % 100, i % 10);
             ins << i << r.between(1, chemicals) << std::string(cas) << "Volatile" << r.value() << r.value()
@@ -239,10 +239,10 @@ void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec)
 
 void makeSyntheticDatabase(const QString& path, int chemicals, int halfLifeRows)
 {
-    SyntheticSpec spec;
-    spec.chemicals = chemicals;
-    spec.halfLifeRows = halfLifeRows;
-    makeSyntheticDatabase(path, spec);
+    SyntheticShape shape;
+    shape.chemicals = chemicals;
+    shape.halfLifeRows = halfLifeRows;
+    makeSyntheticDatabase(path, shape);
 }
 
 } // namespace strativa::bench

@@ -7,7 +7,7 @@ namespace strativa::bench {
 // How many rows of each kind a synthetic database gets. Value rows point at random catalogue
 // rows, carry random values with four significant digits and a unit of their quantity (a few
 // null ones), so windows, averages and exports see data shaped like the literature data.
-struct SyntheticSpec {
+struct SyntheticShape {
     int materials = 1000;
     int chemicals = 1000;
     int references = 1000;
@@ -21,8 +21,8 @@ struct SyntheticSpec {
 };
 
 // Creates a new database file at path (which must not exist) from src/data/schema.sql and fills
-// it in one transaction. The same spec and seed always give the same rows. Throws Error.
-void makeSyntheticDatabase(const QString& path, const SyntheticSpec& spec);
+// it in one transaction. The same shape and seed always give the same rows. Throws Error.
+void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape);
 
 // The common case: chemicals and half-life rows (materials and references 1,000 each).
 void makeSyntheticDatabase(const QString& path, int chemicals, int halfLifeRows);

@@ -17,14 +17,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: strativa-gendb PATH [chemicals] [half-life rows] [other rows]\n");
         return 2;
     }
-    strativa::bench::SyntheticSpec spec;
-    spec.chemicals = args.value(2, QStringLiteral("100000")).toInt();
-    spec.halfLifeRows = args.value(3, QStringLiteral("1000000")).toInt();
+    strativa::bench::SyntheticShape shape;
+    shape.chemicals = args.value(2, QStringLiteral("100000")).toInt();
+    shape.halfLifeRows = args.value(3, QStringLiteral("1000000")).toInt();
     const int other = args.value(4, QStringLiteral("10000")).toInt();
-    spec.soilParameterRows = spec.adsorptionRows = spec.dispersivityRows = other;
-    spec.drinkingWaterRows = spec.chemicalPropertyRows = other;
+    shape.soilParameterRows = shape.adsorptionRows = shape.dispersivityRows = other;
+    shape.drinkingWaterRows = shape.chemicalPropertyRows = other;
     try {
-        strativa::bench::makeSyntheticDatabase(args[1], spec);
+        strativa::bench::makeSyntheticDatabase(args[1], shape);
     } catch (const strativa::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
