@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace strativa {
 
@@ -18,12 +19,23 @@ struct ImportSummary {
     int drinkingWaterStandards = 0;
     int chemicalProperties = 0;
     int referenceLinks = 0;
+    // Value rows left out because the database already held an identical row.
+    int skippedRows = 0;
     // One line per table with a count, for a report to the user.
     QString describe() const;
 };
 
+// The CSV files an import reads, in the order they are read. Any of them may be missing, but a
+// folder must hold at least one; other files are ignored.
+const QStringList& literatureFileNames();
+
 // Imports a folder of literature CSV files into db in one transaction: any error stores nothing
 // and throws Error naming the file, line and column.
+//
+// References are reused when the database has one with the same citation and type; materials
+// and chemicals when one has the same name (letter case ignored). A value row identical in every
+// column (item, values, units, texts, references) to a row already in the database is skipped,
+// so importing a folder again adds only what is new. Keys continue from NextId.
 ImportSummary importLiterature(Database& db, const QString& folder);
 
 } // namespace strativa

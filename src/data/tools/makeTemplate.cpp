@@ -2,6 +2,7 @@
 // Usage: strativa-template SCHEMA.sql OUTPUT [LITERATURE_DIR]
 #include "data/Database.h"
 #include "data/Error.h"
+#include "import/LiteratureImport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +25,16 @@ int main(int argc, char** argv)
     QFile::remove(output);
     try {
         strativa::Database::createFromSchema(output, QString::fromUtf8(schema.readAll()));
+        if (args.size() > 3) {
+            strativa::Database db(QStringLiteral("strativa-template"));
+            db.setPath(output);
+            const strativa::ImportSummary summary = strativa::importLiterature(db, args[3]);
+            db.close();
+            QTextStream(stdout) << summary.describe() << "\n";
+        }
     } catch (const strativa::Error& e) {
+        // A template without its data must not stay behind looking complete.
+        QFile::remove(output);
         QTextStream(stderr) << e.message() << "\n";
         return 1;
     }

@@ -1,0 +1,843 @@
+#include "LiteratureImport.h"
+
+#include "CsvReader.h"
+#include "data/Database.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace strativa {
+
+namespace {
+
+// The units each parameter window offers for a column; an imported row must use one of them, or
+// the window could neither show nor convert it.
+struct UnitList {
+    QString quantity;
+    QStringList units;
+};
+
+const UnitList& conductivityUnitList() {
+    static const UnitList list{QStringLiteral("hydraulic conductivity"), {"m/s", "ft/s", "U.S.gal/day/ft2"}};
+    return list;
+}
+const UnitList& specificStorageUnitList() {
+    static const UnitList list{QStringLiteral("specific storage"), {"1/mm", "1/cm", "1/m", "1/in", "1/ft"}};
+    return list;
+}
+const UnitList& adsorptionUnitList() {
+    static const UnitList list{QStringLiteral("the distribution coefficient"), {"ml/g", "L/kg"}};
+    return list;
+}
+const UnitList& lengthUnitList() {
+    static const UnitList list{QStringLiteral("length"), {"mm", "cm", "m", "in", "ft"}};
+    return list;
+}
+const UnitList& timeUnitList() {
+    static const UnitList list{QStringLiteral("time"), {"Days", "Month", "Years", "Decade"}};
+    return list;
+}
+const UnitList& concentrationUnitList() {
+    static const UnitList list{QStringLiteral("concentration"),
+                               {"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal",
+                                "ppb", "ppm", "ppt", "ug/L", "ug/m3", "ug/gal"}};
+    return list;
+}
+const UnitList& densityUnitList() {
+    static const UnitList list{QStringLiteral("density"), {"g/cm3", "g/m3", "mm/m3", "kg/m3"}};
+    return list;
+}
+const UnitList& solubilityUnitList() {
+    static const UnitList list{QStringLiteral("solubility"),
+                               {"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal",
+                                "ppb", "ppm", "ug/L", "ug/m3", "ug/gal"}};
+    return list;
+}
+
+QString referenceTypeName(const QString& code) {
+    static const QHash<QString, QString> names{{"SP", "Soil Properties"},
+                                               {"AD", "Adsorption"},
+                                               {"DI", "Dispersivity"},
+                                               {"HL", "Half-Life"},
+                                               {"DW", "Drinking Water Standard"},
+                                               {"PP", "Chemical Properties"}};
+    return names.value(code);
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString fold(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// One CSV file with its header checked: every required column present, no unknown or repeated
+// column, every record as wide as the header. Cells are read trimmed.
+class CsvTable {
+  public:
+    CsvTable(QString name, const QList<CsvRecord>& records, const QStringList& required,
+             const QStringList& optional)
+        : name_(std::move(name)) {
+        if (records.isEmpty())
+            throw Error(
+                QStringLiteral("%1, line %2: the file has no header row").arg(name_, QLocale().toString(1)));
+        const CsvRecord& header = records.first();
+        for (int c = 0; c < header.fields.size(); ++c) {
+            const QString column = header.fields[c].trimmed().toLower();
+            if (!required.contains(column) && !optional.contains(column))
+                failAtLine(header.line, header.fields[c].trimmed(),
+                           QStringLiteral("unknown column; this file has the columns %1")
+                               .arg((required + optional).join(", ")));
+            if (columns_.contains(column))
+                failAtLine(header.line, column, QStringLiteral("the column appears twice in the header"));
+            columns_.insert(column, c);
+        }
+        for (const QString& column : required) {
+            if (!columns_.contains(column))
+                failAtLine(header.line, column,
+                           QStringLiteral("this required column is missing from the header"));
+        }
+        rows_ = records.mid(1);
+        for (const CsvRecord& row : rows_) {
+            if (row.fields.size() != header.fields.size())
+                throw Error(QStringLiteral("%1, line %2: the row has %3 fields, but the header has %4")
+                                .arg(name_, QLocale().toString(row.line),
+                                     QLocale().toString(row.fields.size()),
+                                     QLocale().toString(header.fields.size())));
+        }
+    }
+
+    const QString& name() const { return name_; }
+    int size() const { return int(rows_.size()); }
+
+    // The trimmed cell, or "" when the (optional) column is absent.
+    QString text(int row, const QString& column) const {
+        const int c = columns_.value(column, -1);
+        return c < 0 ? QString() : rows_[row].fields[c].trimmed();
+    }
+
+    QString requireText(int row, const QString& column) const {
+        const QString value = text(row, column);
+        if (value.isEmpty())
+            fail(row, column, QStringLiteral("the cell is empty but a value is required"));
+        return value;
+    }
+
+    // A number in the C locale (point as decimal separator, exponent allowed); empty gives none.
+    std::optional<double> number(int row, const QString& column) const {
+        const QString value = text(row, column);
+        if (value.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            fail(row, column,
+                 QStringLiteral("%1 is not a number; write numbers with a point as decimal separator and no "
+                                "thousands separator, e.g. 0.25 or 3e-4")
+                     .arg(quoted(value)));
+        return number;
+    }
+
+    double requireNumber(int row, const QString& column) const {
+        if (text(row, column).isEmpty())
+            fail(row, column, QStringLiteral("the cell is empty but a number is required"));
+        return *number(row, column);
+    }
+
+    // The unit of the cell, checked against the window's list; empty is allowed when !required.
+    QString unit(int row, const QString& column, const UnitList& list, bool required) const {
+        const QString value = text(row, column);
+        if (value.isEmpty()) {
+            if (required)
+                fail(row, column,
+                     QStringLiteral("the unit is missing; use one of %1").arg(list.units.join(", ")));
+            return value;
+        }
+        if (!list.units.contains(value))
+            fail(row, column,
+                 QStringLiteral("%1 is not a unit of %2; use one of %3 (exactly so written)")
+                     .arg(quoted(value), list.quantity, list.units.join(", ")));
+        return value;
+    }
+
+    [[noreturn]] void fail(int row, const QString& column, const QString& problem) const {
+        failAtLine(rows_[row].line, column, problem);
+    }
+
+  private:
+    [[noreturn]] void failAtLine(int line, const QString& column, const QString& problem) const {
+        throw Error(QStringLiteral("%1, line %2, column %3: %4")
+                        .arg(name_, QLocale().toString(line), quoted(column), problem));
+    }
+    QString name_;
+    QHash<QString, int> columns_;
+    QList<CsvRecord> rows_;
+};
+
+struct ReferenceRow {
+    QString key;
+    QString citation;
+    QString type;
+};
+
+// A value row ready to store once its material, chemical and references have keys.
+struct ValueRow {
+    QString table;
+    QString idColumn;
+    int ImportSummary::*counter = nullptr;
+    QString materialColumn; // empty when the table has no material
+    QString material;
+    QString chemicalColumn; // empty when the table has no chemical
+    QString chemical;
+    QString referenceColumn; // empty for chemical properties, whose references go to EPA_REF
+    QStringList referenceKeys;
+    QStringList columns;
+    QVariantList values;
+};
+
+struct Plan {
+    QList<ReferenceRow> references;
+    QHash<QString, int> referenceIndex; // ref_key -> index into references
+    QStringList materials;              // in file order, each name once (letter case ignored)
+    QStringList chemicals;
+    QList<ValueRow> rows;
+};
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant numberOrNull(const std::optional<double>& number) {
+    return number ? QVariant(*number) : QVariant();
+}
+
+// Reads and checks every file of the folder into a plan; nothing is written yet. Names of
+// materials and chemicals must be listed in their CSV files or already be in the database, so a
+// misspelt name is reported instead of becoming a new catalogue entry.
+class PlanReader {
+  public:
+    PlanReader(Database& db, const QString& folder) : db_(db), folder_(folder) {
+        const QFileInfo info(folder);
+        if (folder.isEmpty() || !info.isDir())
+            throw Error(
+                QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        const QStringList present = QDir(folder).entryList(QDir::Files);
+        for (const QString& name : present)
+            files_.insert(name.toLower(), name);
+        bool any = false;
+        for (const QString& name : literatureFileNames())
+            any = any || files_.contains(name);
+        if (!any)
+            throw Error(QStringLiteral("The folder %1 holds no literature data: none of the files %2.")
+                            .arg(QDir::toNativeSeparators(folder), literatureFileNames().join(", ")));
+    }
+
+    Plan read() {
+        readReferences();
+        readNames(QStringLiteral("materials.csv"), QStringLiteral("material"), {}, plan_.materials,
+                  materials_);
+        readNames(QStringLiteral("chemicals.csv"), QStringLiteral("chemical"), {QStringLiteral("cas")},
+                  plan_.chemicals, chemicals_);
+        readSoilProperties();
+        readAdsorption();
+        readDispersivity();
+        readHalfLives();
+        readDrinkingWater();
+        readChemicalProperties();
+        return plan_;
+    }
+
+  private:
+    std::optional<CsvTable> open(const QString& name, const QStringList& required,
+                                 const QStringList& optional) {
+        if (!files_.contains(name))
+            return std::nullopt;
+        const QString actual = files_.value(name);
+        return CsvTable(actual, readCsvFile(QDir(folder_).filePath(actual)), required, optional);
+    }
+
+    void readReferences() {
+        const auto table = open(QStringLiteral("references.csv"), {"ref_key", "citation", "type"}, {});
+        if (!table)
+            return;
+        static const QStringList types{"SP", "AD", "DI", "HL", "DW", "PP"};
+        QHash<QString, int> firstLine;
+        for (int r = 0; r < table->size(); ++r) {
+            ReferenceRow row;
+            row.key = table->requireText(r, "ref_key");
+            row.citation = table->requireText(r, "citation");
+            row.type = table->text(r, "type").toUpper();
+            if (!row.type.isEmpty() && !types.contains(row.type))
+                table->fail(r, "type",
+                            QStringLiteral(
+                                "%1 is not a reference type; use one of %2, or leave it empty for any kind")
+                                .arg(quoted(table->text(r, "type")), types.join(", ")));
+            if (plan_.referenceIndex.contains(row.key))
+                table->fail(r, "ref_key",
+                            QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
+            plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
+            plan_.references << row;
+        }
+    }
+
+    void readNames(const QString& file, const QString& column, const QStringList& optional,
+                   QStringList& names, QSet<QString>& known) {
+        const auto table = open(file, {column}, optional);
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            const QString name = table->requireText(r, column);
+            if (!known.contains(fold(name))) {
+                known.insert(fold(name));
+                names << name;
+            }
+        }
+    }
+
+    // A material or chemical named in a value file: listed in its CSV file or already stored.
+    QString item(const CsvTable& table, int r, const QString& column, const QString& catalogue,
+                 QSet<QString>& known, QSet<QString>& inDatabase) {
+        const QString name = table.requireText(r, column);
+        const QString key = fold(name);
+        if (known.contains(key) || inDatabase.contains(key))
+            return name;
+        const QString schemaTable =
+            column == QLatin1String("material") ? QStringLiteral("MATERIAL") : QStringLiteral("CHEMICAL");
+        const QString schemaColumn =
+            column == QLatin1String("material") ? QStringLiteral("Material") : QStringLiteral("Chemical");
+        if (LookupCode(db_, schemaColumn, name, schemaTable) >= 0) {
+            inDatabase.insert(key);
+            return name;
+        }
+        table.fail(
+            r, column,
+            QStringLiteral("%1 is neither listed in %2 nor in the database").arg(quoted(name), catalogue));
+    }
+
+    QString material(const CsvTable& table, int r) {
+        return item(table, r, QStringLiteral("material"), QStringLiteral("materials.csv"), materials_,
+                    materialsInDatabase_);
+    }
+    QString chemical(const CsvTable& table, int r) {
+        return item(table, r, QStringLiteral("chemical"), QStringLiteral("chemicals.csv"), chemicals_,
+                    chemicalsInDatabase_);
+    }
+
+    // A ref_key of references.csv whose type suits the file (an empty type suits every file).
+    QString reference(const CsvTable& table, int r, const QString& column, const QString& key,
+                      const QString& type) {
+        const auto it = plan_.referenceIndex.constFind(key);
+        if (it == plan_.referenceIndex.constEnd())
+            table.fail(r, column,
+                       QStringLiteral("the reference key %1 is not in references.csv").arg(quoted(key)));
+        const QString& actual = plan_.references[*it].type;
+        if (!actual.isEmpty() && actual != type)
+            table.fail(
+                r, column,
+                QStringLiteral("the reference %1 has the type %2 (%3), but this file needs %4 (%5)")
+                    .arg(quoted(key), actual, referenceTypeName(actual), type, referenceTypeName(type)));
+        return key;
+    }
+
+    void readSoilProperties() {
+        const auto table = open(QStringLiteral("soil_properties.csv"),
+                                {"material", "parameter", "value", "unit", "ref_key"}, {"comment"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("SoilParameter");
+            row.idColumn = QStringLiteral("SoilParameterID");
+            row.counter = &ImportSummary::soilProperties;
+            row.materialColumn = QStringLiteral("MaterialId");
+            row.material = material(*table, r);
+            const QString parameter = table->requireText(r, "parameter").toUpper();
+            const double value = table->requireNumber(r, "value");
+            QString unit;
+            if (parameter == QLatin1String("HC")) {
+                unit = table->unit(r, "unit", conductivityUnitList(), true);
+            } else if (parameter == QLatin1String("SS")) {
+                unit = table->unit(r, "unit", specificStorageUnitList(), true);
+            } else if (parameter == QLatin1String("PO") || parameter == QLatin1String("SY")) {
+                if (!table->text(r, "unit").isEmpty())
+                    table->fail(
+                        r, "unit",
+                        QStringLiteral("porosity and specific yield are fractions without a unit; leave "
+                                       "the unit empty"));
+                if (value < 0 || value > 1)
+                    table->fail(r, "value",
+                                QStringLiteral("%1 must lie between 0 and 1 (25 % is written 0.25), not %2")
+                                    .arg(parameter == QLatin1String("PO") ? QStringLiteral("porosity")
+                                                                          : QStringLiteral("specific yield"),
+                                         table->text(r, "value")));
+            } else {
+                table->fail(r, "parameter",
+                            QStringLiteral("%1 is not a soil parameter; use HC, PO, SY or SS")
+                                .arg(quoted(table->text(r, "parameter"))));
+            }
+            row.referenceColumn = QStringLiteral("ReferenceID");
+            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "SP");
+            row.columns = QStringList{"Parameter", "BestEstimate", "Unit", "Comments"};
+            row.values =
+                QVariantList{parameter, value, textOrNull(unit), textOrNull(table->text(r, "comment"))};
+            plan_.rows << row;
+        }
+    }
+
+    void readAdsorption() {
+        const auto table = open(QStringLiteral("adsorption.csv"),
+                                {"chemical", "material", "value", "unit", "ref_key"}, {"comment"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("Adsorption");
+            row.idColumn = QStringLiteral("AdsorptionId");
+            row.counter = &ImportSummary::adsorption;
+            row.chemicalColumn = QStringLiteral("ChemicalId");
+            row.chemical = chemical(*table, r);
+            row.materialColumn = QStringLiteral("MaterialId");
+            row.material = material(*table, r);
+            const double value = table->requireNumber(r, "value");
+            const QString unit = table->unit(r, "unit", adsorptionUnitList(), true);
+            row.referenceColumn = QStringLiteral("ReferenceId");
+            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "AD");
+            row.columns = QStringList{"BestEstimate", "BestEstimateUnit", "Comments"};
+            row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
+            plan_.rows << row;
+        }
+    }
+
+    void readDispersivity() {
+        const auto table =
+            open(QStringLiteral("dispersivity.csv"),
+                 {"material", "distance", "distance_unit", "dispersivity", "dispersivity_unit", "ref_key"},
+                 {"comment"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("Dispersity");
+            row.idColumn = QStringLiteral("DispersityID");
+            row.counter = &ImportSummary::dispersivity;
+            row.materialColumn = QStringLiteral("MaterialId");
+            row.material = material(*table, r);
+            const double distance = table->requireNumber(r, "distance");
+            const QString distanceUnit = table->unit(r, "distance_unit", lengthUnitList(), true);
+            const double dispersivity = table->requireNumber(r, "dispersivity");
+            const QString dispersivityUnit = table->unit(r, "dispersivity_unit", lengthUnitList(), true);
+            row.referenceColumn = QStringLiteral("ReferenceID");
+            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "DI");
+            row.columns = QStringList{"DistanceBestEstimate", "DistanceBestEstimateUnit",
+                                      "DispersityBestEstimate", "DispersityBestEstimateUnit", "Comments"};
+            row.values = QVariantList{distance, distanceUnit, dispersivity, dispersivityUnit,
+                                      textOrNull(table->text(r, "comment"))};
+            plan_.rows << row;
+        }
+    }
+
+    void readHalfLives() {
+        const auto table =
+            open(QStringLiteral("half_life.csv"), {"chemical", "value", "unit", "ref_key"}, {"comment"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("HalfLife");
+            row.idColumn = QStringLiteral("HalfLifeID");
+            row.counter = &ImportSummary::halfLives;
+            row.chemicalColumn = QStringLiteral("ChemicalId");
+            row.chemical = chemical(*table, r);
+            const double value = table->requireNumber(r, "value");
+            const QString unit = table->unit(r, "unit", timeUnitList(), true);
+            row.referenceColumn = QStringLiteral("ReferenceID");
+            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "HL");
+            row.columns = QStringList{"BestEstimateParameterValue", "BestEstimateUnit", "Comments"};
+            row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
+            plan_.rows << row;
+        }
+    }
+
+    void readDrinkingWater() {
+        const auto table = open(QStringLiteral("drinking_water.csv"),
+                                {"chemical", "value", "unit", "ref_key"}, {"standard_type", "comment"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("DrinkingWaterStandard");
+            row.idColumn = QStringLiteral("DrinkingWaterStandardID");
+            row.counter = &ImportSummary::drinkingWaterStandards;
+            row.chemicalColumn = QStringLiteral("ChemicalID");
+            row.chemical = chemical(*table, r);
+            const double value = table->requireNumber(r, "value");
+            const QString unit = table->unit(r, "unit", concentrationUnitList(), true);
+            row.referenceColumn = QStringLiteral("ReferenceID");
+            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "DW");
+            row.columns =
+                QStringList{"MaximumContaminantLevelStandard", "MaximumContaminantLevelStandardType",
+                            "MaximumContaminantLevelUnit", "Comments"};
+            row.values = QVariantList{value, textOrNull(table->text(r, "standard_type")), unit,
+                                      textOrNull(table->text(r, "comment"))};
+            plan_.rows << row;
+        }
+    }
+
+    void readChemicalProperties() {
+        const auto table =
+            open(QStringLiteral("chemical_properties.csv"), {"chemical", "cas", "ref_keys"},
+                 {"chemical_type", "kinematic_viscosity_cp", "density", "density_unit", "solubility",
+                  "solubility_unit", "log_kow", "vapour_pressure_mmhg", "henrys_atm_m3_per_mol", "comments"});
+        if (!table)
+            return;
+        for (int r = 0; r < table->size(); ++r) {
+            ValueRow row;
+            row.table = QStringLiteral("PriorityPollutants");
+            row.idColumn = QStringLiteral("EPAPriorityPollutantsID");
+            row.counter = &ImportSummary::chemicalProperties;
+            row.chemicalColumn = QStringLiteral("ChemicalId");
+            row.chemical = chemical(*table, r);
+            const QString cas = table->requireText(r, "cas");
+            const auto viscosity = table->number(r, "kinematic_viscosity_cp");
+            const auto density = table->number(r, "density");
+            const QString densityUnit =
+                table->unit(r, "density_unit", densityUnitList(), density.has_value());
+            const auto solubility = table->number(r, "solubility");
+            const QString solubilityUnit =
+                table->unit(r, "solubility_unit", solubilityUnitList(), solubility.has_value());
+            const auto logKow = table->number(r, "log_kow");
+            const auto vapourPressure = table->number(r, "vapour_pressure_mmhg");
+            const auto henry = table->number(r, "henrys_atm_m3_per_mol");
+            const QStringList keys = table->requireText(r, "ref_keys").split(QLatin1Char(';'));
+            for (const QString& key : keys) {
+                const QString trimmed = key.trimmed();
+                if (trimmed.isEmpty())
+                    table->fail(
+                        r, "ref_keys",
+                        QStringLiteral("an empty key in the list; separate keys with a single \";\""));
+                if (!row.referenceKeys.contains(trimmed))
+                    row.referenceKeys << reference(*table, r, "ref_keys", trimmed, "PP");
+            }
+            row.columns = QStringList{"CAS",
+                                      "ChemicalType",
+                                      "KinematicViscosity",
+                                      "DensityEstimate",
+                                      "DensityUnit",
+                                      "SolubilityEstimate",
+                                      "SolubilityUnit",
+                                      "LogKowEstimate",
+                                      "VapourPressureEstimate",
+                                      "HenrysCoefficientEstimate",
+                                      "Comments"};
+            row.values = QVariantList{cas,
+                                      textOrNull(table->text(r, "chemical_type")),
+                                      numberOrNull(viscosity),
+                                      numberOrNull(density),
+                                      textOrNull(densityUnit),
+                                      numberOrNull(solubility),
+                                      textOrNull(solubilityUnit),
+                                      numberOrNull(logKow),
+                                      numberOrNull(vapourPressure),
+                                      numberOrNull(henry),
+                                      textOrNull(table->text(r, "comments"))};
+            plan_.rows << row;
+        }
+    }
+
+    Database& db_;
+    QString folder_;
+    QHash<QString, QString> files_; // lower-case name -> name as on disk
+    Plan plan_;
+    QSet<QString> materials_, chemicals_;                     // folded names listed in the CSV files
+    QSet<QString> materialsInDatabase_, chemicalsInDatabase_; // folded names found in the database
+};
+
+QString engineMessage(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed();
+}
+
+QSqlQuery select(Database& db, const QString& statement, const QVariantList& values) {
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw Error(engineMessage(query.lastError()));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw Error(engineMessage(query.lastError()));
+    return query;
+}
+
+// Null and the empty text count as the same; numbers compare exactly, texts letter for letter.
+bool sameValue(const QVariant& stored, const QVariant& mine) {
+    const bool storedEmpty =
+        stored.isNull() || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty());
+    const bool mineEmpty =
+        mine.isNull() || (mine.typeId() == QMetaType::QString && mine.toString().isEmpty());
+    if (storedEmpty || mineEmpty)
+        return storedEmpty == mineEmpty;
+    if (mine.typeId() == QMetaType::Double)
+        return stored.toDouble() == mine.toDouble();
+    if (mine.typeId() == QMetaType::Int)
+        return stored.toLongLong() == mine.toInt();
+    return stored.toString() == mine.toString();
+}
+
+QString signature(const QString& table, const QVariantList& values, const QList<int>& links) {
+    QStringList parts{table};
+    for (const QVariant& value : values) {
+        if (value.isNull())
+            parts << QStringLiteral("\x01");
+        else if (value.typeId() == QMetaType::Double)
+            parts << QString::number(value.toDouble(), 'g', 17);
+        else
+            parts << value.toString();
+    }
+    for (int link : links)
+        parts << QString::number(link);
+    return parts.join(QChar(0x1f));
+}
+
+// Writes a checked plan. Runs inside the caller's transaction.
+class PlanWriter {
+  public:
+    explicit PlanWriter(Database& db) : db_(db) {}
+
+    ImportSummary write(const Plan& plan) {
+        for (const ReferenceRow& reference : plan.references)
+            referenceIds_.insert(reference.key, referenceId(reference));
+        for (const QString& name : plan.materials)
+            materialIds_.insert(fold(name),
+                                catalogueId(name, QStringLiteral("MATERIAL"), QStringLiteral("Material"),
+                                            &ImportSummary::materials));
+        for (const QString& name : plan.chemicals)
+            chemicalIds_.insert(fold(name),
+                                catalogueId(name, QStringLiteral("CHEMICAL"), QStringLiteral("Chemical"),
+                                            &ImportSummary::chemicals));
+        for (const ValueRow& row : plan.rows)
+            writeRow(row);
+        return summary_;
+    }
+
+  private:
+    int referenceId(const ReferenceRow& reference) {
+        QSqlQuery query =
+            reference.type.isEmpty()
+                ? select(db_,
+                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE Reference = ? AND "
+                                        "(Type IS NULL OR Type = '') ORDER BY ReferenceID"),
+                         {reference.citation})
+                : select(db_,
+                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE Reference = ? AND "
+                                        "Type = ? ORDER BY ReferenceID"),
+                         {reference.citation, reference.type});
+        if (query.next())
+            return query.value(0).toInt();
+        const int id = NextId(db_, QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
+        ExecuteSql(db_,
+                   QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"),
+                   {id, reference.citation, reference.type});
+        ++summary_.references;
+        return id;
+    }
+
+    int catalogueId(const QString& name, const QString& table, const QString& column,
+                    int ImportSummary::*counter) {
+        const int existing = LookupCode(db_, column, name, table);
+        if (existing >= 0)
+            return existing;
+        const QString key = QStringLiteral("Cod_") + column;
+        const int id = NextId(db_, key, table);
+        ExecuteSql(db_, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, column),
+                   {id, name});
+        ++(summary_.*counter);
+        return id;
+    }
+
+    int itemId(QHash<QString, int>& ids, const QString& name, const QString& table, const QString& column) {
+        const auto it = ids.constFind(fold(name));
+        if (it != ids.constEnd())
+            return *it;
+        // Not listed in the CSV file: the reader made sure the database has it.
+        const int id = LookupCode(db_, column, name, table);
+        ids.insert(fold(name), id);
+        return id;
+    }
+
+    QList<int> links(int rowId) {
+        QList<int> ids;
+        QSqlQuery query =
+            select(db_, QStringLiteral("SELECT ReferenceID FROM EPA_REF WHERE EPAPriorityPollutantsID = ?"),
+                   {rowId});
+        while (query.next())
+            ids << query.value(0).toInt();
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
+
+    // How many rows of the table equal columns/values (and, for chemical properties, link to
+    // exactly linkIds). The item columns come first and narrow the search through their index.
+    int countEqual(const ValueRow& row, const QStringList& columns, const QVariantList& values,
+                   int itemColumns, const QList<int>& linkIds) {
+        QStringList conditions;
+        QVariantList bound;
+        for (int c = 0; c < itemColumns; ++c) {
+            conditions << columns[c] + QStringLiteral(" = ?");
+            bound << values[c];
+        }
+        QSqlQuery query =
+            select(db_,
+                   QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                       .arg(row.idColumn, columns.join(", "), row.table, conditions.join(" AND ")),
+                   bound);
+        QList<int> candidates;
+        while (query.next()) {
+            bool equal = true;
+            for (int c = 0; c < columns.size() && equal; ++c)
+                equal = sameValue(query.value(c + 1), values[c]);
+            if (equal)
+                candidates << query.value(0).toInt();
+        }
+        query.finish();
+        if (row.referenceColumn.isEmpty()) {
+            int count = 0;
+            for (int candidate : candidates)
+                count += links(candidate) == linkIds ? 1 : 0;
+            return count;
+        }
+        return int(candidates.size());
+    }
+
+    void writeRow(const ValueRow& row) {
+        QStringList columns;
+        QVariantList values;
+        if (!row.materialColumn.isEmpty()) {
+            columns << row.materialColumn;
+            values << itemId(materialIds_, row.material, QStringLiteral("MATERIAL"),
+                             QStringLiteral("Material"));
+        }
+        if (!row.chemicalColumn.isEmpty()) {
+            columns << row.chemicalColumn;
+            values << itemId(chemicalIds_, row.chemical, QStringLiteral("CHEMICAL"),
+                             QStringLiteral("Chemical"));
+        }
+        const int itemColumns = int(columns.size());
+        QList<int> linkIds;
+        if (!row.referenceColumn.isEmpty()) {
+            columns << row.referenceColumn;
+            values << referenceIds_.value(row.referenceKeys.first());
+        } else {
+            for (const QString& key : row.referenceKeys)
+                linkIds << referenceIds_.value(key);
+            std::sort(linkIds.begin(), linkIds.end());
+            linkIds.erase(std::unique(linkIds.begin(), linkIds.end()), linkIds.end());
+        }
+        columns << row.columns;
+        values << row.values;
+
+        // A row already in the database before this import is not stored again; identical rows
+        // within the files themselves are all kept.
+        const QString key = signature(row.table, values, linkIds);
+        const int occurrence = ++seen_[key];
+        const int before = countEqual(row, columns, values, itemColumns, linkIds) - inserted_.value(key);
+        if (before >= occurrence) {
+            ++summary_.skippedRows;
+            return;
+        }
+
+        const int id = NextId(db_, row.idColumn, row.table);
+        QStringList marks(columns.size() + 1, QStringLiteral("?"));
+        ExecuteSql(db_,
+                   QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                       .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
+                   QVariantList{id} + values);
+        ++inserted_[key];
+        ++(summary_.*row.counter);
+        for (int reference : linkIds) {
+            ExecuteSql(
+                db_,
+                QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
+                {reference, id});
+            ++summary_.referenceLinks;
+        }
+    }
+
+    Database& db_;
+    ImportSummary summary_;
+    QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
+    QHash<QString, int> materialIds_;  // folded name -> Cod_Material
+    QHash<QString, int> chemicalIds_;
+    QHash<QString, int> seen_;     // row signature -> occurrences in the files so far
+    QHash<QString, int> inserted_; // row signature -> rows stored by this import
+};
+
+} // namespace
+
+const QStringList& literatureFileNames() {
+    static const QStringList names{"references.csv",      "materials.csv",      "chemicals.csv",
+                                   "soil_properties.csv", "adsorption.csv",     "dispersivity.csv",
+                                   "half_life.csv",       "drinking_water.csv", "chemical_properties.csv"};
+    return names;
+}
+
+QString ImportSummary::describe() const {
+    const QLocale locale;
+    const QList<QPair<QString, int>> counts{
+        {QStringLiteral("References"), references},
+        {QStringLiteral("Materials"), materials},
+        {QStringLiteral("Chemicals"), chemicals},
+        {QStringLiteral("Soil Properties"), soilProperties},
+        {QStringLiteral("Adsorption"), adsorption},
+        {QStringLiteral("Dispersivity"), dispersivity},
+        {QStringLiteral("Half-Life"), halfLives},
+        {QStringLiteral("Drinking Water Standard"), drinkingWaterStandards},
+        {QStringLiteral("Chemical Properties"), chemicalProperties},
+        {QStringLiteral("References of chemical properties"), referenceLinks}};
+    QStringList lines;
+    for (const auto& [label, count] : counts) {
+        if (count > 0)
+            lines << QStringLiteral("%1: %2").arg(label, locale.toString(count));
+    }
+    if (lines.isEmpty())
+        lines << QStringLiteral("Nothing new was added.");
+    else
+        lines.prepend(QStringLiteral("Added to the database:"));
+    if (skippedRows > 0)
+        lines << QStringLiteral("Rows already in the database, not added again: %1")
+                     .arg(locale.toString(skippedRows));
+    return lines.join(QLatin1Char('\n'));
+}
+
+ImportSummary importLiterature(Database& db, const QString& folder) {
+    // Everything is read and checked before the first write.
+    const Plan plan = PlanReader(db, folder).read();
+
+    QSqlDatabase connection = db.connection();
+    if (!connection.transaction())
+        throw Error(engineMessage(connection.lastError()));
+    try {
+        const ImportSummary summary = PlanWriter(db).write(plan);
+        if (!connection.commit())
+            throw Error(engineMessage(connection.lastError()));
+        return summary;
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+} // namespace strativa

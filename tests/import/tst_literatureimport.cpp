@@ -1,0 +1,593 @@
+#include "ImportFixtures.h"
+#include "TestEnvironment.h"
+#include "data/Database.h"
+#include "data/Error.h"
+#include "import/CsvReader.h"
+#include "import/LiteratureImport.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QTest>
+
+using strativa::Database;
+using strativa::importLiterature;
+using strativa::ImportSummary;
+using namespace strativa::test;
+
+namespace {
+
+QString shippedFolder() {
+    return QDir(TestEnvironment::sourceDir()).filePath(QStringLiteral("data/literature"));
+}
+
+// Data rows of a shipped CSV file (the header left out).
+QList<strativa::CsvRecord> csvRows(const QString& file) {
+    QList<strativa::CsvRecord> records = strativa::readCsvFile(QDir(shippedFolder()).filePath(file));
+    records.removeFirst();
+    return records;
+}
+
+QStringList csvHeader(const QString& file) {
+    return strativa::readCsvFile(QDir(shippedFolder()).filePath(file)).first().fields;
+}
+
+QHash<QString, QString> shippedCitations() {
+    QHash<QString, QString> citations;
+    for (const auto& row : csvRows(QStringLiteral("references.csv")))
+        citations.insert(row.fields[0], row.fields[1]);
+    return citations;
+}
+
+void exec(Database& db, const QString& statement) {
+    QSqlQuery query(db.connection());
+    if (!query.exec(statement))
+        qFatal("%s", qPrintable(statement));
+}
+
+QVariantMap withChanges(const QVariantMap& changes) {
+    QVariantMap files = smallLiteratureFolder();
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        files.insert(it.key(), it.value());
+    return files;
+}
+
+} // namespace
+
+class LiteratureImportTest final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void shippedDataLandsRowForRow_data();
+    void shippedDataLandsRowForRow();
+    void shippedChemicalPropertiesLinkEveryListedReference();
+    void smallFolderStoresEveryColumn();
+    void existingCatalogueEntriesAreReused();
+    void invalidInputStoresNothing_data();
+    void invalidInputStoresNothing();
+    void folderWithoutLiteratureIsRefused();
+    void engineFailureRollsBackEverything();
+    void importingTwiceAddsNothingNew();
+    void secondImportAddsOnlyWhatChanged();
+    void identicalRowsInOneFileAreAllKept();
+};
+
+void LiteratureImportTest::shippedDataLandsRowForRow_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int ImportSummary::*>("counter");
+
+    QTest::newRow("references") << "references.csv"
+                                << "SELECT Reference, Type FROM REFERENCE ORDER BY ReferenceID"
+                                << QStringList{"citation", "type"} << &ImportSummary::references;
+    QTest::newRow("materials") << "materials.csv"
+                               << "SELECT Material FROM MATERIAL ORDER BY Cod_Material"
+                               << QStringList{"material"} << &ImportSummary::materials;
+    QTest::newRow("chemicals") << "chemicals.csv"
+                               << "SELECT Chemical FROM CHEMICAL ORDER BY Cod_Chemical"
+                               << QStringList{"chemical"} << &ImportSummary::chemicals;
+    QTest::newRow("soil properties")
+        << "soil_properties.csv"
+        << "SELECT m.Material, s.Parameter, s.BestEstimate, s.Unit, s.Comments, r.Reference FROM "
+           "SoilParameter s "
+           "INNER JOIN MATERIAL m ON m.Cod_Material = s.MaterialId INNER JOIN REFERENCE r ON r.ReferenceID = "
+           "s.ReferenceID ORDER BY s.SoilParameterID"
+        << QStringList{"material", "parameter", "value", "unit", "comment", "ref_key"}
+        << &ImportSummary::soilProperties;
+    QTest::newRow("adsorption")
+        << "adsorption.csv"
+        << "SELECT c.Chemical, m.Material, a.BestEstimate, a.BestEstimateUnit, a.Comments, r.Reference FROM "
+           "Adsorption a INNER JOIN CHEMICAL c ON c.Cod_Chemical = a.ChemicalId INNER JOIN MATERIAL m ON "
+           "m.Cod_Material = a.MaterialId INNER JOIN REFERENCE r ON r.ReferenceID = a.ReferenceId ORDER BY "
+           "a.AdsorptionId"
+        << QStringList{"chemical", "material", "value", "unit", "comment", "ref_key"}
+        << &ImportSummary::adsorption;
+    QTest::newRow("dispersivity")
+        << "dispersivity.csv"
+        << "SELECT m.Material, d.DistanceBestEstimate, d.DistanceBestEstimateUnit, d.DispersityBestEstimate, "
+           "d.DispersityBestEstimateUnit, d.Comments, r.Reference FROM Dispersity d INNER JOIN MATERIAL m ON "
+           "m.Cod_Material = d.MaterialId INNER JOIN REFERENCE r ON r.ReferenceID = d.ReferenceID ORDER BY "
+           "d.DispersityID"
+        << QStringList{"material",          "distance", "distance_unit", "dispersivity",
+                       "dispersivity_unit", "comment",  "ref_key"}
+        << &ImportSummary::dispersivity;
+    QTest::newRow("half-life")
+        << "half_life.csv"
+        << "SELECT c.Chemical, h.BestEstimateParameterValue, h.BestEstimateUnit, h.Comments, r.Reference "
+           "FROM "
+           "HalfLife h INNER JOIN CHEMICAL c ON c.Cod_Chemical = h.ChemicalId INNER JOIN REFERENCE r ON "
+           "r.ReferenceID = h.ReferenceID ORDER BY h.HalfLifeID"
+        << QStringList{"chemical", "value", "unit", "comment", "ref_key"} << &ImportSummary::halfLives;
+    QTest::newRow("drinking water")
+        << "drinking_water.csv"
+        << "SELECT c.Chemical, w.MaximumContaminantLevelStandard, w.MaximumContaminantLevelStandardType, "
+           "w.MaximumContaminantLevelUnit, w.Comments, r.Reference FROM DrinkingWaterStandard w INNER JOIN "
+           "CHEMICAL "
+           "c ON c.Cod_Chemical = w.ChemicalID INNER JOIN REFERENCE r ON r.ReferenceID = w.ReferenceID ORDER "
+           "BY "
+           "w.DrinkingWaterStandardID"
+        << QStringList{"chemical", "value", "standard_type", "unit", "comment", "ref_key"}
+        << &ImportSummary::drinkingWaterStandards;
+    QTest::newRow("chemical properties")
+        << "chemical_properties.csv"
+        << "SELECT c.Chemical, p.CAS, p.ChemicalType, p.KinematicViscosity, p.DensityEstimate, "
+           "p.DensityUnit, "
+           "p.SolubilityEstimate, p.SolubilityUnit, p.LogKowEstimate, p.VapourPressureEstimate, "
+           "p.HenrysCoefficientEstimate, p.Comments FROM PriorityPollutants p INNER JOIN CHEMICAL c ON "
+           "c.Cod_Chemical = p.ChemicalId ORDER BY p.EPAPriorityPollutantsID"
+        << QStringList{"chemical",
+                       "cas",
+                       "chemical_type",
+                       "kinematic_viscosity_cp",
+                       "density",
+                       "density_unit",
+                       "solubility",
+                       "solubility_unit",
+                       "log_kow",
+                       "vapour_pressure_mmhg",
+                       "henrys_atm_m3_per_mol",
+                       "comments"}
+        << &ImportSummary::chemicalProperties;
+}
+
+// Every CSV row is one database row, in file order, with every cell in its column.
+void LiteratureImportTest::shippedDataLandsRowForRow() {
+    QFETCH(QString, file);
+    QFETCH(QString, query);
+    QFETCH(QStringList, columns);
+    QFETCH(int ImportSummary::*, counter);
+
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const ImportSummary summary = importLiterature(db, shippedFolder());
+
+    const QList<strativa::CsvRecord> rows = csvRows(file);
+    const QStringList header = csvHeader(file);
+    const QHash<QString, QString> citations = shippedCitations();
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(summary.*counter, int(rows.size()));
+
+    QSqlQuery stored(db.connection());
+    QVERIFY2(stored.exec(query), qPrintable(query));
+    int index = 0;
+    while (stored.next()) {
+        QVERIFY2(index < rows.size(), "more database rows than CSV rows");
+        const strativa::CsvRecord& row = rows[index];
+        for (int c = 0; c < columns.size(); ++c) {
+            QString cell = row.fields[header.indexOf(columns[c])].trimmed();
+            if (columns[c] == QLatin1String("ref_key"))
+                cell = citations.value(cell);
+            const QVariant value = stored.value(c);
+            const QByteArray where = QStringLiteral("%1 line %2 column %3: stored '%4', file '%5'")
+                                         .arg(file)
+                                         .arg(row.line)
+                                         .arg(columns[c], value.toString(), cell)
+                                         .toUtf8();
+            if (value.typeId() == QMetaType::Double)
+                QVERIFY2(value.toDouble() == cell.toDouble(), where.constData());
+            else
+                QVERIFY2(value.toString() == cell, where.constData());
+        }
+        ++index;
+    }
+    QCOMPARE(index, int(rows.size()));
+}
+
+void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const ImportSummary summary = importLiterature(db, shippedFolder());
+
+    const QHash<QString, QString> citations = shippedCitations();
+    const QStringList header = csvHeader(QStringLiteral("chemical_properties.csv"));
+    const int keysColumn = int(header.indexOf(QStringLiteral("ref_keys")));
+    int links = 0;
+    int rowId = 0;
+    for (const auto& row : csvRows(QStringLiteral("chemical_properties.csv"))) {
+        ++rowId; // an empty database numbers the rows from 1 in file order
+        QStringList expected;
+        for (const QString& key : row.fields[keysColumn].split(QLatin1Char(';')))
+            expected << citations.value(key.trimmed());
+        expected.removeDuplicates();
+        expected.sort();
+        QSqlQuery query(db.connection());
+        query.prepare(
+            QStringLiteral("SELECT r.Reference FROM EPA_REF e INNER JOIN REFERENCE r ON r.ReferenceID = "
+                           "e.ReferenceID WHERE e.EPAPriorityPollutantsID = ?"));
+        query.addBindValue(rowId);
+        QVERIFY(query.exec());
+        QStringList stored;
+        while (query.next())
+            stored << query.value(0).toString();
+        stored.sort();
+        QVERIFY2(stored == expected, qPrintable(QStringLiteral("line %1").arg(row.line)));
+        links += int(expected.size());
+    }
+    QCOMPARE(rowCount(db, QStringLiteral("EPA_REF")), links);
+    QCOMPARE(summary.referenceLinks, links);
+}
+
+void LiteratureImportTest::smallFolderStoresEveryColumn() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const ImportSummary summary =
+        importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), smallLiteratureFolder()));
+
+    QCOMPARE(summary.describe(),
+             QStringLiteral("Added to the database:\nReferences: 8\nMaterials: 2\nChemicals: 2\n"
+                            "Soil Properties: 3\nAdsorption: 1\nDispersivity: 1\nHalf-Life: 1\n"
+                            "Drinking Water Standard: 1\nChemical Properties: 1\n"
+                            "References of chemical properties: 2"));
+    QSqlQuery query(db.connection());
+    // Type codes are stored in capitals; an empty type stays empty.
+    QVERIFY(query.exec("SELECT Type FROM REFERENCE ORDER BY ReferenceID"));
+    QStringList types;
+    while (query.next())
+        types << query.value(0).toString();
+    QCOMPARE(types, (QStringList{"SP", "AD", "DI", "HL", "DW", "PP", "PP", ""}));
+    // Porosity has no unit; an empty comment is stored as null.
+    QVERIFY(query.exec("SELECT Parameter, BestEstimate, Unit, Comments, ReferenceID FROM SoilParameter "
+                       "ORDER BY SoilParameterID"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(3).toString(), QStringLiteral("lower end, as published"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("PO"));
+    QVERIFY(query.value(2).isNull());
+    QVERIFY(query.value(3).isNull());
+    QVERIFY(query.next());
+    QCOMPARE(query.value(4).toInt(), 8); // the reference of any kind
+    // Columns left out of chemical_properties.csv are null; the given ones are stored.
+    QVERIFY(query.exec("SELECT CAS, ChemicalType, KinematicViscosity, DensityEstimate, DensityUnit, "
+                       "SolubilityUnit FROM PriorityPollutants"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("71-43-2"));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("Aromatic hydrocarbon"));
+    QVERIFY(query.value(2).isNull());
+    QVERIFY2(query.value(3).toDouble() == 0.88, qPrintable(query.value(3).toString()));
+    QCOMPARE(query.value(4).toString(), QStringLiteral("g/cm3"));
+    QVERIFY(query.value(5).isNull());
+}
+
+void LiteratureImportTest::existingCatalogueEntriesAreReused() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (2, 'Loam')");
+    exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (7, 'SAND')");
+    exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (4, 'benzene')");
+    exec(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (3, 'Author, A., 2001, Soil "
+             "values.', 'SP')");
+    // Same citation, other type: a different reference.
+    exec(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (5, 'Adsorption source', 'HL')");
+
+    // Loam is not listed in materials.csv but is in the database, so it may be used.
+    QVariantMap files = smallLiteratureFolder();
+    files["soil_properties.csv"] = files["soil_properties.csv"].toByteArray() + "loam,HC,1e-6,m/s,,SP1\r\n";
+    const ImportSummary summary = importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), files));
+
+    QCOMPARE(summary.materials, 1);  // Clay
+    QCOMPARE(summary.chemicals, 1);  // Cesium
+    QCOMPARE(summary.references, 7); // all but the soil reference
+    QCOMPARE(rowCount(db, "MATERIAL"), 3);
+    QCOMPARE(rowCount(db, "CHEMICAL"), 2);
+    QCOMPARE(rowCount(db, "REFERENCE"), 9);
+
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec("SELECT MaterialId, ReferenceID FROM SoilParameter ORDER BY SoilParameterID"));
+    QList<int> materials, references;
+    while (query.next()) {
+        materials << query.value(0).toInt();
+        references << query.value(1).toInt();
+    }
+    QCOMPARE(materials, (QList<int>{7, 7, 8, 2})); // Clay got the next key after 7
+    QCOMPARE(references.first(), 3);
+    QVERIFY(query.exec("SELECT Material FROM MATERIAL WHERE Cod_Material = 7"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("SAND")); // the stored name is kept
+    QVERIFY(query.exec("SELECT DISTINCT ChemicalId FROM HalfLife"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 4);
+    QVERIFY(query.exec("SELECT ReferenceId FROM Adsorption"));
+    QVERIFY(query.next());
+    QVERIFY(query.value(0).toInt() != 5);
+}
+
+void LiteratureImportTest::invalidInputStoresNothing_data() {
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray soil("material,parameter,value,unit,comment,ref_key\r\n");
+    const QByteArray properties("chemical,cas,chemical_type,density,density_unit,solubility,solubility_unit,"
+                                "ref_keys\r\n");
+    const QString hcUnits = QStringLiteral("m/s, ft/s, U.S.gal/day/ft2");
+    const QString notANumber =
+        QStringLiteral("is not a number; write numbers with a point as decimal separator and "
+                       "no thousands separator, e.g. 0.25 or 3e-4");
+
+    QTest::newRow("unit of another quantity")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,m/s,,SP1\r\nSand,HC,2e-4,m/d,,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 3, column \"unit\": \"m/d\" is not a unit of hydraulic "
+                          "conductivity; use one of %1 (exactly so written)")
+               .arg(hcUnits);
+    QTest::newRow("unit letter case counts")
+        << QVariantMap{{"half_life.csv",
+                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,days,,HL1\r\n")}}
+        << QStringLiteral(
+               "half_life.csv, line 2, column \"unit\": \"days\" is not a unit of time; use one of Days, "
+               "Month, Years, Decade (exactly so written)");
+    QTest::newRow("unit the window does not offer")
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,,,1750,ppt,PP1\r\n"}}
+        << QStringLiteral(
+               "chemical_properties.csv, line 2, column \"solubility_unit\": \"ppt\" is not a unit of "
+               "solubility; use one of g/L, g/m3, g/gal, mg/L, mg/m3, mg/gal, lb/L, lb/m3, lb/gal, ppb, "
+               "ppm, ug/L, ug/m3, ug/gal (exactly so written)");
+    QTest::newRow("missing unit")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,,,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 2, column \"unit\": the unit is missing; use one of %1")
+               .arg(hcUnits);
+    QTest::newRow("density without its unit")
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,0.88,,,,PP1\r\n"}}
+        << QStringLiteral(
+               "chemical_properties.csv, line 2, column \"density_unit\": the unit is missing; use one of "
+               "g/cm3, g/m3, mm/m3, kg/m3");
+    QTest::newRow("decimal comma")
+        << QVariantMap{{"adsorption.csv", QByteArray("chemical,material,value,unit,comment,ref_key\r\nCesium,"
+                                                     "Sand,\"2,5\",L/kg,,AD1\r\n")}}
+        << QStringLiteral("adsorption.csv, line 2, column \"value\": \"2,5\" %1").arg(notANumber);
+    QTest::newRow("words for a number")
+        << QVariantMap{{"dispersivity.csv",
+                        QByteArray("material,distance,distance_unit,dispersivity,"
+                                   "dispersivity_unit,comment,ref_key\r\nSand,eight,m,50,cm,,DI1\r\n")}}
+        << QStringLiteral("dispersivity.csv, line 2, column \"distance\": \"eight\" %1").arg(notANumber);
+    QTest::newRow("number too large")
+        << QVariantMap{{"half_life.csv",
+                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,1e999,Days,,HL1\r\n")}}
+        << QStringLiteral("half_life.csv, line 2, column \"value\": \"1e999\" %1").arg(notANumber);
+    QTest::newRow("missing number")
+        << QVariantMap{{"drinking_water.csv",
+                        QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
+                                   "Benzene,,MCL,mg/L,,DW1\r\n")}}
+        << QStringLiteral(
+               "drinking_water.csv, line 2, column \"value\": the cell is empty but a number is required");
+    QTest::newRow("porosity in percent")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,PO,25,,,SP1\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"value\": porosity must lie between 0 and 1 (25 % "
+               "is written 0.25), not 25");
+    QTest::newRow("negative specific yield")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,SY,-0.1,,,SP1\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"value\": specific yield must lie between 0 and 1 "
+               "(25 % is written 0.25), not -0.1");
+    QTest::newRow("unit for porosity")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,PO,0.3,%,,SP1\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"unit\": porosity and specific yield are fractions "
+               "without a unit; leave the unit empty");
+    QTest::newRow("line numbers count line breaks inside quotes")
+        << QVariantMap{{"soil_properties.csv",
+                        soil +
+                            "Sand,HC,1e-4,m/s,\"first line\r\nsecond line\",SP1\r\nSand,HC,x,m/s,,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 4, column \"value\": \"x\" %1").arg(notANumber);
+    QTest::newRow("unknown reference key")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,m/s,,SP9\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"ref_key\": the reference key \"SP9\" is not in "
+               "references.csv");
+    QTest::newRow("reference of another type")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,m/s,,HL1\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"ref_key\": the reference \"HL1\" has the type HL "
+               "(Half-Life), but this file needs SP (Soil Properties)");
+    QTest::newRow("listed reference of another type")
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,,,,,PP1;DW1\r\n"}}
+        << QStringLiteral(
+               "chemical_properties.csv, line 2, column \"ref_keys\": the reference \"DW1\" has the type "
+               "DW (Drinking Water Standard), but this file needs PP (Chemical Properties)");
+    QTest::newRow("empty key in a reference list")
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,,,,,PP1;;PP2\r\n"}}
+        << QStringLiteral(
+               "chemical_properties.csv, line 2, column \"ref_keys\": an empty key in the list; separate "
+               "keys with a single \";\"");
+    QTest::newRow("missing required column")
+        << QVariantMap{{"adsorption.csv",
+                        QByteArray("chemical,material,value,comment,ref_key\r\nCesium,Sand,270,,AD1\r\n")}}
+        << QStringLiteral(
+               "adsorption.csv, line 1, column \"unit\": this required column is missing from the header");
+    QTest::newRow("misspelt column")
+        << QVariantMap{{"drinking_water.csv",
+                        QByteArray("chemical,value,standard_type,unit,coment,ref_key\r\n"
+                                   "Benzene,0.005,MCL,mg/L,,DW1\r\n")}}
+        << QStringLiteral(
+               "drinking_water.csv, line 1, column \"coment\": unknown column; this file has the columns "
+               "chemical, value, unit, ref_key, standard_type, comment");
+    QTest::newRow("material not listed")
+        << QVariantMap{{"soil_properties.csv", soil + "Snad,HC,1e-4,m/s,,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 2, column \"material\": \"Snad\" is neither listed in "
+                          "materials.csv nor in the database");
+    QTest::newRow("chemical not listed")
+        << QVariantMap{{"chemicals.csv", QByteArray("chemical,cas\r\nBenzene,71-43-2\r\n")}}
+        << QStringLiteral("adsorption.csv, line 2, column \"chemical\": \"Cesium\" is neither listed in "
+                          "chemicals.csv nor in the database");
+    QTest::newRow("unknown soil parameter")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,KX,1,m/s,,SP1\r\n"}}
+        << QStringLiteral(
+               "soil_properties.csv, line 2, column \"parameter\": \"KX\" is not a soil parameter; use "
+               "HC, PO, SY or SS");
+    QTest::newRow("unknown reference type")
+        << QVariantMap{{"references.csv", QByteArray("ref_key,citation,type\r\nX1,Some book,XY\r\n")}}
+        << QStringLiteral(
+               "references.csv, line 2, column \"type\": \"XY\" is not a reference type; use one of SP, "
+               "AD, DI, HL, DW, PP, or leave it empty for any kind");
+    QTest::newRow("repeated reference key")
+        << QVariantMap{{"references.csv",
+                        QByteArray("ref_key,citation,type\r\nSP1,Book one,SP\r\nSP1,Book two,SP\r\n")}}
+        << QStringLiteral(
+               "references.csv, line 3, column \"ref_key\": the key \"SP1\" is used by an earlier row");
+    QTest::newRow("row narrower than the header")
+        << QVariantMap{{"half_life.csv",
+                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,HL1\r\n")}}
+        << QStringLiteral("half_life.csv, line 2: the row has 4 fields, but the header has 5");
+    QTest::newRow("broken quoting in the last file")
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,\"71-43-2,,,,,,PP1\r\n"}}
+        << QStringLiteral("chemical_properties.csv, line 2: a quoted field has no closing quote");
+}
+
+// Each bad file is reported with its file, line and column, and the database keeps exactly
+// what it had, although the other files of the folder are valid.
+void LiteratureImportTest::invalidInputStoresNothing() {
+    QFETCH(QVariantMap, changes);
+    QFETCH(QString, message);
+
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Gravel')");
+    const QStringList before = allCounts(db);
+
+    const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), withChanges(changes));
+    try {
+        importLiterature(db, folder);
+        QFAIL("the import did not fail");
+    } catch (const strativa::Error& e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(allCounts(db), before);
+}
+
+void LiteratureImportTest::folderWithoutLiteratureIsRefused() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const QString empty = writeFolder(env.dir(), QStringLiteral("empty"), {{"notes.txt", QByteArray("x")}});
+    try {
+        importLiterature(db, empty);
+        QFAIL("no error");
+    } catch (const strativa::Error& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("The folder %1 holds no literature data: none of the files references.csv, "
+                                "materials.csv, chemicals.csv, soil_properties.csv, adsorption.csv, "
+                                "dispersivity.csv, half_life.csv, drinking_water.csv, "
+                                "chemical_properties.csv.")
+                     .arg(QDir::toNativeSeparators(empty)));
+    }
+    const QString missing = env.filePath(QStringLiteral("no-such-folder"));
+    try {
+        importLiterature(db, missing);
+        QFAIL("no error");
+    } catch (const strativa::Error& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(missing)));
+    }
+}
+
+// A failure while writing (here a refused insert late in the import) undoes the rows written
+// before it.
+void LiteratureImportTest::engineFailureRollsBackEverything() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON DrinkingWaterStandard BEGIN "
+             "SELECT RAISE(ABORT, 'standards are read-only'); END");
+    const QStringList before = allCounts(db);
+    try {
+        importLiterature(db, shippedFolder());
+        QFAIL("no error");
+    } catch (const strativa::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("standards are read-only")), qPrintable(e.message()));
+    }
+    QCOMPARE(allCounts(db), before);
+    // The connection is usable again: no transaction was left open.
+    exec(db, "DROP TRIGGER refuse");
+    QVERIFY(importLiterature(db, shippedFolder()).drinkingWaterStandards > 0);
+}
+
+void LiteratureImportTest::importingTwiceAddsNothingNew() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const ImportSummary first = importLiterature(db, shippedFolder());
+    const QStringList afterFirst = allCounts(db);
+    const ImportSummary second = importLiterature(db, shippedFolder());
+
+    QCOMPARE(allCounts(db), afterFirst);
+    const int valueRows = first.soilProperties + first.adsorption + first.dispersivity + first.halfLives +
+                          first.drinkingWaterStandards + first.chemicalProperties;
+    QCOMPARE(second.skippedRows, valueRows);
+    QCOMPARE(second.describe(),
+             QStringLiteral("Nothing new was added.\nRows already in the database, not added "
+                            "again: %1")
+                 .arg(QLocale().toString(valueRows)));
+}
+
+void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    importLiterature(db, writeFolder(env.dir(), QStringLiteral("first"), smallLiteratureFolder()));
+
+    // One value changed, one new material with a row, one property row with fewer references.
+    const QVariantMap changed = withChanges(
+        {{"materials.csv", QByteArray("material\r\nSand\r\nClay\r\nSilt\r\n")},
+         {"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
+                                            "Sand,HC,2e-4,m/s,\"lower end, as published\",SP1\r\n"
+                                            "Sand,PO,0.3,,,SP1\r\n"
+                                            "Clay,SS,1e-3,1/m,,ANY\r\n"
+                                            "Silt,HC,1e-6,m/s,,SP1\r\n")},
+         {"chemical_properties.csv", QByteArray("chemical,cas,chemical_type,density,density_unit,ref_keys\r\n"
+                                                "Benzene,71-43-2,Aromatic hydrocarbon,0.88,g/cm3,PP1\r\n")}});
+    const ImportSummary second =
+        importLiterature(db, writeFolder(env.dir(), QStringLiteral("second"), changed));
+
+    QCOMPARE(second.references, 0);
+    QCOMPARE(second.materials, 1);
+    QCOMPARE(second.soilProperties, 2);
+    QCOMPARE(second.chemicalProperties, 1);
+    QCOMPARE(second.referenceLinks, 1);
+    QCOMPARE(second.skippedRows, 6);
+    QCOMPARE(rowCount(db, "REFERENCE"), 8);
+    QCOMPARE(rowCount(db, "SoilParameter"), 5);
+    QCOMPARE(rowCount(db, "PriorityPollutants"), 2);
+    QCOMPARE(rowCount(db, "EPA_REF"), 3);
+}
+
+void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const QVariantMap twice =
+        withChanges({{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
+                                                        "Sand,SY,0.2,,,SP1\r\nSand,SY,0.2,,,SP1\r\n")}});
+    const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), twice);
+    QCOMPARE(importLiterature(db, folder).soilProperties, 2);
+    const ImportSummary again = importLiterature(db, folder);
+    QCOMPARE(again.soilProperties, 0);
+    QCOMPARE(rowCount(db, "SoilParameter"), 2);
+}
+
+QTEST_GUILESS_MAIN(LiteratureImportTest)
+#include "tst_literatureimport.moc"
