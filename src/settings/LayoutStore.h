@@ -1,12 +1,10 @@
 #pragma once
 
+#include "AppPaths.h"
+
 #include <QString>
 
 namespace strativa {
-
-// Where the program's small settings files live: STRATIVA_CONFIG_DIR when set, otherwise the
-// per-user configuration folder (organisation "Corvane", application "Strativa").
-QString configDir();
 
 // Window positions (top, width, left) as texts; "0" where the file, section or key is missing.
 struct WindowLayout {
@@ -23,6 +21,7 @@ public:
     explicit LayoutStore(QString iniPath = {});
 
     const QString& path() const { return path_; }
+    bool exists() const;
 
     // Writes LEFT, TOP, WIDTH and WIDTH_DEFAUT, in this order. A refused write throws Error
     // "Unable to write to " + the file's full path.

@@ -1,0 +1,230 @@
+// The database file commands of the main window: start-up connect, Open, New Empty, New Default
+// and Save As.
+#include "uPrincipal.h"
+
+#include "BusyCursor.h"
+#include "Prompter.h"
+#include "data/Error.h"
+#include "settings/AppPaths.h"
+#include "settings/PathFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace strativa {
+
+namespace {
+
+const QString kFilter = QStringLiteral("Strativa database (*.sqlite)");
+const QString kExtension = QStringLiteral(".sqlite");
+
+// The chosen name with its extension replaced by ".sqlite" (added when it has none).
+QString withDatabaseExtension(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    return QDir(info.path()).filePath(info.completeBaseName() + kExtension);
+}
+
+QString templateFileName(const QString& kind)
+{
+    return kind == QLatin1String("Empty") ? QStringLiteral("dbgwempty.dll") : QStringLiteral("dbgwfull.dll");
+}
+
+// A byte-for-byte copy of source at target, replacing target only once the copy is complete.
+void copyReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(out.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError)
+            throw Error(in.errorString());
+        if (out.write(chunk) != chunk.size())
+            throw Error(out.errorString());
+    }
+    if (!out.commit())
+        throw Error(out.errorString());
+}
+
+// A journal left by another database of the same name would be replayed into the new file.
+void removeSideFiles(const QString& database)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(database + QLatin1String(suffix));
+}
+
+} // namespace
+
+void TfrmPrincipal::startupConnect()
+{
+    try {
+        const QString pathFile = databasePathFile();
+        if (QFileInfo::exists(pathFile)) {
+            DAODatabaseEB.setPath(readPathFile(pathFile));
+        } else {
+            const QString fallback = defaultDatabasePath();
+            DAODatabaseEB.setPath(fallback);
+            // A first start: put the default data where the program looks for it.
+            if (!QFileInfo::exists(fallback)) {
+                const QString full = findFileIn(templateDirs(), QStringLiteral("dbgwfull.dll"));
+                if (!full.isEmpty() && QDir().mkpath(QFileInfo(fallback).absolutePath()))
+                    copyReplacing(full, fallback);
+            }
+        }
+        DAODatabaseEB.open();
+    } catch (const std::exception&) {
+        mnuOpenDatabase->setData(1);
+        DAODatabaseEB.close();
+        showError(QStringLiteral("Warning, database not find on ") + DAODatabaseEB.path() +
+                  QStringLiteral(". Please select the correct database file."));
+    }
+    RefreshConnectionState();
+}
+
+void TfrmPrincipal::firstShow()
+{
+    if (firstShowDone_)
+        return;
+    reopenWindows();
+    if (mnuOpenDatabase->data().toInt() == 1) {
+        openDatabase();
+        mnuOpenDatabase->setData(0);
+        mnuOpenDatabase->setEnabled(false);
+    }
+    firstShowDone_ = true;
+}
+
+QString TfrmPrincipal::dialogFolder() const
+{
+    const QFileInfo current(DAODatabaseEB.path());
+    if (!DAODatabaseEB.path().isEmpty() && current.absoluteDir().exists())
+        return current.absolutePath();
+    return QDir::homePath();
+}
+
+void TfrmPrincipal::openDatabase()
+{
+    const QString chosen =
+        context_.prompter.openFile(this, QStringLiteral("Open database"), dialogFolder(), kFilter);
+    if (!chosen.isEmpty()) {
+        try {
+            BusyCursor busy;
+            const QString path = QFileInfo(chosen).absoluteFilePath();
+            DAODatabaseEB.close();
+            DAODatabaseEB.setPath(path);
+            DAODatabaseEB.open();
+            writePathFile(databasePathFile(), path);
+            CloseAllChildren();
+        } catch (const std::exception&) {
+            // Nothing half-open is left behind.
+            DAODatabaseEB.close();
+            showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
+                                     "has a valid structure."));
+        }
+    }
+    RefreshConnectionState();
+}
+
+void TfrmPrincipal::newEmptyDatabase()
+{
+    newFromTemplate(QStringLiteral("Empty"));
+}
+
+void TfrmPrincipal::newDefaultDatabase()
+{
+    newFromTemplate(QStringLiteral("Full"));
+}
+
+void TfrmPrincipal::newFromTemplate(const QString& kind)
+{
+    const QString fileName = templateFileName(kind);
+    const QStringList dirs = templateDirs();
+    if (findFileIn(dirs, fileName).isEmpty()) {
+        const QString what = kind == QLatin1String("Empty") ? QStringLiteral("a new empty database")
+                                                            : QStringLiteral("a new default database");
+        showError(QStringLiteral("It was not possible to create %1. There is no dll file named %2 on '%3/'. "
+                                 "This file is created during the instalation. Please try to search and copy "
+                                 "it to the Directory specified above.")
+                      .arg(what, fileName, QDir::toNativeSeparators(dirs.constFirst())));
+        return;
+    }
+    try {
+        if (CreateDatabaseFromTemplate(kind) != TemplateResult::Declined)
+            CloseAllChildren();
+    } catch (const Error& e) {
+        showError(e.message());
+    }
+}
+
+TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QString& kind)
+{
+    const bool empty = kind == QLatin1String("Empty");
+    const QString chosen = context_.prompter.openFile(
+        this, empty ? QStringLiteral("File New Database") : QStringLiteral("Generate Database"), dialogFolder(),
+        kFilter);
+    if (chosen.isEmpty()) {
+        RefreshConnectionState();
+        return TemplateResult::Cancelled;
+    }
+
+    const QString target = withDatabaseExtension(QFileInfo(chosen).absoluteFilePath());
+    // Never replace a file without asking: it may be someone's only copy of their data.
+    if (QFileInfo::exists(target) &&
+        !context_.prompter.confirm(this, QStringLiteral("The file %1 already exists. Do you want to replace it?")
+                                             .arg(QDir::toNativeSeparators(target)))) {
+        RefreshConnectionState();
+        return TemplateResult::Declined;
+    }
+
+    try {
+        BusyCursor busy;
+        const QString source = findFileIn(templateDirs(), templateFileName(kind));
+        if (source.isEmpty())
+            throw Error(QStringLiteral("template missing"));
+        // Closed first: the target may be the file that is open now.
+        DAODatabaseEB.close();
+        copyReplacing(source, target);
+        removeSideFiles(target);
+        DAODatabaseEB.setPath(target);
+        DAODatabaseEB.open();
+        writePathFile(databasePathFile(), target);
+    } catch (const std::exception&) {
+        DAODatabaseEB.close();
+        RefreshConnectionState();
+        throw Error(empty ? QStringLiteral("It Was not possible to create the Database.")
+                          : QStringLiteral("It Was not possible to generate the Database."));
+    }
+    RefreshConnectionState();
+    return TemplateResult::Created;
+}
+
+void TfrmPrincipal::saveDatabaseAs()
+{
+    const QString chosen =
+        context_.prompter.saveFile(this, QStringLiteral("Save Database As..."), dialogFolder(), kFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString target = withDatabaseExtension(QFileInfo(chosen).absoluteFilePath());
+    if (!QFileInfo::exists(target)) {
+        runCommand([&] {
+            BusyCursor busy;
+            // A consistent copy made by the engine, never a byte copy of a file being written.
+            DAODatabaseEB.copyTo(target);
+            DAODatabaseEB.close();
+            DAODatabaseEB.setPath(target);
+            DAODatabaseEB.open();
+            writePathFile(databasePathFile(), target);
+            CloseAllChildren();
+        });
+    }
+    RefreshConnectionState();
+}
+
+} // namespace strativa
