@@ -1,0 +1,257 @@
+#include "uAddReference.h"
+
+#include "CatalogueTypes.h"
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace strativa {
+
+namespace {
+const QString kTable = QStringLiteral("REFERENCE");
+const QString kId = QStringLiteral("ReferenceID");
+const QString kText = QStringLiteral("Reference");
+const QString kType = QStringLiteral("Type");
+} // namespace
+
+TfrmAddReference::TfrmAddReference(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
+{
+    setObjectName(QStringLiteral("frmAddReference"));
+    // Fixed border, system menu only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    tbRef = new Dataset(context_.database, this);
+    tbRef->setObjectName(QStringLiteral("tbRef"));
+
+    auto* label = new QLabel(QStringLiteral("Reference:"), this);
+    DBMReference = new QPlainTextEdit(this);
+    DBMReference->setObjectName(QStringLiteral("DBMReference"));
+    DBMReference->setMinimumSize(460, 150);
+    DBMReference->setTabChangesFocus(true);
+    label->setBuddy(DBMReference);
+
+    grpType = new QGroupBox(QStringLiteral("Type"), this);
+    grpType->setObjectName(QStringLiteral("grpType"));
+    rdoType = new QButtonGroup(this);
+    rdoType->setObjectName(QStringLiteral("rdoType"));
+    auto* typeGrid = new QGridLayout(grpType);
+    const QStringList& names = referenceTypeNames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto* radio = new QRadioButton(names[i], grpType);
+        radio->setObjectName(QStringLiteral("rdoType%1").arg(i));
+        rdoType->addButton(radio, i);
+        typeGrid->addWidget(radio, i % 3, i / 3);
+    }
+
+    btnSelect = new QPushButton(QStringLiteral("Save/New"), this);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnSelect->setToolTip(QStringLiteral("Save the reference and allow you to insert another one."));
+    btnSelect->setDefault(true);
+    btnSaveClose = new QPushButton(QStringLiteral("Save/Close"), this);
+    btnSaveClose->setObjectName(QStringLiteral("btnSaveClose"));
+    btnSaveClose->setToolTip(QStringLiteral("Save the reference and close the window"));
+    btnSaveClose->setAutoDefault(false);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Do not take any action. Just close the window"));
+    btnCancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSelect);
+    buttons->addWidget(btnSaveClose);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(DBMReference, 1);
+    layout->addWidget(grpType);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSelect, &QPushButton::clicked, this, &TfrmAddReference::saveAndNew);
+    connect(btnSaveClose, &QPushButton::clicked, this, &TfrmAddReference::saveAndClose);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A new row gets its key when it is stored, never from the engine.
+    connect(tbRef, &Dataset::beforePost, this, [this] {
+        if (tbRef->state() == Dataset::State::Insert) {
+            const int id = NextId(context_.database, kId, kTable);
+            tbRef->setValue(kId, id);
+            editedId_ = id;
+        }
+    });
+}
+
+TfrmAddReference::~TfrmAddReference() = default;
+
+void TfrmAddReference::openTable()
+{
+    // Only the row being written is read: the table itself may be large.
+    tbRef->close();
+    tbRef->setSql({QStringLiteral("SELECT ReferenceID, Reference, Type"), QStringLiteral("FROM REFERENCE"),
+                   QStringLiteral("WHERE ReferenceID = ?")});
+    tbRef->addBindValue(-1);
+    tbRef->setUpdateTable(kTable, kId);
+    tbRef->open();
+}
+
+void TfrmAddReference::closeTable()
+{
+    tbRef->close();
+}
+
+void TfrmAddReference::startNew()
+{
+    if (!tbRef->isOpen())
+        openTable();
+    if (tbRef->isEditing())
+        tbRef->cancel();
+    tbRef->append();
+    showRow();
+}
+
+bool TfrmAddReference::editReference(int referenceId)
+{
+    tbRef->close();
+    tbRef->setSql({QStringLiteral("SELECT ReferenceID, Reference, Type"), QStringLiteral("FROM REFERENCE"),
+                   QStringLiteral("WHERE ReferenceID = ?")});
+    tbRef->addBindValue(referenceId);
+    tbRef->setUpdateTable(kTable, kId);
+    tbRef->open();
+    if (tbRef->isEmpty())
+        return false;
+    tbRef->edit();
+    editedId_ = referenceId;
+    showRow();
+    return true;
+}
+
+int TfrmAddReference::currentReferenceId() const
+{
+    if (tbRef->isOpen() && tbRef->currentRow() >= 0 && tbRef->state() != Dataset::State::Insert) {
+        const QVariant id = tbRef->value(kId);
+        if (!id.isNull())
+            return id.toInt();
+    }
+    return editedId_;
+}
+
+void TfrmAddReference::presetType(int index)
+{
+    const int last = int(referenceTypeCodes().size()) - 1;
+    if (index < 0) {
+        clearType();
+        return;
+    }
+    rdoType->button(std::min(index, last))->setChecked(true);
+}
+
+int TfrmAddReference::typeIndex() const
+{
+    return rdoType->checkedId();
+}
+
+void TfrmAddReference::clearType()
+{
+    // An exclusive group never lets go of its last choice on its own.
+    rdoType->setExclusive(false);
+    for (QAbstractButton* button : rdoType->buttons())
+        button->setChecked(false);
+    rdoType->setExclusive(true);
+}
+
+void TfrmAddReference::showRow()
+{
+    const bool hasRow = tbRef->isOpen() && tbRef->currentRow() >= 0;
+    DBMReference->setPlainText(hasRow ? tbRef->value(kText).toString() : QString());
+    presetType(hasRow ? referenceTypeCodes().indexOf(tbRef->value(kType).toString().trimmed().toUpper()) : -1);
+}
+
+bool TfrmAddReference::VerifyFieldsFillOuted()
+{
+    QString message;
+    QWidget* focus = nullptr;
+    if (typeIndex() < 0) {
+        message = QStringLiteral("Please choose the type of reference before trying to save it.");
+        focus = rdoType->button(0);
+    }
+    if (DBMReference->toPlainText().trimmed().isEmpty()) {
+        message = QStringLiteral("Please fill out the reference description before trying to save it.");
+        focus = DBMReference;
+    }
+    if (message.isEmpty())
+        return true;
+    context_.prompter.warn(this, message);
+    focus->setFocus();
+    return false;
+}
+
+bool TfrmAddReference::saveRow()
+{
+    if (!tbRef->isEditing() || !VerifyFieldsFillOuted())
+        return false;
+    const QString text = DBMReference->toPlainText();
+    const QString code = referenceTypeCodes().at(typeIndex());
+    try {
+        if (tbRef->state() == Dataset::State::Insert
+            && RecordExists(context_.database, kText, text, kTable, kType, code)) {
+            context_.prompter.error(this, QStringLiteral("You are trying to save a reference that already exist."));
+            RefusedReference = text;
+            return false;
+        }
+        tbRef->setValue(kText, text);
+        tbRef->setValue(kType, code);
+        tbRef->post();
+        LastSavedReference = text;
+        return true;
+    } catch (const Error& e) {
+        context_.prompter.error(this, e.message());
+        return false;
+    }
+}
+
+void TfrmAddReference::saveAndNew()
+{
+    if (!saveRow())
+        return;
+    try {
+        startNew();
+    } catch (const Error& e) {
+        context_.prompter.error(this, e.message());
+    }
+    DBMReference->setFocus();
+}
+
+void TfrmAddReference::saveAndClose()
+{
+    if (saveRow())
+        accept();
+}
+
+void TfrmAddReference::done(int result)
+{
+    // Whatever is still pending is dropped; a refused duplicate is never stored behind the user's back.
+    if (tbRef->isOpen() && tbRef->isEditing()) {
+        try {
+            tbRef->cancel();
+        } catch (const Error&) {
+        }
+    }
+    QDialog::done(result);
+}
+
+} // namespace strativa

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QButtonGroup;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace strativa {
+
+struct AppContext;
+class Dataset;
+
+// Writes one literature reference (its text and type), or several in a row with Save/New.
+// Opened by the reference list: it opens tbRef, starts a new row or edits one, shows the
+// dialog, reads the outputs and closes the table.
+class TfrmAddReference : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAddReference(strativa::AppContext& context, QWidget* parent = nullptr);
+    ~TfrmAddReference() override;
+
+    // Outputs: the text of the row saved last, and the text last refused as a duplicate.
+    QString LastSavedReference;
+    QString RefusedReference;
+
+    // The REFERENCE table (ReferenceID, Reference, Type).
+    Dataset* tbRef = nullptr;
+    void openTable();
+    void closeTable();
+    // A new pending row (empty text, no type).
+    void startNew();
+    // Puts the row with this ReferenceID into edit; false when there is no such row.
+    bool editReference(int referenceId);
+    // The ReferenceID of the row tbRef stands on, or -1.
+    int currentReferenceId() const;
+
+    // Marks the Type choice at index (0 "Soil Properties" ... 5 "Chemical Properties"); an index
+    // beyond the last falls on the last, a negative one marks nothing.
+    void presetType(int index);
+    // The marked choice, or -1.
+    int typeIndex() const;
+
+    // True when the pending row may be saved; otherwise warns and moves the focus.
+    bool VerifyFieldsFillOuted();
+
+    QPlainTextEdit* DBMReference = nullptr;
+    QGroupBox* grpType = nullptr; // the radio group "Type"
+    QButtonGroup* rdoType = nullptr;
+    QPushButton* btnSelect = nullptr;    // Save/New
+    QPushButton* btnSaveClose = nullptr; // Save/Close
+    QPushButton* btnCancel = nullptr;
+
+    void done(int result) override;
+
+private:
+    bool saveRow();
+    void saveAndNew();
+    void saveAndClose();
+    void showRow();
+    void clearType();
+
+    AppContext& context_;
+    int editedId_ = -1; // the row edited or saved last
+};
+
+} // namespace strativa

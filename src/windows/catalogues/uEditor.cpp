@@ -1,0 +1,319 @@
+#include "uEditor.h"
+
+#include "WindowPlacement.h"
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/Prompter.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+#include "settings/LayoutStore.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace strativa {
+
+namespace {
+
+const QString kSection = QStringLiteral("EDITOR");
+const QString kDesignWidth = QStringLiteral("378");
+constexpr int kDesignHeight = 463;
+constexpr int kNameLength = 50;
+
+QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
+                         const QString& themeIcon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setIcon(QIcon::fromTheme(themeIcon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+QPushButton* barButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
+{
+    setObjectName(QStringLiteral("frmEditor"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    DAOqryEditor = new Dataset(context_.database, this);
+    DAOqryEditor->setObjectName(QStringLiteral("DAOqryEditor"));
+    model_ = new DatasetModel(DAOqryEditor, this);
+    model_->setObjectName(QStringLiteral("dsSoilParameter"));
+
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setMaxLength(kNameLength);
+    DBGMaterial = new DataGrid(this);
+    DBGMaterial->setObjectName(QStringLiteral("DBGMaterial"));
+    DBGMaterial->setDatasetModel(model_);
+    DBGMaterial->setHeadingVisible(false);
+    DBGMaterial->horizontalHeader()->setStretchLastSection(true);
+    DBGMaterial->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    btnNew = glyphButton(this, QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("Create a new register"),
+                         QStringLiteral("document-new"));
+    btnDelete = glyphButton(this, QStringLiteral("btnDelete"), QStringLiteral("Delete"),
+                            QStringLiteral("Delete the register selected"), QStringLiteral("edit-delete"));
+    btnEdit = glyphButton(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"),
+                          QStringLiteral("Edit the register selected"), QStringLiteral("document-edit"));
+    btnApply = barButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save "));
+    btnClose = barButton(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral("close the window"));
+    btnCancel = barButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel changes"));
+
+    auto* glyphs = new QHBoxLayout;
+    glyphs->addWidget(btnNew);
+    glyphs->addWidget(btnDelete);
+    glyphs->addWidget(btnEdit);
+    glyphs->addStretch();
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(btnApply);
+    bar->addWidget(btnClose);
+    bar->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(edtSearch);
+    layout->addWidget(DBGMaterial, 1);
+    layout->addLayout(glyphs);
+    layout->addLayout(bar);
+    resize(kDesignWidth.toInt(), kDesignHeight);
+
+    connect(edtSearch, &QLineEdit::textChanged, this, &TfrmEditor::search);
+    // Enter saves a pending name.
+    connect(edtSearch, &QLineEdit::returnPressed, this, [this] {
+        if (editing_)
+            save();
+    });
+    connect(btnNew, &QToolButton::clicked, this, &TfrmEditor::newEntry);
+    connect(btnEdit, &QToolButton::clicked, this, &TfrmEditor::editEntry);
+    connect(btnDelete, &QToolButton::clicked, this, &TfrmEditor::deleteEntry);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmEditor::save);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmEditor::cancelEntry);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setEditState(false);
+}
+
+TfrmEditor::~TfrmEditor() = default;
+
+void TfrmEditor::showEvent(QShowEvent* event)
+{
+    if (!prepared_) {
+        prepared_ = true;
+        prepareShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmEditor::prepareShow()
+{
+    WindowLayout layout = context_.layout.LoadWindowLayout(kSection);
+    placeWindow(this, layout);
+    // Always centred: of the stored layout only the width lasts.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    setWindowTitle(EditorKind + QStringLiteral(" Editor"));
+    reopen();
+    DBGMaterial->setFocus();
+}
+
+void TfrmEditor::reopen()
+{
+    if (EditorKind != QLatin1String("Material") && EditorKind != QLatin1String("Chemical")) {
+        context_.prompter.error(this, QStringLiteral("Unknown catalogue: %1").arg(EditorKind));
+        return;
+    }
+    try {
+        DAOqryEditor->close();
+        DAOqryEditor->setSql({QStringLiteral("SELECT Cod_%1, %1 as Description FROM %1").arg(EditorKind),
+                              QStringLiteral(" ORDER BY %1").arg(EditorKind)});
+        DAOqryEditor->setUpdateTable(EditorKind, QStringLiteral("Cod_") + EditorKind);
+        DAOqryEditor->setFieldAlias(QStringLiteral("Description"), EditorKind);
+        DAOqryEditor->open();
+        DBGMaterial->setColumnHidden(0, true);
+    } catch (const Error& e) {
+        context_.prompter.error(this, e.message());
+    }
+}
+
+void TfrmEditor::setEditState(bool editing)
+{
+    editing_ = editing;
+    btnApply->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    // One pending entry at a time: the list commands wait until it is saved or cancelled.
+    btnNew->setEnabled(!editing);
+    btnEdit->setEnabled(!editing);
+    btnDelete->setEnabled(!editing);
+    btnClose->setDefault(!editing);
+    btnApply->setDefault(editing);
+}
+
+void TfrmEditor::search()
+{
+    if (editing_ || !DAOqryEditor->isOpen() || DAOqryEditor->isEmpty())
+        return;
+    DAOqryEditor->locate(QStringLiteral("Description"), edtSearch->text());
+}
+
+void TfrmEditor::newEntry()
+{
+    if (editing_ || !DAOqryEditor->isOpen())
+        return;
+    try {
+        setEditState(true);
+        edtSearch->clear();
+        DAOqryEditor->append();
+        edtSearch->setFocus();
+    } catch (const Error& e) {
+        setEditState(DAOqryEditor->isEditing());
+        context_.prompter.error(this, e.message());
+    }
+}
+
+void TfrmEditor::editEntry()
+{
+    if (editing_ || !DAOqryEditor->isOpen() || DAOqryEditor->isEmpty())
+        return;
+    try {
+        setEditState(true);
+        edtSearch->setText(DAOqryEditor->value(QStringLiteral("Description")).toString());
+        DAOqryEditor->edit();
+        edtSearch->selectAll();
+        edtSearch->setFocus();
+    } catch (const Error& e) {
+        setEditState(DAOqryEditor->isEditing());
+        context_.prompter.error(this, e.message());
+    }
+}
+
+void TfrmEditor::save()
+{
+    if (!editing_ || !DAOqryEditor->isEditing())
+        return;
+    const QString name = edtSearch->text();
+    if (name.trimmed().isEmpty()) {
+        context_.prompter.warn(this, QStringLiteral("Please enter a name."));
+        edtSearch->setFocus();
+        return;
+    }
+    const QString codeColumn = QStringLiteral("Cod_") + EditorKind;
+    const bool isNew = DAOqryEditor->state() == Dataset::State::Insert;
+    try {
+        Database& db = context_.database;
+        bool exists = false;
+        if (isNew) {
+            exists = RecordExists(db, EditorKind, name, EditorKind);
+        } else if (name != DAOqryEditor->value(QStringLiteral("Description")).toString()) {
+            // The entry itself does not count: a change of letter case only is a rename, not a copy.
+            const int found = LookupCode(db, EditorKind, name, EditorKind);
+            exists = found != -1 && found != DAOqryEditor->value(codeColumn).toInt();
+        }
+        if (exists) {
+            context_.prompter.error(
+                this, QStringLiteral("The ") + EditorKind + QStringLiteral(" informed can not be included because it already exists."));
+            edtSearch->setFocus();
+            return;
+        }
+        if (isNew)
+            DAOqryEditor->setValue(codeColumn, NextId(db, codeColumn, EditorKind));
+        DAOqryEditor->setValue(QStringLiteral("Description"), name);
+        DAOqryEditor->post();
+    } catch (const Error& e) {
+        context_.prompter.error(this, e.message());
+        return;
+    }
+    changed_ = true;
+    setEditState(false);
+    {
+        const QSignalBlocker blocker(edtSearch);
+        edtSearch->clear();
+    }
+    reopen();
+    if (DAOqryEditor->isOpen() && !DAOqryEditor->isEmpty())
+        DAOqryEditor->locate(QStringLiteral("Description"), name);
+    DBGMaterial->setFocus();
+}
+
+void TfrmEditor::cancelEntry()
+{
+    if (DAOqryEditor->isOpen() && DAOqryEditor->isEditing())
+        DAOqryEditor->cancel();
+    setEditState(false);
+    {
+        const QSignalBlocker blocker(edtSearch);
+        edtSearch->clear();
+    }
+    reopen();
+    DBGMaterial->setFocus();
+}
+
+void TfrmEditor::deleteEntry()
+{
+    if (editing_ || !DAOqryEditor->isOpen())
+        return;
+    if (DAOqryEditor->isEmpty()) {
+        context_.prompter.inform(this, QStringLiteral("There are no ") + EditorKind + QStringLiteral(" to be deleted."));
+        return;
+    }
+    const QString name = DAOqryEditor->value(QStringLiteral("Description")).toString();
+    if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want do delete ") + EditorKind
+                                             + QStringLiteral(" \"") + name + QStringLiteral("\" ?")))
+        return;
+    try {
+        // The database refuses to delete an entry that value rows still point to.
+        DAOqryEditor->remove();
+        changed_ = true;
+        const QSignalBlocker blocker(edtSearch);
+        edtSearch->clear();
+    } catch (const Error&) {
+        context_.prompter.error(this, QStringLiteral("This ") + EditorKind
+                                          + QStringLiteral(" can not be deleted. there are some registers related to it."));
+    }
+}
+
+void TfrmEditor::done(int result)
+{
+    saveWindowPlacement(this, context_, kSection, kDesignWidth);
+    if (DAOqryEditor->isOpen() && DAOqryEditor->isEditing()) {
+        if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+            if (changed_)
+                emit itemListsOutdated();
+            return;
+        }
+        DAOqryEditor->cancel();
+        setEditState(false);
+    }
+    DAOqryEditor->close();
+    if (changed_)
+        emit itemListsOutdated();
+    prepared_ = false;
+    QDialog::done(result);
+}
+
+} // namespace strativa
