@@ -54,9 +54,9 @@ struct Source {
     explicit Source(int rows) : db(QStringLiteral("bench-%1").arg(rows))
     {
         const QString path = dir.filePath(QStringLiteral("export.sqlite"));
-        bench::SyntheticSpec spec;
-        spec.adsorptionRows = rows;
-        bench::makeSyntheticDatabase(path, spec);
+        bench::SyntheticShape shape;
+        shape.adsorptionRows = rows;
+        bench::makeSyntheticDatabase(path, shape);
         db.setPath(path);
         db.open();
         query.setObjectName(QStringLiteral("qryExport"));

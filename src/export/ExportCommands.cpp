@@ -1,7 +1,104 @@
 #include "ExportCommands.h"
 
+#include "ExportQueries.h"
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QUrl>
+#include <memory>
+
 namespace strativa {
 
-void buildExportMenu(QMenu*, AppContext&, QWidget*) {}
+namespace {
+
+const QString applicationTitle = QStringLiteral("Strativa");
+
+// Shown only for exports long enough to be worth watching.
+constexpr qint64 progressThreshold = 20000;
+
+// The hourglass for the length of a command, restored however it ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+ExportCommands::ExportCommands(AppContext& context, QWidget* owner, QObject* parent)
+    : QObject(parent), context_(context), owner_(owner), qryExport_(new Dataset(context.database, this)),
+      opener_([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+{
+    setObjectName(QStringLiteral("exportCommands"));
+    qryExport_->setObjectName(QStringLiteral("qryExport"));
+}
+
+void ExportCommands::ExportQueryToSpreadsheet(const QString& sql, const QString& workbookName)
+{
+    try {
+        BusyCursor busy;
+        qryExport_->close();
+        qryExport_->setSql({sql});
+        qryExport_->open();
+
+        TExcelExport exporter;
+        exporter.setDataset(qryExport_);
+        exporter.setWorkbookName(workbookName);
+        exporter.setTemporaryRoot(temporaryRoot_);
+        exporter.setOpener(opener_);
+        std::unique_ptr<QProgressDialog> progress;
+        if (qryExport_->rowCount() >= progressThreshold) {
+            progress = std::make_unique<QProgressDialog>(
+                QStringLiteral("Exporting %1 rows...").arg(QLocale().toString(qryExport_->rowCount())),
+                QStringLiteral("Cancel"), 0, qryExport_->rowCount(), owner_);
+            progress->setObjectName(QStringLiteral("dlgExportProgress"));
+            progress->setWindowTitle(applicationTitle);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(500);
+            exporter.setProgress([dialog = progress.get()](qint64 done, qint64) {
+                dialog->setValue(int(done));
+                return !dialog->wasCanceled();
+            });
+        }
+        exporter.Export();
+        progress.reset();
+        // The rows are in the workbook now; do not hold a large result for nothing.
+        qryExport_->close();
+        exporter.Detach();
+    } catch (const Error& e) {
+        qryExport_->close();
+        context_.prompter.error(owner_, e.message(), applicationTitle);
+    } catch (const std::exception& e) {
+        qryExport_->close();
+        context_.prompter.error(owner_, QString::fromLocal8Bit(e.what()), applicationTitle);
+    }
+}
+
+ExportCommands* buildExportMenu(QMenu* exportMenu, AppContext& context, QWidget* owner)
+{
+    auto* commands = new ExportCommands(context, owner, exportMenu);
+    const QList<ExportQuery>& queries = exportQueries();
+    for (int i = 0; i < queries.size(); ++i) {
+        const ExportQuery& query = queries[i];
+        QAction* action = exportMenu->addAction(query.caption);
+        action->setObjectName(query.objectName);
+        QObject::connect(action, &QAction::triggered, commands, [commands, &query] {
+            commands->ExportQueryToSpreadsheet(query.sql, query.caption);
+        });
+        if (i == 1 || i == 7)
+            exportMenu->addSeparator();
+    }
+    return commands;
+}
 
 } // namespace strativa

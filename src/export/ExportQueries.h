@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace strativa {
+
+// One table of the database as the export commands hand it to the spreadsheet: the menu caption,
+// the menu item's objectName and the query. The joined tables come with their item names and the
+// citation text, so the worksheet can be read without the database.
+struct ExportQuery {
+    QString caption;
+    QString objectName;
+    QString sql;
+};
+
+// The nine exports, in menu order.
+const QList<ExportQuery>& exportQueries();
+
+// The export with this caption (letter case ignored), or nullptr.
+const ExportQuery* findExportQuery(const QString& caption);
+
+} // namespace strativa
