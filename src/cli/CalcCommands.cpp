@@ -1,0 +1,193 @@
+// convert, units and average: the calculations of the windows' conversion and average boxes.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ItemSelection.h"
+#include "TableOutput.h"
+#include "calc/Averages.h"
+#include "calc/UnitConversion.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+
+namespace strativa::cli {
+
+namespace {
+
+bool isKnownUnit(const QString& unit) {
+    for (const Quantity& quantity : quantities()) {
+        if (quantity.units.contains(unit))
+            return true;
+    }
+    return false;
+}
+
+// The name of what is averaged, for messages: the field, or the soil property.
+QString averagedName(const ItemSelection& selection) {
+    static const QHash<QString, QString> soilNames{{"HC", "Hydraulic Conductivity"},
+                                                   {"PO", "Porosity"},
+                                                   {"SY", "Specific Yield"},
+                                                   {"SS", "Specific Storage"}};
+    if (!selection.parameterCode.isEmpty())
+        return soilNames.value(selection.parameterCode);
+    return selection.field->label.isEmpty() ? selection.table->title : selection.field->label;
+}
+
+} // namespace
+
+int runConvert(const QStringList& arguments) {
+    CommandLine line(
+        QStringLiteral("convert"), QStringLiteral("VALUE FROM TO"),
+        QStringLiteral("Converts VALUE from the unit FROM into the unit TO and prints the result in the "
+                       "general form (up to 15 significant digits). VALUE is written with a dot.\n"
+                       "Unit texts compare exactly, letter case and blanks included; "
+                       "'strativa-cli units' lists them."));
+    line.addPositional(QStringLiteral("VALUE"),
+                       QStringLiteral("The number to convert, for example 1.5 or -2E-3."));
+    line.addPositional(QStringLiteral("FROM"), QStringLiteral("Its unit, for example m/s."));
+    line.addPositional(QStringLiteral("TO"), QStringLiteral("The unit wanted, for example ft/s."));
+
+    // A negative value would read as an option, so the arguments are taken as given; only the
+    // help options and a leading "--" are recognised.
+    QStringList values;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h") ||
+                              argument == QLatin1String("-?"))) {
+            writeOut(line.helpText());
+            return ExitOk;
+        }
+        values << argument;
+    }
+    if (values.size() != 3)
+        throw UsageError(
+            QStringLiteral("convert: needs VALUE FROM TO, got %1 argument(s)").arg(values.size()));
+    const QString& value = values.at(0);
+    const QString& from = values.at(1);
+    const QString& to = values.at(2);
+
+    double result = 0;
+    try {
+        // An empty text would convert to 0; a script passing one has lost its value.
+        readNumber(value.isEmpty() ? QStringLiteral(" ") : value);
+        result = ConvertUnit(value, from, to);
+    } catch (const Error&) {
+        throw UsageError(QStringLiteral("'%1' is not a number.").arg(value));
+    }
+    // The conversion box shows 0 for pairs it does not know; a script needs to hear about them.
+    double factor = 0;
+    if (from != to && !conversionFactor(from, to, &factor)) {
+        for (const QString& unit : {from, to}) {
+            if (!isKnownUnit(unit))
+                throw UsageError(
+                    QStringLiteral("Unknown unit '%1'; 'strativa-cli units' lists them.").arg(unit));
+        }
+        throw UsageError(QStringLiteral("%1 cannot be converted into %2: they measure different quantities.")
+                             .arg(from, to));
+    }
+    writeOut(formatGeneral(result) + QLatin1Char('\n'));
+    return ExitOk;
+}
+
+int runUnits(const QStringList& arguments) {
+    CommandLine line(
+        QStringLiteral("units"), QString(),
+        QStringLiteral("Lists the units the conversions know, one quantity a line: the quantity, a colon "
+                       "and its units separated by commas."));
+    if (!line.parse(arguments))
+        return ExitOk;
+    for (const Quantity& quantity : quantities())
+        writeOut(quantity.name + QStringLiteral(": ") + quantity.units.join(QStringLiteral(", ")) +
+                 QLatin1Char('\n'));
+    return ExitOk;
+}
+
+int runAverage(const QStringList& arguments) {
+    CommandLine line(
+        QStringLiteral("average"),
+        QStringLiteral("--db FILE --table TABLE [item options] --mean MEAN [--unit UNIT] [--json]"),
+        QStringLiteral("Prints the mean of the value rows a parameter window lists for one item, each "
+                       "value first converted into UNIT, in the general form.\n"
+                       "Rows whose unit cannot be converted are left out (and counted); rows without "
+                       "a value are ignored.\n"
+                       "Tables and their options: SoilParameter (--material, --parameter), Adsorption "
+                       "(--chemical, --material), Dispersity (--material, --field), HalfLife and "
+                       "DrinkingWaterStandard (--chemical), PriorityPollutants (--chemical, --field)."));
+    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    addItemOptions(line, true);
+    line.addValueOption(QStringLiteral("mean"), QStringLiteral("MEAN"),
+                        QStringLiteral("arithmetic, geometric or logarithmic."));
+    line.addValueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
+                        QStringLiteral("The unit of the mean; by default the first unit the window offers."));
+    line.addFlag(
+        QStringLiteral("json"),
+        QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows used and left "
+                       "out. A mean of no rows is null there."));
+    if (!line.parse(arguments))
+        return ExitOk;
+
+    const QString dbPath = line.required(QStringLiteral("db"));
+    const ItemOptions options = itemOptionsOf(line, true);
+    ItemSelection selection = prepareSelection(options, true);
+    const QString method =
+        pickChoice(line.required(QStringLiteral("mean")),
+                   {QStringLiteral("arithmetic"), QStringLiteral("geometric"), QStringLiteral("logarithmic")},
+                   QStringLiteral("mean"));
+    const QString name = averagedName(selection);
+    const FieldUnits units = unitsOf(selection);
+    const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
+    const bool json = line.isSet(QStringLiteral("json"));
+
+    Database db(QStringLiteral("strativa-cli"));
+    openDatabase(db, dbPath);
+    resolveItems(db, options, selection);
+
+    // The window's own value query, from which its average box cuts the WHERE part.
+    Dataset values(db);
+    values.setSql(selection.valueQueryLines());
+    values.open();
+    const QString where = WhereClauseOf(values.sqlText());
+    const ValueField& field = *selection.field;
+    auto* average = method == QLatin1String("arithmetic")  ? &AverageArithmetic
+                    : method == QLatin1String("geometric") ? &AverageGeometric
+                                                           : &AverageLogarithmic;
+    AverageResult result = average(db, field.valueColumn, selection.table->table, units.unitColumn,
+                                   units.unitColumn.isEmpty() ? QString() : unit, where);
+    if (result.used < 0) {
+        // The engine's own mean reports no count: count the listed rows with a value.
+        result.used = 0;
+        const int column = values.columnIndex(field.valueAlias);
+        for (int row = 0; row < values.rowCount(); ++row)
+            result.used += values.valueAt(row, column).isNull() ? 0 : 1;
+    }
+    values.close();
+
+    if (json) {
+        writeOut(QStringLiteral("{\"mean\": %1, \"unit\": %2, \"used\": %3, \"leftOut\": %4}\n")
+                     .arg(result.used > 0 ? jsonValue(result.mean) : QStringLiteral("null"),
+                          unit.isEmpty() ? QStringLiteral("null") : jsonString(unit))
+                     .arg(result.used)
+                     .arg(result.leftOut));
+        return ExitOk;
+    }
+    if (result.used == 0) {
+        throw UsageError(
+            result.leftOut > 0
+                ? QStringLiteral("No %1 value of %2 can be converted into %3 (%4 row(s) left out).")
+                      .arg(name, selection.description, unit)
+                      .arg(result.leftOut)
+                : QStringLiteral("%1 has no %2 value to average.").arg(selection.description, name));
+    }
+    writeOut(formatGeneral(result.mean) + QLatin1Char('\n'));
+    if (result.leftOut > 0)
+        writeErr(QStringLiteral("%1 row(s) left out: unit not convertible into %2.\n")
+                     .arg(result.leftOut)
+                     .arg(unit));
+    return ExitOk;
+}
+
+} // namespace strativa::cli

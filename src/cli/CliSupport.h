@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace strativa {
+class Database;
+}
+
+namespace strativa::cli {
+
+// Exit statuses every command keeps: scripts test them.
+enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// Bad usage or bad input (exit status 2). Failures of the database or a query are strativa::Error
+// (exit status 1). Both carry a one-line message naming the problem.
+class UsageError : public std::runtime_error {
+  public:
+    explicit UsageError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const noexcept { return message_; }
+
+  private:
+    QString message_;
+};
+
+// Standard output and error, UTF-8, as written (no line ending added).
+void writeOut(const QString& text);
+void writeErr(const QString& text);
+
+QString programName();
+
+// The options and positional arguments of one command, with --help.
+class CommandLine {
+  public:
+    CommandLine(const QString& command, const QString& usage, const QString& description);
+    void addOption(const QCommandLineOption& option) { parser_.addOption(option); }
+    // A value option: --name VALUE.
+    void addValueOption(const QString& name, const QString& valueName, const QString& description);
+    void addFlag(const QString& name, const QString& description);
+    // Shown in the help only; the command reads positional() itself.
+    void addPositional(const QString& name, const QString& description) {
+        parser_.addPositionalArgument(name, description);
+    }
+
+    // Parses arguments (without the program and command names). Returns false when help was asked
+    // for, after printing it. Unknown options, missing values and stray arguments throw UsageError.
+    bool parse(const QStringList& arguments, int maxPositional = 0);
+
+    bool isSet(const QString& name) const { return parser_.isSet(name); }
+    // The value of --name, empty when not given.
+    QString value(const QString& name) const { return parser_.value(name); }
+    // The value of --name; UsageError when it is missing or empty.
+    QString required(const QString& name) const;
+    QStringList positional() const { return parser_.positionalArguments(); }
+    QString helpText() const;
+
+  private:
+    QString command_;
+    QString usage_;
+    QCommandLineParser parser_;
+};
+
+// Opens the database at path for a command. A path naming no file is bad input (UsageError) and
+// no file is created; a file the engine cannot open throws strativa::Error with its message.
+void openDatabase(Database& db, const QString& path);
+
+// The entry of choices equal to text without regard to letter case; UsageError naming what and
+// the choices otherwise.
+QString pickChoice(const QString& text, const QStringList& choices, const QString& what);
+
+} // namespace strativa::cli

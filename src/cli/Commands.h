@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace strativa::cli {
+
+// The commands of strativa-cli. Each takes the arguments after its name and returns the exit
+// status; bad usage or input throws UsageError, failures of the database or a query strativa::Error.
+int runConvert(const QStringList& arguments);
+int runUnits(const QStringList& arguments);
+int runAverage(const QStringList& arguments);
+int runList(const QStringList& arguments);
+int runExport(const QStringList& arguments);
+int runNew(const QStringList& arguments);
+int runImport(const QStringList& arguments);
+
+struct Command {
+    QString name;
+    QString summary;
+    int (*run)(const QStringList& arguments);
+};
+const QList<Command>& commands();
+
+} // namespace strativa::cli

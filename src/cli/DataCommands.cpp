@@ -1,0 +1,288 @@
+// list and export: the rows of the windows and of the export menu, for scripts.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ItemSelection.h"
+#include "TableOutput.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "export/ExportQueries.h"
+#include "export/uExcelExport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace strativa::cli {
+
+namespace {
+
+// One column of the list: a column of the value query, a fixed text, or the row's references.
+struct ListColumn {
+    QString heading;
+    int source = -1;
+    bool references = false;
+};
+
+// "Kinematic Viscosity" -> "KinematicViscosity", "Henry's Coefficient" -> "HenrysCoefficient".
+QString compactLabel(const QString& label) {
+    QString compact;
+    for (const QChar c : label) {
+        if (c.isLetterOrNumber())
+            compact += c;
+    }
+    return compact;
+}
+
+QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table) {
+    QList<ListColumn> columns;
+    QStringList used{table.rowIdColumn,           table.itemIdColumn,
+                     table.secondItemIdColumn,    QStringLiteral("ReferenceID"),
+                     QStringLiteral("Type"),      QStringLiteral("Parameter"),
+                     QStringLiteral("Reference"), QStringLiteral("Comments")};
+    columns << ListColumn{QStringLiteral("Id"), values.columnIndex(table.rowIdColumn)};
+    for (const ValueField& field : table.fields) {
+        const QString name = field.label.isEmpty() ? QStringLiteral("Value") : compactLabel(field.label);
+        used << field.valueAlias;
+        if (!field.unitAlias.isEmpty()) {
+            columns << ListColumn{name, values.columnIndex(field.valueAlias)};
+            columns << ListColumn{field.label.isEmpty() ? QStringLiteral("Unit")
+                                                        : name + QStringLiteral("Unit"),
+                                  values.columnIndex(field.unitAlias)};
+            used << field.unitAlias;
+        } else if (field.units.size() == 1) {
+            // A quantity kept in one unit names it in its heading.
+            columns << ListColumn{name + QLatin1Char('(') + field.units.first() + QLatin1Char(')'),
+                                  values.columnIndex(field.valueAlias)};
+        } else {
+            columns << ListColumn{name, values.columnIndex(field.valueAlias)};
+        }
+    }
+    // What else the window shows of a row (CAS number, standard type), in query order.
+    for (int i = 0; i < values.columns().size(); ++i) {
+        const QString& name = values.columns().at(i).name;
+        if (!used.contains(name, Qt::CaseInsensitive))
+            columns << ListColumn{name, i};
+    }
+    columns << ListColumn{QStringLiteral("Comments"), values.columnIndex(QStringLiteral("Comments"))};
+    const int reference = values.columnIndex(QStringLiteral("Reference"));
+    columns << ListColumn{QStringLiteral("Reference"), reference, reference < 0};
+    return columns;
+}
+
+// The references of one chemical-properties row, which are kept in the link table.
+QString linkedReferences(Dataset& links, const QVariant& rowId) {
+    links.close();
+    links.setSql(
+        {QStringLiteral("SELECT REFERENCE.Reference AS Reference"),
+         QStringLiteral("FROM REFERENCE INNER JOIN EPA_REF ON REFERENCE.ReferenceID = EPA_REF.ReferenceID"),
+         QStringLiteral("WHERE EPA_REF.EPAPriorityPollutantsID = ?"),
+         QStringLiteral("ORDER BY REFERENCE.ReferenceID")});
+    links.addBindValue(rowId);
+    links.open();
+    QStringList texts;
+    for (int row = 0; row < links.rowCount(); ++row)
+        texts << links.valueAt(row, 0).toString();
+    links.close();
+    return texts.join(QStringLiteral("; "));
+}
+
+// Standard output as a device, for the table writer.
+class StandardOutput {
+  public:
+    StandardOutput() {
+        if (!file_.open(stdout, QIODevice::WriteOnly))
+            throw Error(QStringLiteral("Cannot write to standard output."));
+    }
+    QFile& device() { return file_; }
+
+  private:
+    QFile file_;
+};
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+void writeDataset(QIODevice& out, TableFormat format, const Dataset& rows) {
+    QStringList headings;
+    for (const Dataset::Column& column : rows.columns())
+        headings << column.label;
+    writeTable(out, format, headings, rows.rowCount(),
+               [&rows](int row, int column) { return rows.valueAt(row, column); });
+}
+
+// A workbook is written beside the target and moved over it once complete, so a failed export
+// leaves an existing file as it was.
+void exportWorkbook(Dataset& rows, const QString& target) {
+    const QFileInfo info(target);
+    QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
+                        QStringLiteral("-XXXXXX.xlsx"));
+    if (!part.open())
+        throw Error(QStringLiteral("Cannot write into %1: %2").arg(info.absolutePath(), part.errorString()));
+    part.close();
+
+    TExcelExport exporter;
+    exporter.setDataset(&rows);
+    exporter.setExcelVisible(false);
+    exporter.setOutputPath(part.fileName());
+    if (!exporter.Export())
+        throw Error(QStringLiteral("The workbook was not written."));
+    exporter.Detach();
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
+                            QFile::encodeName(info.absoluteFilePath()).toStdString(), error);
+    if (error)
+        throw Error(
+            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromStdString(error.message())));
+    part.setAutoRemove(false);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace
+
+int runList(const QStringList& arguments) {
+    CommandLine line(
+        QStringLiteral("list"), QStringLiteral("--db FILE --table TABLE [item options] [--format FORMAT]"),
+        QStringLiteral("Prints the value rows a parameter window lists for one item, with unit, "
+                       "comments and reference text, in the order they were added.\n"
+                       "Tables and their options: SoilParameter (--material, --parameter), Adsorption "
+                       "(--chemical, --material), Dispersity (--material), HalfLife, "
+                       "DrinkingWaterStandard and PriorityPollutants (--chemical).\n"
+                       "Whole tables: see 'strativa-cli export'."));
+    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    addItemOptions(line, false);
+    line.addValueOption(
+        QStringLiteral("format"), QStringLiteral("FORMAT"),
+        QStringLiteral("text (aligned columns, the default), csv or json. Numbers are written with "
+                       "a dot in every format."));
+    if (!line.parse(arguments))
+        return ExitOk;
+
+    const QString dbPath = line.required(QStringLiteral("db"));
+    const ItemOptions options = itemOptionsOf(line, false);
+    ItemSelection selection = prepareSelection(options, false);
+    const TableFormat format = line.isSet(QStringLiteral("format"))
+                                   ? tableFormatOf(line.value(QStringLiteral("format")))
+                                   : TableFormat::Text;
+
+    Database db(QStringLiteral("strativa-cli"));
+    openDatabase(db, dbPath);
+    resolveItems(db, options, selection);
+
+    const ParameterTable& table = *selection.table;
+    Dataset values(db);
+    QStringList lines = selection.valueQueryLines();
+    lines << QStringLiteral("ORDER BY %1.%2").arg(table.table, table.rowIdColumn);
+    values.setSql(lines);
+    values.open();
+
+    const QList<ListColumn> columns = listColumns(values, table);
+    QStringList headings;
+    for (const ListColumn& column : columns)
+        headings << column.heading;
+    // Every cell is read before anything is written, so a failing query prints no half table.
+    Dataset links(db);
+    QList<QVariantList> rows;
+    for (int row = 0; row < values.rowCount(); ++row) {
+        QVariantList cells;
+        for (const ListColumn& column : columns) {
+            if (column.references)
+                cells << linkedReferences(links, values.valueAt(row, columns.first().source));
+            else
+                cells << (column.source < 0 ? QVariant() : values.valueAt(row, column.source));
+        }
+        rows << cells;
+    }
+    values.close();
+
+    StandardOutput out;
+    writeTable(out.device(), format, headings, int(rows.size()),
+               [&rows](int row, int column) { return rows.at(row).at(column); });
+    return ExitOk;
+}
+
+int runExport(const QStringList& arguments) {
+    QStringList captions;
+    for (const ExportQuery& query : exportQueries())
+        captions << QLatin1Char('"') + query.caption + QLatin1Char('"');
+    CommandLine line(
+        QStringLiteral("export"), QStringLiteral("--db FILE --what NAME --output FILE"),
+        QStringLiteral("Runs one export of the File menu's \"Export to Excel\" and writes its rows to "
+                       "FILE: a workbook (.xlsx), comma-separated text (.csv) or JSON (.json), chosen "
+                       "by the extension. An existing FILE is replaced once the new one is complete.\n"
+                       "NAME is the menu caption: ") +
+            captions.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    line.addValueOption(QStringLiteral("what"), QStringLiteral("NAME"),
+                        QStringLiteral("The export, by its menu caption (letter case ignored)."));
+    line.addValueOption(QStringLiteral("output"), QStringLiteral("FILE"),
+                        QStringLiteral("The file to write; - writes to standard output (needs --format)."));
+    line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
+                        QStringLiteral("csv or json, for --output -."));
+    if (!line.parse(arguments))
+        return ExitOk;
+
+    const QString dbPath = line.required(QStringLiteral("db"));
+    const QString what = line.required(QStringLiteral("what"));
+    const ExportQuery* query = findExportQuery(what);
+    if (!query)
+        throw UsageError(QStringLiteral("Unknown export '%1' (one of: %2)")
+                             .arg(what, captions.join(QStringLiteral(", "))));
+    const QString output = line.required(QStringLiteral("output"));
+    const bool toStdout = output == QLatin1String("-");
+    QString kind;
+    if (toStdout) {
+        kind = pickChoice(line.required(QStringLiteral("format")),
+                          {QStringLiteral("csv"), QStringLiteral("json")}, QStringLiteral("format"));
+    } else {
+        if (line.isSet(QStringLiteral("format")))
+            throw UsageError(QStringLiteral(
+                "export: --format is only for --output -; a file's extension says its format."));
+        kind = QFileInfo(output).suffix().toLower();
+        if (kind != QLatin1String("xlsx") && kind != QLatin1String("csv") && kind != QLatin1String("json"))
+            throw UsageError(QStringLiteral("The output %1 must end in .xlsx, .csv or .json.").arg(output));
+        if (sameFile(output, dbPath))
+            throw UsageError(QStringLiteral("The output %1 is the database file itself.").arg(output));
+        if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
+            throw UsageError(QStringLiteral("The folder of %1 does not exist.").arg(output));
+    }
+
+    Database db(QStringLiteral("strativa-cli"));
+    openDatabase(db, dbPath);
+    // The same query object the menu uses, so the worksheet gets the same name.
+    Dataset rows(db);
+    rows.setObjectName(QStringLiteral("qryExport"));
+    rows.setSql({query->sql});
+    rows.open();
+
+    const TableFormat format = kind == QLatin1String("json") ? TableFormat::Json : TableFormat::Csv;
+    if (toStdout) {
+        StandardOutput out;
+        writeDataset(out.device(), format, rows);
+        return ExitOk;
+    }
+    if (kind == QLatin1String("xlsx")) {
+        exportWorkbook(rows, output);
+    } else {
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly))
+            throw Error(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
+        writeDataset(file, format, rows);
+        if (!file.commit())
+            throw Error(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
+    }
+    writeOut(
+        QStringLiteral("%1: %2 row(s) written to %3\n").arg(query->caption).arg(rows.rowCount()).arg(output));
+    return ExitOk;
+}
+
+} // namespace strativa::cli

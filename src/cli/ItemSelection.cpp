@@ -1,0 +1,210 @@
+#include "ItemSelection.h"
+
+#include "CliSupport.h"
+#include "calc/UnitConversion.h"
+#include "data/Database.h"
+#include "data/QueryHelpers.h"
+
+namespace strativa::cli {
+
+namespace {
+
+// Command-line names of the fields of tables with more than one.
+struct FieldName {
+    QString option;
+    QString label;
+};
+const QList<FieldName>& fieldNames() {
+    static const QList<FieldName> names{
+        {"dispersivity", "Dispersivity"},      {"distance", "Distance"},
+        {"viscosity", "Kinematic Viscosity"},  {"density", "Density"},
+        {"solubility", "Solubility"},          {"logkow", "Log Kow"},
+        {"vapourpressure", "Vapour Pressure"}, {"henry", "Henry's Coefficient"}};
+    return names;
+}
+
+QStringList fieldOptionsOf(const ParameterTable& table) {
+    QStringList options;
+    for (const FieldName& name : fieldNames()) {
+        for (const ValueField& field : table.fields) {
+            if (field.label == name.label)
+                options << name.option;
+        }
+    }
+    return options;
+}
+
+const ValueField* fieldByOption(const ParameterTable& table, const QString& option) {
+    const QString chosen =
+        pickChoice(option, fieldOptionsOf(table), QStringLiteral("field of %1").arg(table.table));
+    for (const FieldName& name : fieldNames()) {
+        if (name.option == chosen)
+            return &table.field(name.label);
+    }
+    return nullptr;
+}
+
+bool takesChemical(const ParameterTable& table) {
+    return table.itemKinds.contains(ItemKind::Chemical);
+}
+
+bool takesMaterial(const ParameterTable& table) {
+    return table.itemKinds.contains(ItemKind::Material);
+}
+
+void requireOption(bool given, bool wanted, const QString& option, const QString& table) {
+    if (wanted && !given)
+        throw UsageError(QStringLiteral("The table %1 needs --%2.").arg(table, option));
+    if (!wanted && given)
+        throw UsageError(QStringLiteral("The table %1 takes no --%2.").arg(table, option));
+}
+
+int lookupItem(Database& db, ItemKind kind, const QString& name) {
+    const ItemCatalogue& catalogue = catalogueOf(kind);
+    const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
+    if (id < 0)
+        throw UsageError(QStringLiteral("No %1 named '%2'.").arg(catalogue.kindName.toLower(), name));
+    return id;
+}
+
+// The quantity whose units a soil property's values are kept in; empty for the dimensionless ones.
+QString soilQuantity(const QString& code) {
+    if (code == QLatin1String("HC"))
+        return QStringLiteral("Hydraulic conductivity");
+    if (code == QLatin1String("SS"))
+        return QStringLiteral("Inverse length");
+    return {};
+}
+
+} // namespace
+
+QStringList parameterTableNames() {
+    QStringList names;
+    for (ParameterKind kind : parameterKinds())
+        names << parameterTable(kind).table;
+    return names;
+}
+
+void addItemOptions(CommandLine& line, bool withField) {
+    line.addValueOption(QStringLiteral("table"), QStringLiteral("TABLE"),
+                        QStringLiteral("The parameter table: ") +
+                            parameterTableNames().join(QStringLiteral(", ")) + QStringLiteral("."));
+    line.addValueOption(
+        QStringLiteral("chemical"), QStringLiteral("NAME"),
+        QStringLiteral("The chemical (Adsorption, HalfLife, DrinkingWaterStandard, PriorityPollutants)."));
+    line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
+                        QStringLiteral("The material (SoilParameter, Adsorption, Dispersity)."));
+    line.addValueOption(QStringLiteral("parameter"), QStringLiteral("CODE"),
+                        QStringLiteral("The soil property of SoilParameter: HC, PO, SY or SS."));
+    if (withField) {
+        line.addValueOption(
+            QStringLiteral("field"), QStringLiteral("FIELD"),
+            QStringLiteral("The field of Dispersity (dispersivity, distance) or PriorityPollutants "
+                           "(viscosity, density, solubility, logkow, vapourpressure, henry)."));
+    }
+}
+
+ItemOptions itemOptionsOf(const CommandLine& line, bool withField) {
+    ItemOptions options;
+    options.table = line.required(QStringLiteral("table"));
+    options.chemical = line.value(QStringLiteral("chemical"));
+    options.material = line.value(QStringLiteral("material"));
+    options.parameter = line.value(QStringLiteral("parameter"));
+    if (withField)
+        options.field = line.value(QStringLiteral("field"));
+    return options;
+}
+
+ItemSelection prepareSelection(const ItemOptions& options, bool needField) {
+    ItemSelection selection;
+    const QString tableName = pickChoice(options.table, parameterTableNames(), QStringLiteral("table"));
+    for (ParameterKind kind : parameterKinds()) {
+        if (parameterTable(kind).table == tableName)
+            selection.table = &parameterTable(kind);
+    }
+    const ParameterTable& table = *selection.table;
+
+    requireOption(!options.chemical.isEmpty(), takesChemical(table), QStringLiteral("chemical"), table.table);
+    requireOption(!options.material.isEmpty(), takesMaterial(table), QStringLiteral("material"), table.table);
+    const bool soil = !table.parameterCodes.isEmpty();
+    requireOption(!options.parameter.isEmpty(), soil, QStringLiteral("parameter"), table.table);
+    if (soil)
+        selection.parameterCode =
+            pickChoice(options.parameter, table.parameterCodes, QStringLiteral("parameter"));
+
+    if (table.fields.size() > 1) {
+        if (needField && options.field.isEmpty())
+            throw UsageError(QStringLiteral("The table %1 needs --field (one of: %2).")
+                                 .arg(table.table, fieldOptionsOf(table).join(QStringLiteral(", "))));
+        if (!options.field.isEmpty())
+            selection.field = fieldByOption(table, options.field);
+    } else {
+        requireOption(!options.field.isEmpty(), false, QStringLiteral("field"), table.table);
+        selection.field = &table.fields.first();
+    }
+    return selection;
+}
+
+void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection) {
+    const ParameterTable& table = *selection.table;
+    QStringList described;
+    int ids[2] = {0, 0};
+    for (int i = 0; i < table.itemKinds.size() && i < 2; ++i) {
+        const ItemKind kind = table.itemKinds.at(i);
+        const QString& name = kind == ItemKind::Chemical ? options.chemical : options.material;
+        ids[i] = lookupItem(db, kind, name);
+        described << catalogueOf(kind).kindName.toLower() + QLatin1Char(' ') + name;
+    }
+    selection.key.itemId = ids[0];
+    selection.key.secondItemId = ids[1];
+    selection.key.parameterCode = selection.parameterCode;
+    selection.description = described.join(QStringLiteral(" and "));
+}
+
+QStringList ItemSelection::valueQueryLines() const {
+    return table->valueRowLines(key);
+}
+
+FieldUnits unitsOf(const ItemSelection& selection) {
+    FieldUnits result;
+    const ValueField& field = *selection.field;
+    if (!selection.parameterCode.isEmpty()) {
+        // Hydraulic conductivity and specific storage have units; porosity and yield are fractions.
+        const QString quantity = soilQuantity(selection.parameterCode);
+        if (quantity.isEmpty())
+            return result;
+        result.unitColumn = field.unitColumn;
+        for (const Quantity& q : quantities()) {
+            if (q.name == quantity)
+                result.units = q.units;
+        }
+        return result;
+    }
+    if (field.unitColumn.isEmpty()) {
+        result.fixedUnit = field.units.value(0);
+        return result;
+    }
+    result.unitColumn = field.unitColumn;
+    result.units = field.units;
+    return result;
+}
+
+QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName) {
+    if (units.unitColumn.isEmpty()) {
+        if (requested.isEmpty() || requested == units.fixedUnit)
+            return units.fixedUnit;
+        if (units.fixedUnit.isEmpty())
+            throw UsageError(QStringLiteral("%1 has no unit; leave out --unit.").arg(fieldName));
+        throw UsageError(QStringLiteral("%1 is kept in %2 only; it cannot be averaged in '%3'.")
+                             .arg(fieldName, units.fixedUnit, requested));
+    }
+    if (requested.isEmpty())
+        return units.units.value(0);
+    double factor = 0;
+    if (units.units.contains(requested) || conversionFactor(units.units.value(0), requested, &factor))
+        return requested;
+    throw UsageError(QStringLiteral("Unknown unit '%1' for %2 (one of: %3)")
+                         .arg(requested, fieldName, units.units.join(QStringLiteral(", "))));
+}
+
+} // namespace strativa::cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/ParameterTables.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace strativa {
+class Database;
+}
+
+namespace strativa::cli {
+
+class CommandLine;
+
+// The options that pick the value rows of one item, as given on the command line.
+struct ItemOptions {
+    QString table;    // a schema name: "HalfLife", "SoilParameter", ...
+    QString chemical; // names, matched without regard to letter case
+    QString material;
+    QString parameter; // soil property code
+    QString field;     // "dispersivity", "density", ...
+};
+
+// --table, --chemical, --material, --parameter and, withField, --field.
+void addItemOptions(CommandLine& line, bool withField);
+ItemOptions itemOptionsOf(const CommandLine& line, bool withField);
+
+// The rows a parameter window lists for one item, and the field its average box averages.
+struct ItemSelection {
+    const ParameterTable* table = nullptr;
+    QString parameterCode;             // soil properties only
+    const ValueField* field = nullptr; // the averaged field; the table's first when it has one
+    ValueRowKey key;                   // filled by resolveItems()
+    QString description;               // "chemical Benzene", for messages
+
+    // The window's value query for the item, without a sort line.
+    QStringList valueQueryLines() const;
+};
+
+// Checks the table, the options it needs and the field, without the database. Unknown tables and
+// fields, missing options and options the table does not take throw UsageError.
+ItemSelection prepareSelection(const ItemOptions& options, bool needField);
+
+// Finds the named items in the catalogues; an unknown name throws UsageError.
+void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection);
+
+// How the averaged field handles units.
+struct FieldUnits {
+    QString unitColumn; // empty: the values are combined as stored
+    QStringList units;  // units offered for a mean; the first is the default
+    QString fixedUnit;  // the unit a field without unit column is kept in ("cp"); may be empty
+};
+FieldUnits unitsOf(const ItemSelection& selection);
+
+// The unit a mean is given in: requested, or the default when empty. A unit the field's values
+// cannot be converted into throws UsageError.
+QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName);
+
+// The six parameter tables by schema name, in menu order.
+QStringList parameterTableNames();
+
+} // namespace strativa::cli

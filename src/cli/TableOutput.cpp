@@ -1,0 +1,194 @@
+#include "TableOutput.h"
+
+#include "CliSupport.h"
+#include "calc/UnitConversion.h"
+#include "data/Error.h"
+
+#include <QList>
+#include <cmath>
+
+namespace strativa::cli {
+
+namespace {
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isInteger(const QVariant& value) {
+    return isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+}
+
+QString csvField(const QString& text) {
+    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quote)
+        return text;
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+void put(QIODevice& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (out.write(bytes) != bytes.size())
+        throw Error(QStringLiteral("Cannot write the output: %1").arg(out.errorString()));
+}
+
+} // namespace
+
+TableFormat tableFormatOf(const QString& name) {
+    const QString chosen =
+        pickChoice(name, {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+                   QStringLiteral("format"));
+    if (chosen == QLatin1String("csv"))
+        return TableFormat::Csv;
+    if (chosen == QLatin1String("json"))
+        return TableFormat::Json;
+    return TableFormat::Text;
+}
+
+QString formatCell(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (isInteger(value))
+        return value.toString();
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? formatGeneral(number, QLocale::c()) : QString();
+    }
+    return value.toString();
+}
+
+QString jsonString(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\b':
+            out += QStringLiteral("\\b");
+            break;
+        case '\f':
+            out += QStringLiteral("\\f");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString jsonValue(const QVariant& value) {
+    if (value.isNull())
+        return QStringLiteral("null");
+    if (isInteger(value))
+        return value.toString();
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        // The general form ("1.5E20", "-0.25") is valid JSON number syntax.
+        return std::isfinite(number) ? formatGeneral(number, QLocale::c()) : QStringLiteral("null");
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return jsonString(value.toString());
+}
+
+void writeTable(QIODevice& out, TableFormat format, const QStringList& headings, int rowCount,
+                const std::function<QVariant(int row, int column)>& cell) {
+    const int columns = int(headings.size());
+    switch (format) {
+    case TableFormat::Csv: {
+        QStringList fields;
+        for (const QString& heading : headings)
+            fields << csvField(heading);
+        put(out, fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
+        for (int row = 0; row < rowCount; ++row) {
+            fields.clear();
+            for (int column = 0; column < columns; ++column)
+                fields << csvField(formatCell(cell(row, column)));
+            put(out, fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
+        }
+        break;
+    }
+    case TableFormat::Json: {
+        put(out, QStringLiteral("["));
+        for (int row = 0; row < rowCount; ++row) {
+            QStringList members;
+            for (int column = 0; column < columns; ++column)
+                members << jsonString(headings.at(column)) + QStringLiteral(": ") +
+                               jsonValue(cell(row, column));
+            put(out, (row == 0 ? QStringLiteral("\n  {") : QStringLiteral(",\n  {")) +
+                         members.join(QStringLiteral(", ")) + QLatin1Char('}'));
+        }
+        put(out, rowCount == 0 ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
+        break;
+    }
+    case TableFormat::Text: {
+        QList<QStringList> lines;
+        QList<qsizetype> widths;
+        for (const QString& heading : headings)
+            widths << heading.size();
+        lines << headings;
+        for (int row = 0; row < rowCount; ++row) {
+            QStringList line;
+            for (int column = 0; column < columns; ++column) {
+                line << oneLine(formatCell(cell(row, column)));
+                widths[column] = std::max(widths[column], line.back().size());
+            }
+            lines << line;
+        }
+        for (const QStringList& line : lines) {
+            QString text;
+            for (int column = 0; column < columns; ++column) {
+                if (column + 1 < columns)
+                    text += line.at(column).leftJustified(widths.at(column)) + QStringLiteral("  ");
+                else
+                    text += line.at(column);
+            }
+            put(out, text + QLatin1Char('\n'));
+        }
+        break;
+    }
+    }
+}
+
+} // namespace strativa::cli

@@ -1,0 +1,108 @@
+// strativa-cli: the data and calculations of Strativa for scripts and the terminal.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "data/Error.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <cstdio>
+
+#ifndef STRATIVA_VERSION
+#define STRATIVA_VERSION "0"
+#endif
+
+using namespace strativa::cli;
+
+namespace strativa::cli {
+
+const QList<Command>& commands() {
+    static const QList<Command> list{
+        {QStringLiteral("convert"), QStringLiteral("Convert a value from one unit into another."),
+         &runConvert},
+        {QStringLiteral("units"), QStringLiteral("List the units, quantity by quantity."), &runUnits},
+        {QStringLiteral("average"), QStringLiteral("The mean of one item's value rows, in a chosen unit."),
+         &runAverage},
+        {QStringLiteral("list"), QStringLiteral("The value rows of one item (text, CSV or JSON)."), &runList},
+        {QStringLiteral("export"), QStringLiteral("Write one of the export tables to .xlsx, .csv or .json."),
+         &runExport},
+        {QStringLiteral("new"), QStringLiteral("Make a new database file from a template."), &runNew},
+        {QStringLiteral("import"), QStringLiteral("Import a folder of literature CSV files into a database."),
+         &runImport},
+    };
+    return list;
+}
+
+} // namespace strativa::cli
+
+namespace {
+
+QString toolHelp() {
+    QString text = QStringLiteral("Usage: %1 COMMAND [options]\n"
+                                  "       %1 COMMAND --help\n\n"
+                                  "The Strativa reference database from scripts and the terminal.\n\n"
+                                  "Commands:\n")
+                       .arg(programName());
+    for (const Command& command : commands())
+        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
+    text += QStringLiteral(
+        "\nOptions:\n"
+        "  -h, --help     Show this help.\n"
+        "  -v, --version  Show the version.\n\n"
+        "Numbers are read and written with a dot. Exit status: 0 on success, 2 for bad usage or "
+        "input,\n1 when the database or a query fails.\n");
+    return text;
+}
+
+int run(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        throw UsageError(QStringLiteral("no command given; '%1 --help' lists them").arg(programName()));
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("-?") ||
+        first == QLatin1String("help")) {
+        if (first == QLatin1String("help") && arguments.size() > 1) {
+            for (const Command& command : commands()) {
+                if (command.name == arguments.at(1))
+                    return command.run({QStringLiteral("--help")});
+            }
+            throw UsageError(QStringLiteral("unknown command '%1'").arg(arguments.at(1)));
+        }
+        writeOut(toolHelp());
+        return ExitOk;
+    }
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+        writeOut(QStringLiteral("%1 %2\n").arg(programName(), QStringLiteral(STRATIVA_VERSION)));
+        return ExitOk;
+    }
+    for (const Command& command : commands()) {
+        if (command.name == first)
+            return command.run(arguments.mid(1));
+    }
+    throw UsageError(
+        QStringLiteral("unknown command '%1'; '%2 --help' lists them").arg(first, programName()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(programName());
+    QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
+    // Scripts behave the same everywhere: numbers are read and written with a dot.
+    QLocale::setDefault(QLocale::c());
+
+    int status = ExitOk;
+    try {
+        status = run(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError& e) {
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), e.message().simplified()));
+        status = ExitUsage;
+    } catch (const strativa::Error& e) {
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), e.message().simplified()));
+        status = ExitFailure;
+    } catch (const std::exception& e) {
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), QString::fromLocal8Bit(e.what())));
+        status = ExitFailure;
+    }
+    std::fflush(stdout);
+    return status;
+}

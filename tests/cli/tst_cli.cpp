@@ -1,0 +1,834 @@
+#include "TestEnvironment.h"
+#include "XlsxReader.h"
+#include "data/Database.h"
+#include "data/QueryHelpers.h"
+#include "export/ExportQueries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace strativa;
+using strativa::test::TestEnvironment;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QString cliPath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli"));
+}
+
+// Runs the tool under a locale that writes numbers with a comma, so every test shows the output
+// does not depend on the user's locale.
+Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    process.setProcessEnvironment(env);
+    process.start(cliPath(), arguments);
+    Result result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString describe(const Result& r) {
+    return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(r.status).arg(r.out, r.err);
+}
+
+// Bad usage: status 2, nothing on standard output, one line on standard error.
+bool isUsageError(const Result& r) {
+    return r.status == 2 && r.out.isEmpty() && r.err.endsWith(QLatin1Char('\n')) &&
+           r.err.count(QLatin1Char('\n')) == 1;
+}
+
+bool near(double actual, double expected) {
+    return std::abs(actual - expected) <= 1e-9 * std::max(1.0, std::abs(expected));
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int count(const QString& path, const QString& table) {
+    Database db(QStringLiteral("count"));
+    db.setPath(path);
+    db.open();
+    QSqlQuery query(db.connection());
+    query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    query.next();
+    const int n = query.value(0).toInt();
+    query.finish();
+    return n;
+}
+
+// Files under name in parent, one literature folder.
+QString writeFolder(const QString& parent, const QString& name, const QMap<QString, QByteArray>& files) {
+    QDir(parent).mkpath(name);
+    const QString folder = QDir(parent).filePath(name);
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        QFile file(QDir(folder).filePath(it.key()));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        file.write(it.value());
+    }
+    return folder;
+}
+
+const QMap<QString, QByteArray> literature{
+    {"references.csv", "ref_key,citation,type\r\nHL1,Half-life source,HL\r\n"},
+    {"chemicals.csv", "chemical,cas\r\nChloroform,67-66-3\r\n"},
+    {"half_life.csv", "chemical,value,unit,comment,ref_key\r\nChloroform,365,Days,,HL1\r\n"}};
+
+} // namespace
+
+class TestCli final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+
+    void convertPrintsTheGeneralForm_data();
+    void convertPrintsTheGeneralForm();
+    void convertRefusesBadInput_data();
+    void convertRefusesBadInput();
+    void unitsListsEveryQuantity();
+    void helpAndVersion_data();
+    void helpAndVersion();
+
+    void averageOfTheListedRows_data();
+    void averageOfTheListedRows();
+    void averageOfNoRowsIsNoMean();
+    void averageFailureOfTheCalculationIsExitOne();
+    void badItemOptionsAreUsageErrors_data();
+    void badItemOptionsAreUsageErrors();
+
+    void listWritesTheRows_data();
+    void listWritesTheRows();
+    void listAsJsonKeepsKindsAndLinkedReferences();
+
+    void exportWritesEachFormat_data();
+    void exportWritesEachFormat();
+    void exportRunsEveryMenuQuery_data();
+    void exportRunsEveryMenuQuery();
+    void exportRefusesBadOutput_data();
+    void exportRefusesBadOutput();
+    void exportReplacesAnExistingFile();
+
+    void newMakesADatabaseFromATemplate_data();
+    void newMakesADatabaseFromATemplate();
+    void newNeverReplacesAFile();
+    void newReportsAMissingTemplate();
+
+    void importAddsOnlyWhatIsNew();
+    void importOfBadFilesChangesNothing();
+
+    void missingDatabaseIsNotCreated_data();
+    void missingDatabaseIsNotCreated();
+    void fileThatIsNotADatabaseFails();
+    void lockedDatabaseFailsAndIsLeftAlone();
+
+  private:
+    void exec(Database& db, const QString& sql);
+
+    std::unique_ptr<TestEnvironment> env_;
+    QString fixture_;
+};
+
+void TestCli::exec(Database& db, const QString& sql) {
+    QSqlQuery query(db.connection());
+    if (!query.exec(sql))
+        QFAIL(qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
+}
+
+void TestCli::initTestCase() {
+    QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath()));
+    env_ = std::make_unique<TestEnvironment>();
+    fixture_ = env_->copyTemplate(QStringLiteral("fixture.sqlite"));
+    Database db(QStringLiteral("fixture"));
+    db.setPath(fixture_);
+    db.open();
+    exec(
+        db,
+        "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene'), (3, 'Xylene')");
+    exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand'), (2, 'Clay')");
+    exec(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Handbook, 1990', 'HL'), "
+             "(2, 'Soil \"A\" study', 'SP'), (3, 'Ref PP one', 'PP'), (4, 'Ref PP two', 'PP'), "
+             "(5, 'Sorption data', 'AD'), (6, 'Field tests', 'DI'), (7, 'Standards', 'DW')");
+    // Benzene: 2 Years and 6 Month; Toluene: 5 Days and a row in a unit of another quantity.
+    exec(db,
+         "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+         "BestEstimateUnit, Comments) VALUES (1, 1, 1, 2, 'Years', 'first'), (2, 1, 1, 6, 'Month', NULL), "
+         "(3, 2, 1, 5, 'Days', NULL), (4, 2, 1, 3, 'm', NULL), (5, 2, 1, NULL, 'Days', 'no value')");
+    exec(
+        db,
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
+        "Comments) VALUES (1, 1, 2, 'HC', 1e-4, 'm/s', NULL), (2, 1, 2, 'HC', 2e-4, 'ft/s', NULL), "
+        "(3, 1, 2, 'PO', 0.3, NULL, 'sieved, dry'), (4, 1, 2, 'PO', 0.35, NULL, 'two' || char(10) || "
+        "'lines'), "
+        "(5, 2, 2, 'HC', 1e-9, 'm/s', NULL), (6, 2, 2, 'PO', 0, NULL, NULL)");
+    exec(db, "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
+             "BestEstimateUnit) VALUES (1, 1, 1, 5, 2, 'ml/g'), (2, 1, 1, 5, 4, 'L/kg'), (3, 1, 2, 5, 100, "
+             "'ml/g')");
+    exec(db, "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DistanceBestEstimate, "
+             "DistanceBestEstimateUnit, DispersityBestEstimate, DispersityBestEstimateUnit) VALUES "
+             "(1, 2, 6, 10, 'm', 1, 'm'), (2, 2, 6, 1000, 'cm', 300, 'cm')");
+    exec(db,
+         "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID, "
+         "MaximumContaminantLevelStandard, MaximumContaminantLevelStandardType, MaximumContaminantLevelUnit) "
+         "VALUES (1, 1, 7, 0.005, 'MCL', 'mg/L'), (2, 1, 7, 5, 'MCL', 'ug/L')");
+    exec(db,
+         "INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, ChemicalType, "
+         "KinematicViscosity, DensityEstimate, DensityUnit, SolubilityEstimate, SolubilityUnit, "
+         "LogKowEstimate, "
+         "VapourPressureEstimate, HenrysCoefficientEstimate, Comments) VALUES (1, 1, '71-43-2', 'VOC', 0.65, "
+         "0.88, 'g/cm3', 1.8, 'g/L', 2.13, 95.2, 0.0055, NULL)");
+    exec(db, "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (3, 1), (4, 1)");
+}
+
+// ---- convert, units, help ----
+
+void TestCli::convertPrintsTheGeneralForm_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("m/s to ft/s") << QStringList{"1", "m/s", "ft/s"} << "3.28";
+    QTest::newRow("Years to Days") << QStringList{"2", "Years", "Days"} << "730";
+    QTest::newRow("Decade to Month") << QStringList{"1", "Decade", "Month"} << "121.6667";
+    QTest::newRow("negative value") << QStringList{"-2", "Days", "Years"} << "-0.005479452";
+    QTest::newRow("exponent") << QStringList{"1.5E-3", "m", "mm"} << "1.5";
+    QTest::newRow("small result in E form") << QStringList{"1", "ug/m3", "g/L"} << "1E-9";
+    QTest::newRow("equal units outside the table") << QStringList{"5", "cp", "cp"} << "5";
+    QTest::newRow("after --") << QStringList{"--", "-1", "m", "cm"} << "-100";
+}
+
+void TestCli::convertPrintsTheGeneralForm() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const Result r = runCli(QStringList{"convert"} + arguments);
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(r.out, expected + QLatin1Char('\n'));
+    QCOMPARE(r.err, QString());
+}
+
+void TestCli::convertRefusesBadInput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters") << QStringList{"abc", "m/s", "ft/s"} << "'abc' is not a number";
+    QTest::newRow("decimal comma") << QStringList{"1,5", "m", "cm"} << "'1,5' is not a number";
+    QTest::newRow("letters, equal units") << QStringList{"abc", "cp", "cp"} << "is not a number";
+    QTest::newRow("empty value") << QStringList{"", "m", "cm"} << "'' is not a number";
+    QTest::newRow("unit with a blank")
+        << QStringList{"1", "U.S. gal/day/ft2", "m/s"} << "Unknown unit 'U.S. gal/day/ft2'";
+    QTest::newRow("unknown target unit") << QStringList{"1", "m", "furlong"} << "Unknown unit 'furlong'";
+    QTest::newRow("other quantity") << QStringList{"1", "m", "ft/s"} << "different quantities";
+    QTest::newRow("two arguments") << QStringList{"1", "m"} << "needs VALUE FROM TO";
+}
+
+void TestCli::convertRefusesBadInput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = runCli(QStringList{"convert"} + arguments);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestCli::unitsListsEveryQuantity() {
+    const Result r = runCli({"units"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines.contains("Time: Days, Month, Years, Decade"));
+    QVERIFY(lines.contains("Hydraulic conductivity: m/s, ft/s, U.S.gal/day/ft2"));
+    QVERIFY(lines.contains("Density: g/cm3, g/m3, mm/m3, kg/m3"));
+}
+
+void TestCli::helpAndVersion_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("tool") << QStringList{"--help"} << "Usage: strativa-cli COMMAND";
+    QTest::newRow("help command") << QStringList{"help", "average"} << "Usage: strativa-cli average ";
+    QTest::newRow("version") << QStringList{"--version"}
+                             << "strativa-cli " + QStringLiteral(STRATIVA_VERSION) + "\n";
+    for (const char* command : {"convert", "units", "average", "list", "export", "new", "import"})
+        QTest::newRow(command) << QStringList{command, "--help"}
+                               << QStringLiteral("Usage: strativa-cli %1").arg(command);
+}
+
+void TestCli::helpAndVersion() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, start);
+    const Result r = runCli(arguments);
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
+    QCOMPARE(r.err, QString());
+}
+
+// ---- average ----
+
+void TestCli::averageOfTheListedRows_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<QString>("unit"); // empty: the field has no unit
+    QTest::addColumn<int>("used");
+    QTest::addColumn<int>("leftOut");
+
+    const QStringList benzene{"--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("half-life arithmetic in Days")
+        << benzene + QStringList{"--mean", "arithmetic", "--unit", "Days"} << 455.0 << "Days" << 2 << 0;
+    QTest::newRow("half-life geometric in Days")
+        << benzene + QStringList{"--mean", "geometric", "--unit", "Days"} << std::sqrt(730.0 * 180.0)
+        << "Days" << 2 << 0;
+    QTest::newRow("half-life logarithmic in Days")
+        << benzene + QStringList{"--mean", "logarithmic", "--unit", "Days"} << std::sqrt(730.0 * 180.0)
+        << "Days" << 2 << 0;
+    QTest::newRow("the window's first unit by default")
+        << benzene + QStringList{"--mean", "arithmetic"} << 455.0 << "Days" << 2 << 0;
+    QTest::newRow("in Years") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Years"}
+                              << (2 + 6 * 0.08219178) / 2 << "Years" << 2 << 0;
+    QTest::newRow("names and choices in any letter case")
+        << QStringList{"--table", "halflife", "--chemical", "BENZENE", "--mean", "Arithmetic"} << 455.0
+        << "Days" << 2 << 0;
+    QTest::newRow("a row in another quantity is left out, a null value ignored")
+        << QStringList{"--table", "HalfLife", "--chemical", "Toluene", "--mean", "arithmetic"} << 5.0
+        << "Days" << 1 << 1;
+    QTest::newRow("hydraulic conductivity in m/s")
+        << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter",
+                       "HC",      "--mean",        "arithmetic"}
+        << (1e-4 + 2e-4 * 0.3048) / 2 << "m/s" << 2 << 0;
+    QTest::newRow("porosity as stored")
+        << QStringList{"--table", "SoilParameter", "--material", "sand", "--parameter",
+                       "po",      "--mean",        "arithmetic"}
+        << 0.325 << "" << 2 << 0;
+    QTest::newRow("porosity geometric")
+        << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter",
+                       "PO",      "--mean",        "geometric"}
+        << std::sqrt(0.3 * 0.35) << "" << 2 << 0;
+    QTest::newRow("adsorption of one pair")
+        << QStringList{"--table", "Adsorption", "--chemical", "Benzene", "--material",
+                       "Sand",    "--mean",     "arithmetic", "--unit",  "L/kg"}
+        << 3.0 << "L/kg" << 2 << 0;
+    QTest::newRow("dispersivity distance in m")
+        << QStringList{"--table",  "Dispersity", "--material", "Clay",   "--field",
+                       "distance", "--mean",     "arithmetic", "--unit", "m"}
+        << 10.0 << "m" << 2 << 0;
+    QTest::newRow("dispersivity in mm by default")
+        << QStringList{"--table", "Dispersity",   "--material", "Clay",
+                       "--field", "dispersivity", "--mean",     "arithmetic"}
+        << 2000.0 << "mm" << 2 << 0;
+    QTest::newRow("a unit of the quantity the window does not offer")
+        << QStringList{"--table",  "Dispersity", "--material", "Clay",   "--field",
+                       "distance", "--mean",     "arithmetic", "--unit", "yard"}
+        << 10 * 1.09361 << "yard" << 2 << 0;
+    QTest::newRow("drinking water standard in ug/L") << QStringList{"--table",    "DrinkingWaterStandard",
+                                                                    "--chemical", "Benzene",
+                                                                    "--mean",     "arithmetic",
+                                                                    "--unit",     "ug/L"}
+                                                     << 5.0 << "ug/L" << 2 << 0;
+    QTest::newRow("viscosity in its one unit")
+        << QStringList{"--table", "PriorityPollutants", "--chemical", "Benzene",
+                       "--field", "viscosity",          "--mean",     "arithmetic"}
+        << 0.65 << "cp" << 1 << 0;
+    QTest::newRow("density converted")
+        << QStringList{"--table", "PriorityPollutants", "--chemical", "Benzene", "--field", "density",
+                       "--mean",  "arithmetic",         "--unit",     "kg/m3"}
+        << 880.0 << "kg/m3" << 1 << 0;
+}
+
+void TestCli::averageOfTheListedRows() {
+    QFETCH(QStringList, arguments);
+    QFETCH(double, mean);
+    QFETCH(QString, unit);
+    QFETCH(int, used);
+    QFETCH(int, leftOut);
+    const QStringList base = QStringList{"average", "--db", fixture_} + arguments;
+
+    const Result plain = runCli(base);
+    QVERIFY2(plain.status == 0, qPrintable(describe(plain)));
+    QVERIFY2(plain.out.endsWith('\n') && plain.out.count('\n') == 1, qPrintable(plain.out));
+    bool ok = false;
+    const double printed = plain.out.trimmed().toDouble(&ok);
+    QVERIFY2(ok, qPrintable(plain.out));
+    QVERIFY2(
+        near(printed, mean),
+        qPrintable(QStringLiteral("printed %1, expected %2").arg(plain.out.trimmed()).arg(mean, 0, 'g', 17)));
+    QCOMPARE(plain.err.isEmpty(), leftOut == 0);
+
+    const Result json = runCli(base + QStringList{"--json"});
+    QVERIFY2(json.status == 0, qPrintable(describe(json)));
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(json.out));
+    const double jsonMean = object.value("mean").toDouble();
+    QVERIFY2(
+        near(jsonMean, mean),
+        qPrintable(QStringLiteral("json %1, expected %2").arg(jsonMean, 0, 'g', 17).arg(mean, 0, 'g', 17)));
+    if (unit.isEmpty())
+        QVERIFY(object.value("unit").isNull());
+    else
+        QCOMPARE(object.value("unit").toString(), unit);
+    QCOMPARE(object.value("used").toInt(-1), used);
+    QCOMPARE(object.value("leftOut").toInt(-1), leftOut);
+}
+
+void TestCli::averageOfNoRowsIsNoMean() {
+    // Xylene is a chemical, but has no half-life rows: there is no mean to give, not a mean of 0.
+    const QStringList base{"average",    "--db",   fixture_, "--table",   "HalfLife",
+                           "--chemical", "Xylene", "--mean", "arithmetic"};
+    const Result plain = runCli(base);
+    QVERIFY2(isUsageError(plain), qPrintable(describe(plain)));
+    QVERIFY2(plain.err.contains("no Half-Life value"), qPrintable(plain.err));
+
+    const Result json = runCli(base + QStringList{"--json"});
+    QVERIFY2(json.status == 0, qPrintable(describe(json)));
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QVERIFY2(object.contains("mean") && object.value("mean").isNull(), qPrintable(json.out));
+    QCOMPARE(object.value("used").toInt(-1), 0);
+}
+
+void TestCli::averageFailureOfTheCalculationIsExitOne() {
+    // Clay has a porosity of 0, which has no logarithm.
+    const Result r = runCli({"average", "--db", fixture_, "--table", "SoilParameter", "--material", "Clay",
+                             "--parameter", "PO", "--mean", "logarithmic"});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: Err calcing Log average\n"));
+}
+
+void TestCli::badItemOptionsAreUsageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QStringList mean{"--mean", "arithmetic"};
+    QTest::newRow("unknown table") << QStringList{"average", "--table", "Nope", "--chemical", "Benzene"} +
+                                          mean
+                                   << "Unknown table 'Nope'";
+    QTest::newRow("missing chemical")
+        << QStringList{"average", "--table", "HalfLife"} + mean << "HalfLife needs --chemical";
+    QTest::newRow("option the table does not take")
+        << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--material", "Sand"} + mean
+        << "HalfLife takes no --material";
+    QTest::newRow("adsorption needs both items")
+        << QStringList{"list", "--table", "Adsorption", "--chemical", "Benzene"}
+        << "Adsorption needs --material";
+    QTest::newRow("soil property missing")
+        << QStringList{"average", "--table", "SoilParameter", "--material", "Sand"} + mean
+        << "needs --parameter";
+    QTest::newRow("unknown soil property")
+        << QStringList{"list", "--table", "SoilParameter", "--material", "Sand", "--parameter", "XX"}
+        << "Unknown parameter 'XX'";
+    QTest::newRow("unknown chemical")
+        << QStringList{"average", "--table", "HalfLife", "--chemical", "Nothing"} + mean
+        << "No chemical named 'Nothing'";
+    QTest::newRow("unknown material") << QStringList{"list", "--table", "Dispersity", "--material", "Gravel"}
+                                      << "No material named 'Gravel'";
+    QTest::newRow("field missing") << QStringList{"average", "--table", "Dispersity", "--material", "Clay"} +
+                                          mean
+                                   << "needs --field";
+    QTest::newRow("unknown field") << QStringList{"average",    "--table", "PriorityPollutants",
+                                                  "--chemical", "Benzene", "--field",
+                                                  "colour"} +
+                                          mean
+                                   << "Unknown field of PriorityPollutants 'colour'";
+    QTest::newRow("field of a one-field table")
+        << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--field", "distance"} +
+               mean
+        << "takes no --field";
+    QTest::newRow("unknown unit") << QStringList{"average", "--table", "HalfLife", "--chemical",
+                                                 "Benzene", "--unit",  "Weeks"} +
+                                         mean
+                                  << "Unknown unit 'Weeks'";
+    QTest::newRow("unit of another quantity")
+        << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--unit", "m"} + mean
+        << "Unknown unit 'm'";
+    QTest::newRow("unit for a fraction")
+        << QStringList{"average",     "--table", "SoilParameter", "--material", "Sand",
+                       "--parameter", "PO",      "--unit",        "m"} +
+               mean
+        << "Porosity has no unit";
+    QTest::newRow("other unit for a field kept in one")
+        << QStringList{"average",    "--table", "PriorityPollutants",
+                       "--chemical", "Benzene", "--field",
+                       "viscosity",  "--unit",  "Pa s"} +
+               mean
+        << "kept in cp only";
+    QTest::newRow("unknown mean") << QStringList{"average", "--table", "HalfLife", "--chemical",
+                                                 "Benzene", "--mean",  "median"}
+                                  << "Unknown mean 'median'";
+    QTest::newRow("mean missing") << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene"}
+                                  << "--mean is missing";
+    QTest::newRow("unknown option") << QStringList{"list",       "--table", "HalfLife",
+                                                   "--chemical", "Benzene", "--colour"}
+                                    << "Unknown option 'colour'";
+    QTest::newRow("unknown format") << QStringList{"list",    "--table",  "HalfLife", "--chemical",
+                                                   "Benzene", "--format", "xml"}
+                                    << "Unknown format 'xml'";
+    QTest::newRow("stray argument") << QStringList{"list",       "--table", "HalfLife",
+                                                   "--chemical", "Benzene", "extra"}
+                                    << "unexpected argument 'extra'";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command 'frobnicate'";
+    QTest::newRow("no command") << QStringList{} << "no command given";
+}
+
+void TestCli::badItemOptionsAreUsageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    if (!arguments.isEmpty() && (arguments.first() == "average" || arguments.first() == "list"))
+        arguments << "--db" << fixture_;
+    const QByteArray before = fileBytes(fixture_);
+    const Result r = runCli(arguments);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(fileBytes(fixture_) == before);
+}
+
+// ---- list ----
+
+void TestCli::listWritesTheRows_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("half-life as CSV")
+        << QStringList{"--table", "HalfLife", "--chemical", "benzene", "--format", "csv"}
+        << "Id,Value,Unit,Comments,Reference\n"
+           "1,2,Years,first,\"Handbook, 1990\"\n"
+           "2,6,Month,,\"Handbook, 1990\"\n";
+    QTest::newRow("porosity with quotes, commas and a line break")
+        << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter",
+                       "PO",      "--format",      "csv"}
+        << "Id,Value,Unit,Comments,Reference\n"
+           "3,0.3,,\"sieved, dry\",\"Soil \"\"A\"\" study\"\n"
+           "4,0.35,,\"two\nlines\",\"Soil \"\"A\"\" study\"\n";
+    QTest::newRow("numbers in the general form")
+        << QStringList{"--table", "SoilParameter", "--material", "Clay", "--parameter",
+                       "HC",      "--format",      "csv"}
+        << "Id,Value,Unit,Comments,Reference\n"
+           "5,1E-9,m/s,,\"Soil \"\"A\"\" study\"\n";
+    QTest::newRow("two fields with their units")
+        << QStringList{"--table", "Dispersity", "--material", "Clay", "--format", "csv"}
+        << "Id,Dispersivity,DispersivityUnit,Distance,DistanceUnit,Comments,Reference\n"
+           "1,1,m,10,m,,Field tests\n"
+           "2,300,cm,1000,cm,,Field tests\n";
+    QTest::newRow("an item without rows")
+        << QStringList{"--table", "HalfLife", "--chemical", "Xylene", "--format", "csv"}
+        << "Id,Value,Unit,Comments,Reference\n";
+    QTest::newRow("text in aligned columns")
+        << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter", "PO"}
+        << "Id  Value  Unit  Comments     Reference\n"
+           "3   0.3          sieved, dry  Soil \"A\" study\n"
+           "4   0.35         two lines    Soil \"A\" study\n";
+}
+
+void TestCli::listWritesTheRows() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const Result r = runCli(QStringList{"list", "--db", fixture_} + arguments);
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(r.out, expected);
+}
+
+void TestCli::listAsJsonKeepsKindsAndLinkedReferences() {
+    const Result r = runCli({"list", "--db", fixture_, "--table", "PriorityPollutants", "--chemical",
+                             "Benzene", "--format", "json"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QJsonParseError error;
+    const QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8(), &error).array();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+    QCOMPARE(rows.size(), 1);
+    const QJsonObject row = rows.first().toObject();
+    QCOMPARE(row.value("Id").toInt(), 1);
+    QCOMPARE(row.value("CAS").toString(), QStringLiteral("71-43-2"));
+    QVERIFY(row.value("Density").isDouble());
+    QCOMPARE(row.value("Density").toDouble(), 0.88);
+    QCOMPARE(row.value("DensityUnit").toString(), QStringLiteral("g/cm3"));
+    QCOMPARE(row.value("KinematicViscosity(cp)").toDouble(), 0.65);
+    QVERIFY(row.value("Comments").isNull());
+    QCOMPARE(row.value("Reference").toString(), QStringLiteral("Ref PP one; Ref PP two"));
+}
+
+// ---- export ----
+
+void TestCli::exportWritesEachFormat_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("csv") << "half-life.csv";
+    QTest::newRow("json") << "half-life.json";
+    QTest::newRow("xlsx") << "half-life.xlsx";
+    QTest::newRow("extension in capitals") << "HALF-LIFE.CSV";
+}
+
+void TestCli::exportWritesEachFormat() {
+    QFETCH(QString, file);
+    const QString output = env_->filePath(file);
+    QFile::remove(output);
+    const Result r = runCli({"export", "--db", fixture_, "--what", "half-life", "--output", output});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    // The five half-life rows, each with its chemical and reference, the one without a value included.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == "csv") {
+        const QStringList lines = QString::fromUtf8(fileBytes(output)).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        // The headings are the query's column names, as in the workbook's title row.
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("HalfLifeID,ChemicalId,Chemical,Value,Unit,")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.contains(QStringLiteral("1,1,Benzene,2,Years,1,\"Handbook, 1990\",first")),
+                 qPrintable(lines.join('\n')));
+    } else if (suffix == "json") {
+        const QJsonArray rows = QJsonDocument::fromJson(fileBytes(output)).array();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.at(1).toObject().value("Unit").toString(), QStringLiteral("Month"));
+        QVERIFY(rows.at(4).toObject().value("Value").isNull());
+    } else {
+        const test::XlsxReader sheet(output);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet.sheetName(), QStringLiteral("qryExport"));
+        QCOMPARE(sheet.lastRow(), 6);
+        QCOMPARE(sheet.cell("C2").text, QStringLiteral("Benzene"));
+        QCOMPARE(sheet.cell("D2").kind, QStringLiteral("n"));
+    }
+}
+
+void TestCli::exportRunsEveryMenuQuery_data() {
+    QTest::addColumn<QString>("caption");
+    for (const ExportQuery& query : exportQueries())
+        QTest::newRow(qPrintable(query.caption)) << query.caption;
+}
+
+void TestCli::exportRunsEveryMenuQuery() {
+    QFETCH(QString, caption);
+    const Result r =
+        runCli({"export", "--db", fixture_, "--what", caption, "--output", "-", "--format", "json"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QJsonParseError error;
+    const QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8(), &error).array();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out.left(500)));
+    QVERIFY2(!rows.isEmpty(), qPrintable(caption));
+}
+
+void TestCli::exportRefusesBadOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown export") << QStringList{"--what", "Soil", "--output", "x.csv"}
+                                    << "Unknown export 'Soil'";
+    QTest::newRow("unknown extension")
+        << QStringList{"--what", "Reference", "--output", "x.txt"} << "must end in .xlsx, .csv or .json";
+    QTest::newRow("standard output without format")
+        << QStringList{"--what", "Reference", "--output", "-"} << "--format is missing";
+    QTest::newRow("missing folder") << QStringList{"--what", "Reference", "--output", "no/such/folder/x.csv"}
+                                    << "does not exist";
+    QTest::newRow("missing output") << QStringList{"--what", "Reference"} << "--output is missing";
+}
+
+void TestCli::exportRefusesBadOutput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = runCli(QStringList{"export", "--db", fixture_} + arguments);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestCli::exportReplacesAnExistingFile() {
+    const QString output = env_->filePath("references.csv");
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old content that is longer than the export will be, so leftovers would show");
+    file.close();
+    Result r = runCli({"export", "--db", fixture_, "--what", "Reference", "--output", output});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY(fileBytes(output).startsWith("ReferenceID,Reference,Type\n1,\"Handbook, 1990\",HL\n"));
+    QVERIFY(!fileBytes(output).contains("old content"));
+
+    // The database named as the output is refused, not overwritten.
+    const QString copy = env_->copyTemplate("export-self.csv");
+    const QByteArray before = fileBytes(copy);
+    r = runCli({"export", "--db", copy, "--what", "Reference", "--output", copy});
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY(fileBytes(copy) == before);
+}
+
+// ---- new ----
+
+void TestCli::newMakesADatabaseFromATemplate_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("withData");
+    QTest::newRow("empty") << "--empty" << false;
+    QTest::newRow("default") << "--default" << true;
+}
+
+void TestCli::newMakesADatabaseFromATemplate() {
+    QFETCH(QString, flag);
+    QFETCH(bool, withData);
+    const QString path = env_->filePath("new" + flag + ".sqlite");
+    QFile::remove(path);
+    const Result r = runCli({"new", "--db", path, flag});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(count(path, "CHEMICAL") > 0, withData);
+    // The new file is a working database for the other commands.
+    const Result list =
+        runCli({"export", "--db", path, "--what", "Reference", "--output", "-", "--format", "csv"});
+    QVERIFY2(list.status == 0, qPrintable(describe(list)));
+}
+
+void TestCli::newNeverReplacesAFile() {
+    const QString path = env_->copyTemplate("existing.sqlite");
+    {
+        Database db(QStringLiteral("existing"));
+        db.setPath(path);
+        db.open();
+        ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Keep me')");
+    }
+    const QByteArray before = fileBytes(path);
+    for (const char* flag : {"--empty", "--default"}) {
+        const Result r = runCli({"new", "--db", path, flag});
+        QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+        QVERIFY2(r.err.contains("already exists"), qPrintable(r.err));
+    }
+    QVERIFY(fileBytes(path) == before);
+
+    const QString other = env_->filePath("flags.sqlite");
+    for (const QStringList& flags : {QStringList{}, QStringList{"--empty", "--default"}}) {
+        const Result r = runCli(QStringList{"new", "--db", other} + flags);
+        QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+        QVERIFY(!QFileInfo::exists(other));
+    }
+}
+
+void TestCli::newReportsAMissingTemplate() {
+    const QString emptyFolder = env_->filePath("no-templates");
+    QDir().mkpath(emptyFolder);
+    const QString path = env_->filePath("never.sqlite");
+    QProcessEnvironment extra;
+    extra.insert("STRATIVA_TEMPLATE_DIR", emptyFolder);
+    const Result r = runCli({"new", "--db", path, "--empty"}, extra);
+    QVERIFY2(r.status == 1, qPrintable(describe(r)));
+    QVERIFY2(r.err.contains("dbgwempty.dll") && r.err.contains(emptyFolder), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// ---- import ----
+
+void TestCli::importAddsOnlyWhatIsNew() {
+    const QString path = env_->copyTemplate("import.sqlite");
+    const QString folder = writeFolder(env_->dir(), "literature", literature);
+    Result r = runCli({"import", "--db", path, "--from", folder});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains("Half-Life: 1"), qPrintable(r.out));
+    QCOMPARE(count(path, "HalfLife"), 1);
+
+    r = runCli({"import", "--db", path, "--from", folder});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains("Nothing new was added."), qPrintable(r.out));
+    QCOMPARE(count(path, "HalfLife"), 1);
+
+    // The imported rows are what the other commands see.
+    r = runCli({"average", "--db", path, "--table", "HalfLife", "--chemical", "chloroform", "--mean",
+                "arithmetic", "--unit", "Month"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(r.out, QStringLiteral("12.16666545\n"));
+}
+
+void TestCli::importOfBadFilesChangesNothing() {
+    const QString path = env_->copyTemplate("import-bad.sqlite");
+    const QByteArray before = fileBytes(path);
+    QMap<QString, QByteArray> broken = literature;
+    broken["half_life.csv"] = "chemical,value,unit,comment,ref_key\r\nChloroform,365,Days\r\n";
+    const QString brokenFolder = writeFolder(env_->dir(), "broken", broken);
+    const QString emptyFolder = writeFolder(env_->dir(), "no-literature", {{"notes.txt", "nothing here"}});
+
+    const QList<QPair<QString, QString>> cases{{brokenFolder, "half_life.csv, line 2"},
+                                               {emptyFolder, "holds none of the files"},
+                                               {env_->filePath("no-such-folder"), "does not exist"}};
+    for (const auto& [folder, message] : cases) {
+        const Result r = runCli({"import", "--db", path, "--from", folder});
+        QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+    QVERIFY(fileBytes(path) == before);
+}
+
+// ---- the database file ----
+
+void TestCli::missingDatabaseIsNotCreated_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("average") << QStringList{"average", "--table", "HalfLife",  "--chemical",
+                                            "Benzene", "--mean",  "arithmetic"};
+    QTest::newRow("list") << QStringList{"list", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("export") << QStringList{"export", "--what",   "Reference", "--output",
+                                           "-",      "--format", "csv"};
+    QTest::newRow("import") << QStringList{"import", "--from",
+                                           TestEnvironment::sourceDir() + "/data/literature"};
+}
+
+void TestCli::missingDatabaseIsNotCreated() {
+    QFETCH(QStringList, arguments);
+    const QString path = env_->filePath("missing.sqlite");
+    const Result r = runCli(arguments + QStringList{"--db", path});
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains("does not exist"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(path + "-journal"));
+}
+
+void TestCli::fileThatIsNotADatabaseFails() {
+    const QString path = env_->filePath("notes.sqlite");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("These are notes, not a database.\n").repeated(200));
+    file.close();
+    const QByteArray before = fileBytes(path);
+    const Result r = runCli({"list", "--db", path, "--table", "HalfLife", "--chemical", "Benzene"});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains("not an SQLite database"), qPrintable(r.err));
+    QVERIFY(fileBytes(path) == before);
+}
+
+void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
+    const QString path = env_->copyTemplate("locked.sqlite");
+    const QString folder = writeFolder(env_->dir(), "literature-locked", literature);
+    {
+        // Another program in the middle of writing holds the file.
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY2(lock.exec("BEGIN EXCLUSIVE"), qPrintable(lock.lastError().text()));
+
+        for (const QStringList& arguments :
+             {QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--mean", "arithmetic"},
+              QStringList{"import", "--from", folder}}) {
+            const Result r = runCli(arguments + QStringList{"--db", path});
+            QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+            QVERIFY2(r.err.contains("locked"), qPrintable(r.err));
+        }
+        lock.exec("ROLLBACK");
+        lock.finish();
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    QCOMPARE(count(path, "HalfLife"), 0);
+    QCOMPARE(count(path, "REFERENCE"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
