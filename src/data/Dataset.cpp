@@ -144,8 +144,15 @@ void Dataset::open()
 {
     if (isOpen())
         return;
-    readResult(QVariant());
-    setState(State::Browse);
+    // Open before the first notifications, so listeners can read the first row.
+    state_ = State::Browse;
+    try {
+        readResult(QVariant());
+    } catch (...) {
+        state_ = State::Inactive;
+        throw;
+    }
+    emit stateChanged(state_);
     if (!rows_.isEmpty())
         emit afterScroll();
 }
@@ -196,12 +203,8 @@ void Dataset::readResult(const QVariant& keyToFind)
 
     emit aboutToReset();
     const QSqlRecord record = query.record();
-    QHash<QString, QString> baseColumns; // lower-case -> spelled, of the update table
-    if (!updateTable_.isEmpty()) {
-        const QSqlRecord base = db.record(database_.requireTable(updateTable_));
-        for (int i = 0; i < base.count(); ++i)
-            baseColumns.insert(base.fieldName(i).toLower(), base.fieldName(i));
-    }
+    // Columns of the update table come from the connection's cached catalogue, not a new query.
+    const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);
     columns_.clear();
     columnIndex_.clear();
     for (int i = 0; i < record.count(); ++i) {
@@ -210,8 +213,8 @@ void Dataset::readResult(const QVariant& keyToFind)
         column.kind = kindOf(record.field(i).metaType());
         const QString lower = column.name.toLower();
         column.label = labels_.value(lower, column.name);
-        const QString base = aliases_.value(lower, column.name).toLower();
-        column.baseColumn = baseColumns.value(base);
+        if (!updateTable.isEmpty())
+            column.baseColumn = database_.columnName(updateTable, aliases_.value(lower, column.name));
         columns_.append(column);
         columnIndex_.insert(lower, i);
     }

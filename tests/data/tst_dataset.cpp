@@ -74,7 +74,11 @@ void DatasetTest::openReadsRowsAndSignalsScroll()
     Dataset ds(*db_);
     useValueQuery(ds, 1);
     QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    // Listeners told of the first row can already read it.
+    QVariant seenOnMove;
+    connect(&ds, &Dataset::currentRowChanged, this, [&] { seenOnMove = ds.value("Comments"); });
     ds.open();
+    QCOMPARE(seenOnMove.toString(), QString("aerobic"));
     QCOMPARE(ds.state(), Dataset::State::Browse);
     QCOMPARE(ds.rowCount(), 2);
     QCOMPARE(scrolled.count(), 1);

@@ -1,0 +1,349 @@
+// The browsing half of the parameter window: item list and search, value rows and sorting,
+// average and conversion boxes, and the window's place on screen.
+#include "uParameterBase.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/FieldBinder.h"
+#include "app/Prompter.h"
+#include "calc/Averages.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+#include "settings/LayoutStore.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+namespace strativa {
+
+void TfrmParameterBase::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmParameterBase::reportError(const QString& message)
+{
+    context_.prompter.error(this, message);
+}
+
+QWidget* TfrmParameterBase::frame()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return this;
+}
+
+QStringList TfrmParameterBase::itemQueryLines() const
+{
+    return table_.itemQueryLines({});
+}
+
+QStringList TfrmParameterBase::valueRowLines(int itemId) const
+{
+    return table_.valueRowLines(ValueRowKey{itemId, 0, {}});
+}
+
+int TfrmParameterBase::currentItemId() const
+{
+    if (!items_->isOpen() || items_->currentRow() < 0)
+        return 0;
+    return items_->value(table_.itemIdColumn).toInt();
+}
+
+QString TfrmParameterBase::currentItemName() const
+{
+    if (!items_->isOpen() || items_->currentRow() < 0)
+        return {};
+    return items_->value(table_.catalogue().nameColumn).toString();
+}
+
+void TfrmParameterBase::openItems()
+{
+    guarded([this] {
+        items_->close();
+        items_->setSql(itemQueryLines());
+        items_->open();
+        if (items_->isEmpty())
+            LoadValueRows(0, {});
+    });
+}
+
+void TfrmParameterBase::refreshItems(bool keepPosition)
+{
+    if (!keepPosition) {
+        items_->close();
+        items_->setSql(itemQueryLines());
+        items_->open();
+        return;
+    }
+    const int keep = currentItemId();
+    suppressItemScroll_ = true;
+    try {
+        items_->close();
+        items_->setSql(itemQueryLines());
+        items_->open();
+    } catch (...) {
+        suppressItemScroll_ = false;
+        throw;
+    }
+    suppressItemScroll_ = false;
+    const int idColumn = items_->columnIndex(table_.itemIdColumn);
+    for (int row = 0; row < items_->rowCount(); ++row) {
+        if (items_->valueAt(row, idColumn).toInt() == keep) {
+            if (row != items_->currentRow()) {
+                items_->moveTo(row);
+                return;
+            }
+            break;
+        }
+    }
+    LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
+}
+
+void TfrmParameterBase::reloadItemList()
+{
+    if (values_->isEditing()) {
+        itemListStale_ = true;
+        return;
+    }
+    guarded([this] { refreshItems(true); });
+}
+
+bool TfrmParameterBase::LocateItem(const QString& text)
+{
+    if (!items_->isOpen() || items_->isEmpty())
+        return false;
+    return items_->locate(table_.catalogue().nameColumn, text);
+}
+
+void TfrmParameterBase::onSearchChanged(const QString& text)
+{
+    guarded([&] { LocateItem(text); });
+}
+
+void TfrmParameterBase::onSearchEnter()
+{
+    if (items_->currentRow() < 0)
+        return;
+    edtSearch->setText(currentItemName());
+    DBGMaterial->setFocus();
+}
+
+void TfrmParameterBase::onItemScrolled()
+{
+    if (suppressItemScroll_ || items_->isEmpty())
+        return;
+    guarded([this] { LoadValueRows(currentItemId(), {}); });
+}
+
+void TfrmParameterBase::onItemClicked()
+{
+    if (items_->currentRow() >= 0)
+        edtSearch->setText(currentItemName());
+}
+
+void TfrmParameterBase::LoadValueRows(int itemId, const QString& sortClause)
+{
+    values_->close();
+    QStringList lines = valueRowLines(itemId);
+    lines << sortClause;
+    values_->setSql(lines);
+    values_->open();
+    // A non-empty result has already run both through its first row's after-scroll step.
+    if (values_->isEmpty()) {
+        RefreshAverage();
+        RefreshConversion();
+    }
+}
+
+void TfrmParameterBase::onHeadingClicked(int logicalNumber)
+{
+    const int logical = logicalNumber - 1;
+    if (logical < 0 || logical >= values_->columns().size())
+        return;
+    const QString name = values_->columns().at(logical).name;
+    for (int i = 0; i < config_.gridColumns.size(); ++i) {
+        if (config_.gridColumns[i].field.compare(name, Qt::CaseInsensitive) == 0) {
+            sortByColumn(i + 1);
+            return;
+        }
+    }
+}
+
+void TfrmParameterBase::sortByColumn(int dataColumnNumber)
+{
+    if (dataColumnNumber < 1 || dataColumnNumber > config_.gridColumns.size())
+        return;
+    // Re-reading would drop a pending row.
+    if (items_->isEmpty() || values_->isEditing())
+        return;
+    const GridColumn& column = config_.gridColumns[dataColumnNumber - 1];
+    const QString ascending = column.heading + QLatin1Char(' ');
+    guarded([&] {
+        if (values_->label(column.field) != ascending) {
+            values_->setLabel(column.field, ascending);
+            LoadValueRows(currentItemId(), " ORDER BY " + column.sortKey);
+        } else {
+            values_->setLabel(column.field, column.heading);
+            LoadValueRows(currentItemId(), " ORDER BY " + column.sortKey + " desc");
+        }
+    });
+}
+
+void TfrmParameterBase::onValueMoved()
+{
+    // The dataset reports its first row while it is still opening, before its fields can be
+    // read; show the row again now that it is open.
+    binder_->refresh();
+    RefreshAverage();
+    RefreshConversion();
+}
+
+const ValueField* TfrmParameterBase::averageField() const
+{
+    return &table_.fields.first();
+}
+
+void TfrmParameterBase::RefreshAverage()
+{
+    edtAverage->clear();
+    lblLeftOut->clear();
+    lblLeftOut->hide();
+    if (!values_->isOpen() || values_->isEmpty())
+        return;
+    const ValueField* field = averageField();
+    const int method = cboAverage->currentIndex();
+    if (!field || method < 0)
+        return;
+    const QString target = field->unitColumn.isEmpty() ? QString() : cboUnitConversion->currentText();
+    if (!field->unitColumn.isEmpty() && target.isEmpty())
+        return;
+    const QString where = WhereClauseOf(values_->sqlText());
+    AverageResult result;
+    try {
+        auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;
+        result = average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
+    } catch (const Error& e) {
+        reportError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
+        return;
+    }
+    // A mean of no rows is no mean: leave the box empty rather than show 0.
+    if (result.used != 0)
+        edtAverage->setText(formatAverage(result.mean));
+    if (result.leftOut > 0) {
+        const QString count = QLocale().toString(result.leftOut);
+        lblLeftOut->setText(result.leftOut == 1 ? QStringLiteral("1 row left out: unit not convertible")
+                                                : count + QStringLiteral(" rows left out: unit not convertible"));
+        lblLeftOut->setToolTip(QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
+                                              "converted into %2.")
+                                   .arg(count, target));
+        lblLeftOut->show();
+    }
+}
+
+QString TfrmParameterBase::formatAverage(double mean) const
+{
+    return formatFixed(mean, 10, config_.averageDecimals);
+}
+
+void TfrmParameterBase::conversionSource(QString* value, QString* unit) const
+{
+    *value = DBEValue ? DBEValue->text() : QString();
+    *unit = DBCUnit ? DBCUnit->currentText() : QString();
+}
+
+void TfrmParameterBase::RefreshConversion()
+{
+    QString value;
+    QString unit;
+    conversionSource(&value, &unit);
+    try {
+        edtConversion->setText(formatGeneral(ConvertUnit(value, unit, cboConversion->currentText())));
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmParameterBase::restoreLayout()
+{
+    const WindowLayout layout = context_.layout.LoadWindowLayout(config_.layoutSection);
+    QWidget* window = frame();
+    auto number = [](const QString& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        return value;
+    };
+    window->move(window->x(), number(layout.top));
+    window->move(number(layout.left), window->y());
+    if (layout.width != QLatin1String("0"))
+        window->resize(std::max(number(layout.width), window->minimumWidth()), window->height());
+}
+
+bool TfrmParameterBase::saveLayout()
+{
+    const QWidget* window = frame();
+    try {
+        context_.layout.SaveWindowLayout(config_.layoutSection, QString::number(window->y()),
+                                         QString::number(config_.designWidth), QString::number(window->width()),
+                                         QString::number(window->x()));
+    } catch (const Error& e) {
+        // The window must still close when the layout file cannot be written.
+        reportError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmParameterBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (layoutRestored_)
+        return;
+    layoutRestored_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->adjustSize();
+        sub->setFixedHeight(sub->height());
+        sub->setMinimumWidth(sub->width() - width() + minimumWidth());
+        sub->resize(std::max(config_.designWidth, sub->minimumWidth()), sub->height());
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { activated(); });
+    }
+    guarded([this] { restoreLayout(); });
+    {
+        const QSignalBlocker a(cboAverage);
+        const QSignalBlocker b(cboUnitConversion);
+        cboAverage->setCurrentIndex(0);
+        cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
+    }
+    RefreshAverage();
+    shown();
+}
+
+void TfrmParameterBase::closeEvent(QCloseEvent* event)
+{
+    saveLayout();
+    if (values_->isEditing()) {
+        if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+            event->ignore();
+            return;
+        }
+        values_->cancel();
+    }
+    values_->close();
+    items_->close();
+    event->accept();
+}
+
+} // namespace strativa

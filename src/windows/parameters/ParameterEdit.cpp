@@ -1,0 +1,285 @@
+// The editing half of the parameter window: add, edit, delete and save rows, bring in a new item,
+// delete an item, and pick a row's reference.
+#include "uParameterBase.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/FieldBinder.h"
+#include "app/Prompter.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+#include "windows/catalogues/uReference.h"
+#include "windows/catalogues/uSelect.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace strativa {
+
+namespace {
+const QString kReferenceId = QStringLiteral("ReferenceID");
+}
+
+void TfrmParameterBase::SetEditState(EditState state)
+{
+    editState_ = state;
+    const bool editing = state == EditState::Edit;
+    btnApply->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    btnReference->setEnabled(editing);
+    binder_->setEditable(editing);
+    // Anything that would move the item list or start another operation waits for Save or Cancel.
+    for (QWidget* w : {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
+                       static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem),
+                       static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(DBGMaterial)})
+        w->setEnabled(!editing);
+    if (!editing) {
+        // Windows that list several references per row have neither memo.
+        if (Memo1)
+            Memo1->hide();
+        if (DBMReference)
+            DBMReference->show();
+        pickedReferenceId_.reset();
+        if (itemListStale_) {
+            itemListStale_ = false;
+            guarded([this] { refreshItems(true); });
+        }
+    }
+}
+
+QWidget* TfrmParameterBase::firstInputWidget() const
+{
+    return DBEValue;
+}
+
+QList<TfrmParameterBase::RequiredField> TfrmParameterBase::requiredFields() const
+{
+    const ValueField& field = table_.fields.first();
+    QList<RequiredField> fields{{field.valueAlias, config_.noValueMessage, DBEValue}};
+    if (!field.unitColumn.isEmpty())
+        fields.append({field.unitAlias, config_.noUnitMessage, DBCUnit});
+    fields.append({kReferenceId, QStringLiteral("Please select a reference first."), btnReference});
+    return fields;
+}
+
+void TfrmParameterBase::deleteItemRows(int itemId)
+{
+    DeleteWhere(context_.database, table_.itemIdColumn, itemId, table_.table);
+}
+
+void TfrmParameterBase::addRow()
+{
+    if (edtSearch->text().trimmed().isEmpty()) {
+        context_.prompter.inform(this, config_.selectFirstMessage);
+        return;
+    }
+    if (items_->isEmpty()) {
+        context_.prompter.inform(this, config_.noItemMessage);
+        return;
+    }
+    guarded([this] {
+        const int itemId = currentItemId();
+        const int rowId = NextId(context_.database, table_.rowIdColumn, table_.table);
+        editMode_ = QStringLiteral("Add");
+        values_->insert();
+        values_->setValue(table_.rowIdColumn, rowId);
+        values_->setValue(table_.itemIdColumn, itemId);
+        if (config_.addClearsAverage) {
+            edtAverage->clear();
+            lblLeftOut->hide();
+        }
+        SetEditState(EditState::Edit);
+        firstInputWidget()->setFocus();
+    });
+}
+
+void TfrmParameterBase::editRow()
+{
+    if (items_->isEmpty() || values_->currentRow() < 0) {
+        context_.prompter.inform(this, QStringLiteral("There is no value to be edited."));
+        return;
+    }
+    guarded([this] {
+        editMode_ = QStringLiteral("Edit");
+        values_->edit();
+        SetEditState(EditState::Edit);
+        firstInputWidget()->setFocus();
+    });
+}
+
+void TfrmParameterBase::deleteRow()
+{
+    if (!values_->isOpen() || values_->currentRow() < 0) {
+        context_.prompter.inform(this, config_.noRowToDeleteMessage);
+        return;
+    }
+    if (!context_.prompter.confirm(this, QStringLiteral("Confirm delete?")))
+        return;
+    guarded([this] {
+        editMode_ = QStringLiteral("Delete");
+        const int count = values_->rowCount();
+        beforeRowDelete(values_->value(table_.rowIdColumn).toInt());
+        values_->remove();
+        if (count == 1) {
+            // The item's last row is gone, so the item leaves the list.
+            refreshItems(false);
+            edtSearch->clear();
+        }
+        LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
+    });
+}
+
+bool TfrmParameterBase::flushInput()
+{
+    // Refuse a number the user's locale cannot read before anything is written into the row.
+    for (const auto& [edit, field] : std::as_const(numberEdits_)) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        try {
+            readNumber(text);
+        } catch (const Error&) {
+            context_.prompter.warn(this, QStringLiteral("'%1' is not a valid number.").arg(text));
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+    }
+    try {
+        binder_->flush();
+        if (pickedReferenceId_)
+            values_->setValue(kReferenceId, *pickedReferenceId_);
+    } catch (const Error& e) {
+        reportError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmParameterBase::saveRow()
+{
+    if (!values_->isEditing())
+        return;
+    if (!flushInput())
+        return;
+    try {
+        prepareSave();
+        for (const RequiredField& required : requiredFields()) {
+            const bool missing = required.missing ? required.missing() : values_->value(required.field).isNull();
+            if (missing) {
+                context_.prompter.warn(this, required.message);
+                if (required.focus)
+                    required.focus->setFocus();
+                return;
+            }
+        }
+    } catch (const Error& e) {
+        reportError(e.message());
+        return;
+    }
+    const QString remembered = edtSearch->text();
+    try {
+        values_->post();
+    } catch (const Error& e) {
+        // The engine refused the row: it stays pending for correction.
+        reportError(e.message());
+        return;
+    }
+    guarded([&] {
+        if (editMode_ == QLatin1String("New"))
+            refreshItems(false);
+        edtSearch->setText(QString());
+        edtSearch->setText(remembered);
+    });
+    SetEditState(EditState::Browse);
+}
+
+void TfrmParameterBase::cancelRow()
+{
+    guarded([this] {
+        if (values_->isEditing())
+            values_->cancel();
+        if (editMode_ == QLatin1String("New")) {
+            edtSearch->clear();
+            refreshItems(false);
+            LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
+        } else {
+            RefreshAverage();
+            RefreshConversion();
+        }
+    });
+    SetEditState(EditState::Browse);
+}
+
+void TfrmParameterBase::newItem()
+{
+    TfrmSelect dialog(context_, this);
+    dialog.ItemTable = table_.table;
+    dialog.ItemKind = table_.catalogue().kindName;
+    dialog.ItemCondition = selectCondition();
+    context_.prompter.runModal(&dialog);
+    if (!dialog.Confirmed)
+        return;
+    const bool material = table_.itemKinds.first() == ItemKind::Material;
+    const int itemId = material ? dialog.SelectedMaterialId : dialog.SelectedChemicalId;
+    if (itemId < 0)
+        return;
+    const QString name = dialog.cboChemical->currentText();
+    guarded([&] {
+        edtSearch->setText(name);
+        LoadValueRows(itemId, {});
+        editMode_ = QStringLiteral("New");
+        const int rowId = NextId(context_.database, table_.rowIdColumn, table_.table);
+        values_->insert();
+        values_->setValue(table_.rowIdColumn, rowId);
+        values_->setValue(table_.itemIdColumn, itemId);
+        edtAverage->clear();
+        lblLeftOut->hide();
+        if (config_.newClearsConversion)
+            edtConversion->clear();
+        SetEditState(EditState::Edit);
+        firstInputWidget()->setFocus();
+    });
+}
+
+void TfrmParameterBase::deleteItem()
+{
+    if (!items_->isOpen() || items_->isEmpty())
+        return;
+    const QString question =
+        QStringLiteral("Do you want to delete '") + currentItemName() + QStringLiteral("' and all it associated informations?");
+    if (!context_.prompter.confirm(this, question))
+        return;
+    guarded([this] {
+        deleteItemRows(currentItemId());
+        refreshItems(false);
+        edtSearch->clear();
+        LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
+    });
+}
+
+void TfrmParameterBase::pickReference()
+{
+    if (!values_->isEditing())
+        return;
+    TfrmReference dialog(context_, this);
+    dialog.ReferenceType = table_.referenceType;
+    dialog.LocateReference = Memo1->isHidden() ? DBMReference->toPlainText() : Memo1->toPlainText();
+    // Every opening starts with no pick, whatever an earlier opening picked.
+    PickedReferenceText.clear();
+    context_.prompter.runModal(&dialog);
+    if (PickedReferenceText.isEmpty())
+        return;
+    Memo1->setPlainText(PickedReferenceText);
+    DBMReference->hide();
+    Memo1->show();
+    pickedReferenceId_ = PickedReferenceId;
+}
+
+} // namespace strativa

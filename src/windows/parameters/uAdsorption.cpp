@@ -1,0 +1,372 @@
+#include "uAdsorption.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/Prompter.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+#include "windows/catalogues/uSelect.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace strativa {
+
+namespace {
+
+const QString kNew = QStringLiteral("New");
+const QString kChemicalId = QStringLiteral("ChemicalId");
+const QString kMaterialId = QStringLiteral("MaterialId");
+const QString kChemical = QStringLiteral("Chemical");
+
+ParameterWindowConfig adsorptionConfig()
+{
+    ParameterWindowConfig c;
+    c.kind = ParameterKind::Adsorption;
+    c.caption = QStringLiteral("Adsorption");
+    c.componentName = QStringLiteral("frmAdsorption");
+    c.layoutSection = QStringLiteral("ADSORPTION");
+    c.designWidth = 682;
+    c.designHeight = 435;
+    c.itemDatasetName = QStringLiteral("DAOqryMaterial");
+    c.searchLabel = QStringLiteral("Enter Material: ");
+    c.newHint = QStringLiteral("Add a new material");
+    c.deleteItemName = QStringLiteral("btnDeleteMat");
+    c.deleteItemHint = QStringLiteral("Delete selected material");
+    c.selectFirstMessage = QStringLiteral("Please select material first.");
+    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
+    c.noValueMessage = QStringLiteral("Please complete value information first.");
+    c.noUnitMessage = QStringLiteral("Please complete unit information first.");
+    c.gridColumns = {{QStringLiteral("BestEstimate"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
+                     {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
+                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 266, QStringLiteral("REFERENCE.Reference")}};
+    return c;
+}
+
+} // namespace
+
+TfrmAdsorption::TfrmAdsorption(AppContext& context, QWidget* parent)
+    : TfrmParameterBase(context, adsorptionConfig(), parent)
+{
+    chemicals_ = new Dataset(context.database, this);
+    chemicals_->setObjectName(QStringLiteral("DAOqryChemical"));
+    chemicalModel_ = new DatasetModel(chemicals_, this);
+
+    // The material list opens empty here: no chemical is chosen until the chemical list opens.
+    initialise();
+    buildChemicalList();
+    // Enter has no meaning of its own in either search box.
+    disconnect(edtSearch, &QLineEdit::returnPressed, this, nullptr);
+    connect(DBGMaterial, &DataGrid::focusEntered, this, [this] { enterList(QStringLiteral("M")); });
+    connect(valueDataset(), &Dataset::stateChanged, this, &TfrmAdsorption::followEditState);
+    setFixedHeight(sizeHint().height());
+
+    try {
+        openChemicals();
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::buildChemicalList()
+{
+    auto* panel = findChild<QWidget*>(QStringLiteral("pnlResize"));
+    auto* layout = panel ? qobject_cast<QVBoxLayout*>(panel->layout()) : nullptr;
+    if (!layout)
+        return;
+    auto* caption = new QLabel(QStringLiteral("Enter Chemical:"), panel);
+    caption->setObjectName(QStringLiteral("lblChemical"));
+    edtSearch1 = new QLineEdit(panel);
+    edtSearch1->setObjectName(QStringLiteral("edtSearch1"));
+    DBGrid1 = new DataGrid(panel);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDatasetModel(chemicalModel_);
+    DBGrid1->setHeadingVisible(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setMinimumWidth(120);
+    layout->insertWidget(0, caption);
+    layout->insertWidget(1, edtSearch1);
+    layout->insertWidget(2, DBGrid1, 1);
+    layout->insertSpacing(3, 4);
+
+    connect(chemicalModel_, &QAbstractItemModel::modelReset, this, [this] {
+        const int nameColumn = chemicals_->columnIndex(kChemical);
+        for (int c = 0; c < chemicalModel_->columnCount(); ++c)
+            DBGrid1->setColumnHidden(c, c != nameColumn);
+    });
+    connect(chemicals_, &Dataset::afterScroll, this, &TfrmAdsorption::onChemicalScrolled);
+    connect(edtSearch1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        try {
+            LocateChemical(text);
+        } catch (const Error& e) {
+            reportError(e.message());
+        }
+    });
+    connect(DBGrid1, &DataGrid::cellClicked, this, &TfrmAdsorption::onChemicalClicked);
+    connect(DBGrid1, &DataGrid::keyReleased, this, [this](int key) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            onChemicalClicked();
+    });
+    connect(DBGrid1, &DataGrid::focusEntered, this, [this] { enterList(QStringLiteral("C")); });
+}
+
+void TfrmAdsorption::openChemicals()
+{
+    chemicals_->close();
+    chemicals_->setSql(table().itemQueryLines({}));
+    chemicals_->open();
+    // A non-empty list has loaded its first chemical's materials through its after-scroll step.
+    if (chemicals_->isEmpty())
+        LoadMaterials(0);
+}
+
+int TfrmAdsorption::currentChemicalId() const
+{
+    if (!chemicals_->isOpen() || chemicals_->currentRow() < 0)
+        return 0;
+    return chemicals_->value(kChemicalId).toInt();
+}
+
+QString TfrmAdsorption::currentChemicalName() const
+{
+    if (!chemicals_->isOpen() || chemicals_->currentRow() < 0)
+        return {};
+    return chemicals_->value(kChemical).toString();
+}
+
+void TfrmAdsorption::LoadMaterials(int chemicalId)
+{
+    Dataset* materials = itemDataset();
+    materials->close();
+    materials->setSql(adsorptionMaterialLines(chemicalId));
+    materials->open();
+    if (materials->isEmpty())
+        LoadValueRows(0, {});
+}
+
+QStringList TfrmAdsorption::itemQueryLines() const
+{
+    return adsorptionMaterialLines(currentChemicalId());
+}
+
+QStringList TfrmAdsorption::valueRowLines(int itemId) const
+{
+    int chemical = itemId == 0 ? 0 : currentChemicalId();
+    if (newPairChemical_)
+        chemical = *newPairChemical_;
+    return table().valueRowLines(ValueRowKey{itemId, chemical, {}});
+}
+
+bool TfrmAdsorption::LocateChemical(const QString& text)
+{
+    if (!chemicals_->isOpen() || chemicals_->isEmpty())
+        return false;
+    return chemicals_->locate(kChemical, text);
+}
+
+void TfrmAdsorption::onChemicalScrolled()
+{
+    if (chemicals_->isEmpty())
+        return;
+    try {
+        LoadMaterials(currentChemicalId());
+        edtSearch->setText(QString());
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::onChemicalClicked()
+{
+    if (chemicals_->currentRow() >= 0)
+        edtSearch1->setText(currentChemicalName());
+}
+
+void TfrmAdsorption::enterList(const QString& list)
+{
+    activeList_ = list;
+    const bool chemical = list == QLatin1String("C");
+    btnDeleteItem->setToolTip(chemical ? QStringLiteral("Delete selected chemical") : QStringLiteral("Delete selected material"));
+    btnNew->setToolTip(chemical ? QStringLiteral("Add a new chemical") : QStringLiteral("Add a new Material"));
+}
+
+void TfrmAdsorption::followEditState()
+{
+    // Moving the chemical list would drop a pending row, like moving the material list.
+    const bool browsing = !valueDataset()->isEditing();
+    edtSearch1->setEnabled(browsing);
+    DBGrid1->setEnabled(browsing);
+}
+
+void TfrmAdsorption::loadCurrentPair()
+{
+    if (chemicals_->isEmpty() || itemDataset()->isEmpty())
+        LoadValueRows(0, {});
+    else
+        LoadValueRows(currentItemId(), {});
+}
+
+void TfrmAdsorption::addRow()
+{
+    TfrmParameterBase::addRow();
+    if (valueDataset()->state() != Dataset::State::Insert)
+        return;
+    try {
+        valueDataset()->setValue(kChemicalId, currentChemicalId());
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::editRow()
+{
+    if (edtSearch->text().trimmed().isEmpty()) {
+        context().prompter.inform(this, config().selectFirstMessage);
+        return;
+    }
+    TfrmParameterBase::editRow();
+}
+
+void TfrmAdsorption::deleteRow()
+{
+    Dataset* values = valueDataset();
+    if (!values->isOpen() || values->currentRow() < 0) {
+        context().prompter.inform(this, config().noRowToDeleteMessage);
+        return;
+    }
+    if (!context().prompter.confirm(this, QStringLiteral("Confirm delete?")))
+        return;
+    setEditMode(QStringLiteral("Delete"));
+    const QString material = edtSearch->text();
+    const QString chemical = edtSearch1->text();
+    try {
+        values->remove();
+        // The pair's last row may take the material or the chemical out of its list. Position the
+        // chemical first and then the material within it, so the pair stays in view while it has rows.
+        openChemicals();
+        edtSearch1->setText(QString());
+        edtSearch1->setText(chemical);
+        edtSearch->setText(QString());
+        edtSearch->setText(material);
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::saveRow()
+{
+    const QString mode = EditMode();
+    const QString chemical = edtSearch1->text();
+    const QString material = edtSearch->text();
+    TfrmParameterBase::saveRow();
+    if (valueDataset()->isEditing() || mode != kNew)
+        return;
+    // The new pair joins both lists; position them on it, chemical first.
+    try {
+        openChemicals();
+        edtSearch1->setText(QString());
+        edtSearch1->setText(chemical);
+        edtSearch->setText(QString());
+        edtSearch->setText(material);
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::cancelRow()
+{
+    const QString mode = EditMode();
+    TfrmParameterBase::cancelRow();
+    if (mode != kNew)
+        return;
+    try {
+        edtSearch->setText(QString());
+        edtSearch1->setText(QString());
+        loadCurrentPair();
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::newItem()
+{
+    TfrmSelect dialog(context(), this);
+    dialog.ItemTable = table().table;
+    dialog.ItemKind = QStringLiteral("Both");
+    if (itemDataset()->isOpen() && !itemDataset()->isEmpty())
+        dialog.DefaultMaterial = currentItemName();
+    if (chemicals_->isOpen() && !chemicals_->isEmpty())
+        dialog.DefaultChemical = currentChemicalName();
+    context().prompter.runModal(&dialog);
+    if (!dialog.Confirmed || dialog.SelectedMaterialId < 0 || dialog.SelectedChemicalId < 0)
+        return;
+    const int materialId = dialog.SelectedMaterialId;
+    const int chemicalId = dialog.SelectedChemicalId;
+    try {
+        setEditMode(kNew);
+        edtSearch1->setText(dialog.cboChemical->currentText());
+        edtSearch->setText(dialog.cboMaterial->currentText());
+        {
+            newPairChemical_ = chemicalId;
+            const auto reset = qScopeGuard([this] { newPairChemical_.reset(); });
+            LoadValueRows(materialId, {});
+        }
+        const int rowId = NextId(context().database, table().rowIdColumn, table().table);
+        Dataset* values = valueDataset();
+        values->insert();
+        values->setValue(table().rowIdColumn, rowId);
+        values->setValue(kMaterialId, materialId);
+        values->setValue(kChemicalId, chemicalId);
+        edtAverage->clear();
+        edtConversion->clear();
+        SetEditState(EditState::Edit);
+        DBEValue->setFocus();
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmAdsorption::deleteItem()
+{
+    const QString list = activeList_;
+    // The button acts once per entry into a list, whatever the answer.
+    activeList_.clear();
+    QString name;
+    QString field;
+    int id = 0;
+    if (list == QLatin1String("M") && itemDataset()->isOpen() && itemDataset()->currentRow() >= 0) {
+        name = currentItemName();
+        field = kMaterialId;
+        id = currentItemId();
+    } else if (list == QLatin1String("C") && chemicals_->isOpen() && chemicals_->currentRow() >= 0) {
+        name = currentChemicalName();
+        field = kChemicalId;
+        id = currentChemicalId();
+    } else {
+        return;
+    }
+    const QString question =
+        QStringLiteral("Do you want to delete '") + name + QStringLiteral("' and all it associated informations?");
+    if (!context().prompter.confirm(this, question))
+        return;
+    try {
+        // Every adsorption row of the item goes, whatever its partner; the catalogue keeps the item.
+        DeleteWhere(context().database, field, id, table().table);
+        openChemicals();
+        edtSearch->setText(QString());
+        edtSearch1->setText(QString());
+        LoadMaterials(chemicals_->isEmpty() ? 0 : currentChemicalId());
+        loadCurrentPair();
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+} // namespace strativa

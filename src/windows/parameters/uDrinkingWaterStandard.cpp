@@ -1,0 +1,68 @@
+#include "uDrinkingWaterStandard.h"
+
+#include "app/FieldBinder.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace strativa {
+
+namespace {
+
+ParameterWindowConfig drinkingWaterConfig()
+{
+    ParameterWindowConfig c;
+    c.kind = ParameterKind::DrinkingWater;
+    c.caption = QStringLiteral("Drinking Water Standard");
+    c.componentName = QStringLiteral("frmDrinkingWaterStandard");
+    c.layoutSection = QStringLiteral("DRINKING_WATER");
+    c.designWidth = 676;
+    c.designHeight = 434;
+    c.itemDatasetName = QStringLiteral("DAOqryWater");
+    c.searchLabel = QStringLiteral("Enter Chemical");
+    c.newHint = QStringLiteral("Add a new chemical");
+    c.deleteItemName = QStringLiteral("btnDeleteChemical");
+    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
+    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
+    c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
+    c.noValueMessage = QStringLiteral("Please add a value first.");
+    c.noUnitMessage = QStringLiteral("Please complete unit value first");
+    c.gridColumns = {{QStringLiteral("MaximumContaminantLevelStandard"), QStringLiteral("Value"), 70,
+                      QStringLiteral("MaximumContaminantLevelStandard")},
+                     {QStringLiteral("MaximumContaminantLevelUnit"), QStringLiteral("Unit"), 65,
+                      QStringLiteral("MaximumContaminantLevelUnit")},
+                     {QStringLiteral("MaximumContaminantLevelStandardType"), QStringLiteral("Type"), 63,
+                      QStringLiteral("MaximumContaminantLevelStandardType")},
+                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 222, QStringLiteral("REFERENCE.Reference")}};
+    c.averageDecimals = 6;
+    c.valueBoxCaption = QStringLiteral(" Maximum Concentration Level ");
+    c.closeCaption = QStringLiteral("OK");
+    // Adding a row keeps the average of the saved rows in view.
+    c.addClearsAverage = false;
+    return c;
+}
+
+} // namespace
+
+TfrmDrinkingWaterStandard::TfrmDrinkingWaterStandard(AppContext& context, QWidget* parent)
+    : TfrmParameterBase(context, drinkingWaterConfig(), parent)
+{
+    initialise();
+}
+
+int TfrmDrinkingWaterStandard::extraValueRows(QGridLayout* grid, int row)
+{
+    QWidget* box = grid->parentWidget();
+    auto* caption = new QLabel(QStringLiteral("Standard Type"), box);
+    caption->setObjectName(QStringLiteral("lblStandardType"));
+    grid->addWidget(caption, row, 0);
+    DBEStandardType = new QLineEdit(box);
+    DBEStandardType->setObjectName(QStringLiteral("DBEStandardType"));
+    DBEStandardType->setMaxLength(255);
+    binder()->bindText(DBEStandardType, QStringLiteral("MaximumContaminantLevelStandardType"));
+    grid->addWidget(DBEStandardType, row, 1);
+    return row + 1;
+}
+
+} // namespace strativa

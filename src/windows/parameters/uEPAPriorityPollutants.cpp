@@ -1,0 +1,640 @@
+#include "uEPAPriorityPollutants.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/FieldBinder.h"
+#include "app/Prompter.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+#include "windows/catalogues/uReference.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace strativa {
+
+namespace {
+
+const QString kStatus = QStringLiteral("Status");
+const QString kReferenceId = QStringLiteral("ReferenceID");
+const QString kReference = QStringLiteral("Reference");
+const QString kRowId = QStringLiteral("EPAPriorityPollutantsID");
+const QString kLinkTable = QStringLiteral("EPA_REF");
+const QString kVapourPressure = QStringLiteral("Vapour Pressure");
+
+// A design width, widened where the heading would not fit the user's font.
+int fitted(int width, const QString& heading)
+{
+    return std::max(width, QFontMetrics(QApplication::font()).horizontalAdvance(heading) + 14);
+}
+
+ParameterWindowConfig chemicalPropertiesConfig()
+{
+    ParameterWindowConfig c;
+    c.kind = ParameterKind::ChemicalProperties;
+    c.caption = QStringLiteral("Chemical Properties");
+    c.componentName = QStringLiteral("frmEPAPriorityPollutants");
+    c.layoutSection = QStringLiteral("EPA");
+    c.designWidth = 781;
+    c.designHeight = 467;
+    c.itemDatasetName = QStringLiteral("DAOqryPP");
+    c.searchLabel = QStringLiteral("Enter Chemical:");
+    c.newHint = QStringLiteral("Add a new chemical");
+    c.deleteItemName = QStringLiteral("btnDeleteChemical");
+    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
+    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
+    c.noItemMessage = QStringLiteral("No contaminant was found. Please add a contaminant first.");
+    c.noRowToDeleteMessage = QStringLiteral("There is no values to be deleted.");
+    c.averageFailureMessage = QStringLiteral("It was not possible to calc the average, because some field is empty.");
+    struct Column {
+        const char* field;
+        const char* heading;
+        int width;
+        const char* sortKey;
+        const char* designHeading;
+    };
+    // Two headings read differently once sorted: the second text is the one shown before.
+    const Column columns[] = {
+        {"CAS", "CAS", 55, "PriorityPollutants.CAS", nullptr},
+        {"ChemicalType", "ChemicalType", 73, "ChemicalType", nullptr},
+        {"KinematicViscosity", "Viscosity(cp)", 66, "KinematicViscosity", nullptr},
+        {"HenrysCoefficientEstimate", "Henry`s Coeff.(atm m3/moll)", 136, "HenrysCoefficientEstimate",
+         "Henry's Coeff.(atm m3/mol)"},
+        {"VapourPressureEstimate", "Vapour Pressure(mmHg)", 121, "VapourPressureEstimate", nullptr},
+        {"LogKowEstimate", "Log Kow (l)", 60, "LogKowEstimate", "Log Kow(l)"},
+        {"DensityEstimate", "Density", 45, "DensityEstimate", nullptr},
+        {"DensityUnit", "Density Unit", 65, "DensityUnit", nullptr},
+        {"SolubilityEstimate", "Solubility", 51, "SolubilityEstimate", nullptr},
+        {"SolubilityUnit", "Solubility Unit", 73, "SolubilityUnit", nullptr},
+    };
+    for (const Column& col : columns) {
+        const QString heading = QString::fromUtf8(col.heading);
+        const QString design = col.designHeading ? QString::fromUtf8(col.designHeading) : QString();
+        c.gridColumns.append({QString::fromUtf8(col.field), heading,
+                              fitted(col.width, (design.isEmpty() ? heading : design) + QLatin1Char(' ')),
+                              QString::fromUtf8(col.sortKey), design});
+    }
+    const ParameterTable& table = parameterTable(ParameterKind::ChemicalProperties);
+    for (const ValueField& f : table.fields)
+        c.averageFields << f.label;
+    c.conversionFields = {QStringLiteral("Density"), QStringLiteral("Solubility")};
+    c.valueBoxCaption = QStringLiteral(" Proprieties ");
+    // A new chemical keeps the last conversion in view.
+    c.newClearsConversion = false;
+    return c;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, const QString& name = {})
+{
+    auto* label = new QLabel(text, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QString idList(const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("0"); // ReferenceIDs start at 1, so this matches nothing
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+TfrmEPAPriorityPollutants::TfrmEPAPriorityPollutants(AppContext& context, QWidget* parent)
+    : TfrmParameterBase(context, chemicalPropertiesConfig(), parent)
+{
+    links_ = new Dataset(context.database, this);
+    links_->setObjectName(QStringLiteral("qryEPA_REF"));
+    linkModel_ = new DatasetModel(links_, this);
+
+    initialise();
+
+    // The field choosers refill their unit lists before anything is computed.
+    disconnect(cboFields, &QComboBox::currentIndexChanged, this, nullptr);
+    connect(cboFields, &QComboBox::currentIndexChanged, this, [this] {
+        FillAverageUnits();
+        RefreshAverage();
+    });
+    disconnect(cboField, &QComboBox::currentIndexChanged, this, nullptr);
+    connect(cboField, &QComboBox::currentIndexChanged, this, [this] {
+        FillConversionUnits();
+        RefreshConversion();
+    });
+    {
+        const QSignalBlocker blocker(cboFields);
+        cboFields->setCurrentIndex(0);
+    }
+    FillAverageUnits();
+    {
+        const QSignalBlocker blocker(cboConversion);
+        cboConversion->clear();
+    }
+
+    Dataset* values = valueDataset();
+    connect(values, &Dataset::afterScroll, this, &TfrmEPAPriorityPollutants::followValueRow);
+    connect(values, &Dataset::reset, this, &TfrmEPAPriorityPollutants::followValueRow);
+    connect(values, &Dataset::stateChanged, this, &TfrmEPAPriorityPollutants::followEditState);
+    connect(values, &Dataset::afterPost, this, [this] {
+        if (!saving_)
+            return;
+        // The row is stored by now; a failure here must not leave the window half in edit.
+        try {
+            SavePendingLinks(currentRowId());
+        } catch (const Error& e) {
+            reportError(e.message());
+        }
+    });
+    followEditState();
+    try {
+        LoadReferenceLinks(currentRowId());
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+    setFixedHeight(sizeHint().height());
+}
+
+QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
+{
+    auto* box = new QGroupBox(config().valueBoxCaption, this);
+    box->setObjectName(QStringLiteral("grpValue"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+
+    // The conversion box on one line: field, target unit and result.
+    QWidget* conversion = buildConversionBox();
+    QList<QWidget*> parts;
+    for (QLabel* label : conversion->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == QLatin1String("Field:"))
+            parts << label;
+    }
+    parts << cboField << conversion->findChild<QLabel*>(QStringLiteral("lblConversion")) << cboConversion
+          << conversion->findChild<QLabel*>(QStringLiteral("lblSeta")) << edtConversion;
+    delete conversion->layout();
+    auto* line = new QHBoxLayout(conversion);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    for (QWidget* part : std::as_const(parts)) {
+        if (part)
+            line->addWidget(part, part == edtConversion ? 1 : 0);
+    }
+    grid->addWidget(conversion, 0, 0, 1, 4);
+
+    auto textBox = [&](const QString& name, const QString& field, int maxLength) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(name);
+        edit->setMaxLength(maxLength);
+        binder()->bindText(edit, field);
+        return edit;
+    };
+    auto numberBox = [&](const QString& name, const QString& field) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(name);
+        bindNumber(edit, field);
+        return edit;
+    };
+    auto unitBox = [&](const QString& name, const QString& field, const QString& quantity) {
+        auto* combo = makeUnitCombo(name);
+        combo->setParent(box);
+        combo->addItems(table().field(quantity).units);
+        combo->setCurrentIndex(-1);
+        binder()->bindCombo(combo, field);
+        return combo;
+    };
+    DBECas = textBox(QStringLiteral("DBECas"), QStringLiteral("CAS"), 50);
+    DBEChemicalType = textBox(QStringLiteral("DBEChemicalType"), QStringLiteral("ChemicalType"), 255);
+    DBEKinimeatic = numberBox(QStringLiteral("DBEKinimeatic"), QStringLiteral("KinematicViscosity"));
+    DBEHenrysEst = numberBox(QStringLiteral("DBEHenrysEst"), QStringLiteral("HenrysCoefficientEstimate"));
+    DBEPressureEst = numberBox(QStringLiteral("DBEPressureEst"), QStringLiteral("VapourPressureEstimate"));
+    DBELogEst = numberBox(QStringLiteral("DBELogEst"), QStringLiteral("LogKowEstimate"));
+    DBEDensityEst = numberBox(QStringLiteral("DBEDensityEst"), QStringLiteral("DensityEstimate"));
+    DBEDensityMin = unitBox(QStringLiteral("DBEDensityMin"), QStringLiteral("DensityUnit"), QStringLiteral("Density"));
+    DBESolubilityEst = numberBox(QStringLiteral("DBESolubilityEst"), QStringLiteral("SolubilityEstimate"));
+    DBESolubilityMin =
+        unitBox(QStringLiteral("DBESolubilityMin"), QStringLiteral("SolubilityUnit"), QStringLiteral("Solubility"));
+
+    auto pair = [&](QLineEdit* value, QComboBox* unit, const QString& unitLabelName) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(value, 1);
+        line->addWidget(caption(box, QStringLiteral("Unit:"), unitLabelName));
+        line->addWidget(unit);
+        return line;
+    };
+    grid->addWidget(caption(box, QStringLiteral("CAS:"), QStringLiteral("lblCas")), 1, 0);
+    grid->addWidget(DBECas, 1, 1);
+    grid->addWidget(caption(box, QStringLiteral("Chemical Type:"), QStringLiteral("lblChemicalType")), 1, 2);
+    grid->addWidget(DBEChemicalType, 1, 3);
+    grid->addWidget(caption(box, QStringLiteral("Dynamic Viscosity (cp)"), QStringLiteral("lblViscosity")), 2, 0);
+    grid->addWidget(DBEKinimeatic, 2, 1);
+    grid->addWidget(caption(box, QStringLiteral("Henry's Coefficient (atm m3/mol)"), QStringLiteral("lblHenrys")), 2, 2);
+    grid->addWidget(DBEHenrysEst, 2, 3);
+    grid->addWidget(caption(box, QStringLiteral("Vapour Pressure (mmHg)"), QStringLiteral("lblPressure")), 3, 0);
+    grid->addWidget(DBEPressureEst, 3, 1);
+    grid->addWidget(caption(box, QStringLiteral("Log Kow ( l )"), QStringLiteral("lblLogKow")), 3, 2);
+    grid->addWidget(DBELogEst, 3, 3);
+    grid->addWidget(caption(box, QStringLiteral("Density:"), QStringLiteral("lblDensity")), 4, 0);
+    grid->addLayout(pair(DBEDensityEst, DBEDensityMin, QStringLiteral("lblDensityUnit")), 4, 1);
+    grid->addWidget(caption(box, QStringLiteral("Solubility:"), QStringLiteral("lblSolubility")), 4, 2);
+    grid->addLayout(pair(DBESolubilityEst, DBESolubilityMin, QStringLiteral("lblSolubilityUnit")), 4, 3);
+
+    grid->addWidget(caption(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), 5, 0, Qt::AlignTop);
+    DBMComments = new QPlainTextEdit(box);
+    DBMComments->setObjectName(QStringLiteral("DBMComments"));
+    DBMComments->setTabChangesFocus(true);
+    DBMComments->setFixedHeight(DBMComments->fontMetrics().lineSpacing() * 2 + 10);
+    binder()->bindMemo(DBMComments, QStringLiteral("Comments"));
+    grid->addWidget(DBMComments, 5, 1, 1, 3);
+
+    grid->addWidget(caption(box, QStringLiteral("Reference(s):"), QStringLiteral("lblReferences")), 6, 0, Qt::AlignTop);
+    DBGReference = new DataGrid(box);
+    DBGReference->setObjectName(QStringLiteral("DBGReference"));
+    DBGReference->setDatasetModel(linkModel_);
+    DBGReference->horizontalHeader()->setStretchLastSection(true);
+    DBGReference->verticalHeader()->setDefaultSectionSize(DBGReference->fontMetrics().height() + 6);
+    DBGReference->setFixedHeight(DBGReference->verticalHeader()->defaultSectionSize() * 3 +
+                                 DBGReference->horizontalHeader()->sizeHint().height() + 4);
+    connect(linkModel_, &QAbstractItemModel::modelReset, this, [this] {
+        const int reference = links_->columnIndex(kReference);
+        for (int c = 0; c < linkModel_->columnCount(); ++c)
+            DBGReference->setColumnHidden(c, c != reference);
+        if (reference >= 0)
+            DBGReference->setColumnWidth(reference, 500);
+    });
+    btnReference = new QToolButton(box);
+    btnReference->setObjectName(QStringLiteral("btnReference"));
+    btnReference->setText(QStringLiteral("\u2026"));
+    btnReference->setToolTip(QStringLiteral("Select a reference from the list"));
+    btnReference->setMinimumSize(28, 24);
+    connect(btnReference, &QToolButton::clicked, this, &TfrmEPAPriorityPollutants::pickReference);
+    auto* referenceLine = new QHBoxLayout;
+    referenceLine->addWidget(DBGReference, 1);
+    referenceLine->addWidget(btnReference, 0, Qt::AlignTop);
+    grid->addLayout(referenceLine, 6, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    popReference = new QMenu(DBGReference);
+    popReference->setObjectName(QStringLiteral("popReference"));
+    mnuView = popReference->addAction(QStringLiteral("View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuDelete = popReference->addAction(QStringLiteral("Delete"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    popReference->setDefaultAction(mnuView);
+    connect(mnuView, &QAction::triggered, this, &TfrmEPAPriorityPollutants::viewReference);
+    connect(mnuDelete, &QAction::triggered, this, &TfrmEPAPriorityPollutants::removeLink);
+    DBGReference->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGReference, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popReference->popup(DBGReference->viewport()->mapToGlobal(pos)); });
+    // The default item answers a double click too.
+    connect(DBGReference, &QAbstractItemView::doubleClicked, this, &TfrmEPAPriorityPollutants::viewReference);
+    return box;
+}
+
+int TfrmEPAPriorityPollutants::currentRowId() const
+{
+    const Dataset* values = valueDataset();
+    if (!values->isOpen() || values->currentRow() < 0)
+        return 0;
+    return values->value(kRowId).toInt();
+}
+
+QWidget* TfrmEPAPriorityPollutants::firstInputWidget() const
+{
+    return DBECas;
+}
+
+const ValueField* TfrmEPAPriorityPollutants::averageField() const
+{
+    const int index = cboFields->currentIndex();
+    return index >= 0 && index < table().fields.size() ? &table().fields.at(index) : nullptr;
+}
+
+QString TfrmEPAPriorityPollutants::formatAverage(double mean) const
+{
+    // Vapour pressures span many decades: their logarithmic mean reads best in scientific notation.
+    if (cboAverage->currentIndex() != 2 || cboFields->currentText() != kVapourPressure)
+        return TfrmParameterBase::formatAverage(mean);
+    const QString text = QString::number(mean, 'E', 2);
+    const int e = text.indexOf(QLatin1Char('E'));
+    QString mantissa = text.left(e);
+    const QLocale locale;
+    mantissa.replace(QLatin1Char('.'), locale.decimalPoint());
+    if (mantissa.startsWith(QLatin1Char('-')))
+        mantissa = locale.negativeSign() + mantissa.mid(1);
+    const int exponent = text.mid(e + 1).toInt();
+    const QString exponentText = exponent < 0 ? locale.negativeSign() + QString::number(-exponent) : QString::number(exponent);
+    return (mantissa + QLatin1Char('E') + exponentText).rightJustified(10, QLatin1Char(' '));
+}
+
+void TfrmEPAPriorityPollutants::FillAverageUnits()
+{
+    const ValueField* field = averageField();
+    const QSignalBlocker blocker(cboUnitConversion);
+    cboUnitConversion->clear();
+    if (field)
+        cboUnitConversion->addItems(field->units);
+    cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
+}
+
+void TfrmEPAPriorityPollutants::FillConversionUnits()
+{
+    const QString field = cboField->currentText();
+    const QSignalBlocker blocker(cboConversion);
+    cboConversion->clear();
+    if (!field.isEmpty())
+        cboConversion->addItems(table().field(field).units);
+    cboConversion->setCurrentIndex(cboConversion->count() > 0 ? 0 : -1);
+}
+
+void TfrmEPAPriorityPollutants::conversionSource(QString* value, QString* unit) const
+{
+    switch (cboField->currentIndex()) {
+    case 0:
+        *value = DBEDensityEst->text();
+        *unit = DBEDensityMin->currentText();
+        break;
+    case 1:
+        *value = DBESolubilityEst->text();
+        *unit = DBESolubilityMin->currentText();
+        break;
+    default:
+        value->clear();
+        unit->clear();
+    }
+}
+
+QList<TfrmParameterBase::RequiredField> TfrmEPAPriorityPollutants::requiredFields() const
+{
+    auto blank = [this](const QString& field) {
+        const QVariant v = valueDataset()->value(field);
+        return v.isNull() || v.toString().trimmed().isEmpty();
+    };
+    auto present = [this](const QString& field) { return !valueDataset()->value(field).isNull(); };
+    return {
+        {QStringLiteral("CAS"), QStringLiteral("Please complete CAS information first."), DBECas,
+         [=] { return blank(QStringLiteral("CAS")); }},
+        {QStringLiteral("DensityUnit"), QStringLiteral("Please complete Density Unit information first."), DBEDensityMin,
+         [=] { return present(QStringLiteral("DensityEstimate")) && blank(QStringLiteral("DensityUnit")); }},
+        {QStringLiteral("SolubilityUnit"), QStringLiteral("Please complete Solubility Unit information first."),
+         DBESolubilityMin,
+         [=] { return present(QStringLiteral("SolubilityEstimate")) && blank(QStringLiteral("SolubilityUnit")); }},
+        {QString(), QStringLiteral("Please complete Reference information first."), btnReference,
+         [this] { return !links_->isOpen() || links_->isEmpty(); }},
+    };
+}
+
+void TfrmEPAPriorityPollutants::followValueRow()
+{
+    // While a row is pending the grid holds its pending links; during Save the links are stored
+    // from what was taken before the post.
+    if (valueDataset()->isEditing() || saving_)
+        return;
+    try {
+        LoadReferenceLinks(currentRowId());
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmEPAPriorityPollutants::followEditState()
+{
+    const Dataset::State state = valueDataset()->state();
+    mnuDelete->setEnabled(valueDataset()->isEditing());
+    if (state == Dataset::State::Insert) {
+        // A new row starts with no reference.
+        try {
+            LoadReferenceLinks(0);
+        } catch (const Error& e) {
+            reportError(e.message());
+        }
+    }
+}
+
+void TfrmEPAPriorityPollutants::LoadReferenceLinks(int rowId)
+{
+    links_->close();
+    links_->setSql({QStringLiteral("SELECT "), QStringLiteral("'O' AS Status,"), QStringLiteral("  REFERENCE.ReferenceID, "),
+                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID, "),
+                    QStringLiteral("  REFERENCE.Reference AS Reference, "), QStringLiteral("  REFERENCE.Type "),
+                    QStringLiteral("FROM REFERENCE INNER JOIN EPA_REF "),
+                    QStringLiteral("  ON REFERENCE.ReferenceID = EPA_REF.ReferenceID "), QStringLiteral("WHERE "),
+                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID = ") + QString::number(rowId),
+                    QStringLiteral("ORDER BY Reference")});
+    links_->open();
+}
+
+void TfrmEPAPriorityPollutants::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds)
+{
+    auto part = [](const QString& status, const QList<int>& ids) {
+        return QStringList{QStringLiteral("SELECT "),
+                           QStringLiteral("'%1' AS Status,").arg(status),
+                           QStringLiteral("  REFERENCE.ReferenceID, "),
+                           QStringLiteral("  REFERENCE.Reference AS Reference, "),
+                           QStringLiteral("  REFERENCE.Type "),
+                           QStringLiteral("FROM REFERENCE "),
+                           QStringLiteral("WHERE "),
+                           QStringLiteral("  REFERENCE.ReferenceID in (") + idList(ids) + QStringLiteral(")")};
+    };
+    QStringList lines = part(QStringLiteral("N"), pendingIds);
+    lines << QStringLiteral("UNION");
+    lines << part(QStringLiteral("O"), storedIds);
+    lines << QStringLiteral("ORDER BY Status, Reference");
+    links_->close();
+    links_->setSql(lines);
+    links_->open();
+}
+
+QList<int> TfrmEPAPriorityPollutants::PendingLinkIds(int leaveOut) const
+{
+    QList<int> ids;
+    if (!links_->isOpen())
+        return ids;
+    const int status = links_->columnIndex(kStatus);
+    const int id = links_->columnIndex(kReferenceId);
+    for (int row = 0; row < links_->rowCount(); ++row) {
+        const int reference = links_->valueAt(row, id).toInt();
+        if (links_->valueAt(row, status).toString() == QLatin1String("N") && reference != leaveOut &&
+            !ids.contains(reference))
+            ids << reference;
+    }
+    return ids;
+}
+
+QList<int> TfrmEPAPriorityPollutants::StoredLinkIds(int rowId) const
+{
+    Dataset query(context().database);
+    query.setSql({QStringLiteral("Select ReferenceId From EPA_REF Where EPAPriorityPollutantsID = ?")});
+    query.addBindValue(rowId);
+    query.open();
+    QList<int> ids;
+    for (int row = 0; row < query.rowCount(); ++row) {
+        const int id = query.valueAt(row, 0).toInt();
+        if (!removedLinks_.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+void TfrmEPAPriorityPollutants::SavePendingLinks(int rowId)
+{
+    Database& database = context().database;
+    QSqlDatabase connection = database.connection();
+    const bool transaction = connection.transaction();
+    try {
+        for (int id : std::as_const(linksToRemove_))
+            DeleteWhere(database, kReferenceId, id, kLinkTable, kRowId, rowId);
+        for (int id : std::as_const(linksToAdd_))
+            ExecuteSql(database, QStringLiteral("INSERT INTO EPA_REF(ReferenceID,EPAPriorityPollutantsID) VALUES(?,?)"),
+                       {id, rowId});
+        if (transaction && !connection.commit())
+            throw Error(connection.lastError().text());
+    } catch (...) {
+        if (transaction)
+            connection.rollback();
+        LoadReferenceLinks(rowId);
+        throw;
+    }
+    LoadReferenceLinks(rowId);
+}
+
+void TfrmEPAPriorityPollutants::saveRow()
+{
+    if (!valueDataset()->isEditing())
+        return;
+    linksToAdd_ = PendingLinkIds();
+    linksToRemove_ = removedLinks_;
+    saving_ = true;
+    TfrmParameterBase::saveRow();
+    saving_ = false;
+    linksToAdd_.clear();
+    linksToRemove_.clear();
+    if (valueDataset()->isEditing())
+        return; // refused: the pending links stay in the grid
+    removedLinks_.clear();
+    followValueRow();
+}
+
+void TfrmEPAPriorityPollutants::cancelRow()
+{
+    TfrmParameterBase::cancelRow();
+    // Pending links are dropped and removed links come back: the grid shows what is stored.
+    removedLinks_.clear();
+    followValueRow();
+}
+
+void TfrmEPAPriorityPollutants::deleteItemRows(int itemId)
+{
+    Database& database = context().database;
+    QSqlDatabase connection = database.connection();
+    const bool transaction = connection.transaction();
+    try {
+        ExecuteSql(database,
+                   QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "
+                                  "(SELECT EPAPriorityPollutantsID FROM PriorityPollutants WHERE ChemicalId = ?)"),
+                   {itemId});
+        TfrmParameterBase::deleteItemRows(itemId);
+        if (transaction && !connection.commit())
+            throw Error(connection.lastError().text());
+    } catch (...) {
+        if (transaction)
+            connection.rollback();
+        throw;
+    }
+}
+
+void TfrmEPAPriorityPollutants::beforeRowDelete(int rowId)
+{
+    DeleteWhere(context().database, kRowId, rowId, kLinkTable);
+}
+
+void TfrmEPAPriorityPollutants::pickReference()
+{
+    if (!valueDataset()->isEditing())
+        return;
+    const int rowId = currentRowId();
+    QList<int> picked;
+    {
+        TfrmReference dialog(context(), this);
+        dialog.ReferenceType = table().referenceType;
+        dialog.PollutantRowId = QString::number(rowId);
+        if (links_->isOpen() && links_->currentRow() >= 0)
+            dialog.LocateReference = links_->value(kReference).toString();
+        PickedReferenceText.clear();
+        context().prompter.runModal(&dialog);
+        // The pick is a list of ids: read it as numbers, never as text for a query.
+        for (const QString& part : PickedReferenceText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int id = part.trimmed().toInt(&ok);
+            if (ok && id > 0 && !picked.contains(id))
+                picked << id;
+        }
+    }
+    if (picked.isEmpty() || !valueDataset()->isEditing())
+        return;
+    try {
+        QList<int> pending = PendingLinkIds();
+        for (int id : std::as_const(picked)) {
+            if (!pending.contains(id))
+                pending << id;
+        }
+        ShowReferenceLinks(pending, StoredLinkIds(rowId));
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+void TfrmEPAPriorityPollutants::viewReference()
+{
+    if (links_->isOpen() && links_->currentRow() >= 0)
+        context().prompter.inform(this, links_->value(kReference).toString());
+}
+
+void TfrmEPAPriorityPollutants::removeLink()
+{
+    if (!valueDataset()->isEditing() || !links_->isOpen() || links_->isEmpty())
+        return;
+    if (links_->rowCount() == 1) {
+        context().prompter.warn(
+            this, QStringLiteral("Unabled to delete. You need to have at least one reference associated to the chemical."));
+        return;
+    }
+    if (!context().prompter.confirm(this, QStringLiteral("Confirm delete reference from this chemical?")))
+        return;
+    try {
+        const int id = links_->value(kReferenceId).toInt();
+        const bool pending = links_->value(kStatus).toString() == QLatin1String("N");
+        // A stored link goes when the row is saved, so Cancel can still keep it.
+        if (!pending && !removedLinks_.contains(id))
+            removedLinks_ << id;
+        ShowReferenceLinks(PendingLinkIds(pending ? id : 0), StoredLinkIds(currentRowId()));
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+}
+
+} // namespace strativa

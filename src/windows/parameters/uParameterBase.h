@@ -1,0 +1,242 @@
+#pragma once
+
+#include "data/ParameterTables.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace strativa {
+
+struct AppContext;
+class Dataset;
+class DatasetModel;
+class DataGrid;
+class FieldBinder;
+
+// One column of the value grid: the dataset field shown, its heading, design width and the
+// expression the rows are sorted by when its heading is clicked.
+struct GridColumn {
+    QString field;
+    QString heading;
+    int width = 80;
+    QString sortKey;
+    // The heading before the first click, where it differs from the sort heading above.
+    QString designHeading;
+};
+
+// What a parameter window sets beyond its table: texts, sizes and the small departures from the
+// common behaviour that are plain settings rather than code.
+struct ParameterWindowConfig {
+    ParameterKind kind = ParameterKind::HalfLife;
+    QString caption;
+    QString componentName;   // objectName of the window ("frmHalfLife")
+    QString layoutSection;   // "HALF_LIFE"
+    int designWidth = 676;
+    int designHeight = 434;
+    QString itemDatasetName; // "DAOqryHalfLife"
+    QString searchLabel;     // "Enter Chemical"
+    int searchMaxLength = 0; // 0: no limit
+    QString newHint;
+    QString deleteItemName;  // "btnDeleteChemical" / "btnDeleteMat"
+    QString deleteItemHint;
+    QString selectFirstMessage;
+    QString noItemMessage;
+    QString noValueMessage;
+    QString noUnitMessage;
+    QList<GridColumn> gridColumns;
+    int itemColumnWidth = 165;
+    int averageDecimals = 5;
+    QString averageLabel = QStringLiteral("Average Value:");
+    QStringList averageFields;    // a field chooser in the average box (cboFields) when not empty
+    QStringList conversionFields; // a field chooser in the conversion box (cboField) when not empty
+    QString valueBoxCaption;
+    QString closeCaption = QStringLiteral("Ok");
+    bool addClearsAverage = true;
+    bool newClearsConversion = true;
+    QString noRowToDeleteMessage = QStringLiteral("There is no value to be deleted.");
+    // Shown instead of the failure's own text when an average cannot be computed; empty: the failure's text.
+    QString averageFailureMessage;
+};
+
+// The common parameter window: a searchable item list, the value rows of the selected item with
+// sortable headings, an average box, a conversion box, and in-place editing of one row at a time.
+// A window passes its table and settings and overrides the virtual steps where it departs.
+//
+// While a row is pending (the edit state) the item list, the search box and the buttons that
+// would start another operation are disabled, so a pending row is never dropped without asking.
+class TfrmParameterBase : public QWidget {
+    Q_OBJECT
+public:
+    enum class EditState { Browse, Edit };
+
+    TfrmParameterBase(AppContext& context, ParameterWindowConfig config, QWidget* parent = nullptr);
+    ~TfrmParameterBase() override;
+
+    const ParameterTable& table() const { return table_; }
+    const ParameterWindowConfig& config() const { return config_; }
+    const QString& EditMode() const { return editMode_; }
+    EditState editState() const { return editState_; }
+    Dataset* itemDataset() const { return items_; }
+    Dataset* valueDataset() const { return values_; }
+
+    // Reads the item list again, staying on the current item when it is still listed. Used when
+    // catalogues or imports changed the tables; deferred until Save or Cancel while a row is pending.
+    void reloadItemList();
+
+    // Builds the controls and opens the datasets. Each window calls it at the end of its own
+    // constructor, since the build runs the window's virtual steps.
+    void initialise();
+
+    // The window's design size.
+    QSize sizeHint() const override;
+
+protected:
+    // Controls every window has (objectNames as the member names).
+    QLineEdit* edtSearch = nullptr;
+    DataGrid* DBGMaterial = nullptr;
+    QToolButton* btnNew = nullptr;
+    QToolButton* btnDeleteItem = nullptr;
+    DataGrid* DBGValue1 = nullptr;
+    QToolButton* btnAdd = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QToolButton* btnEdit = nullptr;
+    QComboBox* cboFields = nullptr; // only with config().averageFields
+    QComboBox* cboAverage = nullptr;
+    QComboBox* cboUnitConversion = nullptr;
+    QLineEdit* edtAverage = nullptr;
+    QLabel* lblLeftOut = nullptr;
+    QComboBox* cboField = nullptr; // only with config().conversionFields
+    QComboBox* cboConversion = nullptr;
+    QLineEdit* edtConversion = nullptr;
+    QLineEdit* DBEValue = nullptr;   // the default value box only
+    QComboBox* DBCUnit = nullptr;    // the default value box only
+    QPlainTextEdit* DBMComments = nullptr;
+    QPlainTextEdit* DBMReference = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QToolButton* btnReference = nullptr;
+    QPushButton* btnApply = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    AppContext& context() const { return context_; }
+    FieldBinder* binder() const { return binder_; }
+
+    // --- Steps a window may replace ---
+    // The value box (group with the data-bound controls and the conversion box). The default has
+    // Value/Unit with the conversion box on its first line, extraValueRows, then comments and reference.
+    virtual QGroupBox* buildValueBox();
+    virtual int extraValueRows(QGridLayout* grid, int row);
+    // The value text and unit text the conversion box converts.
+    virtual void conversionSource(QString* value, QString* unit) const;
+    // The field the average box averages; nullptr when none is chosen.
+    virtual const ValueField* averageField() const;
+    // The value rows of an item (without sort line).
+    virtual QStringList valueRowLines(int itemId) const;
+    virtual QStringList itemQueryLines() const;
+    // Save: a step before the checks, and the checks in order (field, message, focus).
+    virtual void prepareSave() {}
+    struct RequiredField {
+        QString field;
+        QString message;
+        QWidget* focus;
+        // When set, decides instead of the null test of field.
+        std::function<bool()> missing = {};
+    };
+    virtual QList<RequiredField> requiredFields() const;
+    virtual QWidget* firstInputWidget() const;
+    virtual QString selectCondition() const { return {}; }
+    virtual void deleteItemRows(int itemId);
+    // Just before the current value row is deleted (its id given).
+    virtual void beforeRowDelete(int /*rowId*/) {}
+    // The text of edtAverage for a mean.
+    virtual QString formatAverage(double mean) const;
+    // After the window became the active child window.
+    virtual void activated() {}
+    // After the average box has been set up when the window is first shown.
+    virtual void shown() {}
+
+    // Pieces for windows that build their own value box.
+    void addCommentsAndReference(QGridLayout* grid, int row, int columns);
+    QWidget* buildConversionBox();
+    void bindNumber(QLineEdit* edit, const QString& field);
+    QComboBox* makeUnitCombo(const QString& objectName);
+
+    // --- The common operations ---
+    void LoadValueRows(int itemId, const QString& sortClause);
+    bool LocateItem(const QString& text);
+    void RefreshAverage();
+    void RefreshConversion();
+    void SetEditState(EditState state);
+    void sortByColumn(int dataColumnNumber);
+    int currentItemId() const;
+    QString currentItemName() const;
+    void reportError(const QString& message);
+    void setEditMode(const QString& mode) { editMode_ = mode; }
+
+    // The commands of the buttons; a window that departs runs its own steps around them.
+    virtual void addRow();
+    virtual void editRow();
+    virtual void deleteRow();
+    virtual void saveRow();
+    virtual void cancelRow();
+    virtual void newItem();
+    virtual void deleteItem();
+    virtual void pickReference();
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildLeftPanel();
+    QWidget* buildAverageBox();
+    void openItems();
+    void refreshItems(bool keepPosition);
+    void applyGridColumns();
+    void restoreLayout();
+    bool saveLayout();
+    QWidget* frame();
+    // Runs a step of a user command, reporting an Error instead of letting it leave the slot.
+    void guarded(const std::function<void()>& step);
+
+    void onSearchChanged(const QString& text);
+    void onSearchEnter();
+    void onItemScrolled();
+    void onItemClicked();
+    void onHeadingClicked(int logicalNumber);
+    void onValueMoved();
+
+    bool flushInput();
+
+    AppContext& context_;
+    ParameterWindowConfig config_;
+    const ParameterTable& table_;
+    Dataset* items_ = nullptr;
+    Dataset* values_ = nullptr;
+    DatasetModel* itemModel_ = nullptr;
+    DatasetModel* valueModel_ = nullptr;
+    FieldBinder* binder_ = nullptr;
+    QList<QPair<QLineEdit*, QString>> numberEdits_;
+    QString editMode_;
+    EditState editState_ = EditState::Browse;
+    std::optional<int> pickedReferenceId_;
+    bool itemListStale_ = false;
+    bool suppressItemScroll_ = false;
+    bool layoutRestored_ = false;
+    bool initialised_ = false;
+};
+
+} // namespace strativa

@@ -1,0 +1,281 @@
+#include "uSoilParameter.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "app/FieldBinder.h"
+#include "app/Prompter.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/QueryHelpers.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace strativa {
+
+namespace {
+
+const QString kParameter = QStringLiteral("Parameter");
+
+ParameterWindowConfig soilConfig()
+{
+    ParameterWindowConfig c;
+    c.kind = ParameterKind::SoilProperties;
+    c.caption = QStringLiteral("Soil Properties");
+    c.componentName = QStringLiteral("frmSoilParameter");
+    c.layoutSection = QStringLiteral("SOIL_PARAMETER");
+    c.designWidth = 682;
+    c.designHeight = 440;
+    c.itemDatasetName = QStringLiteral("DAOqrySoilParameter");
+    c.searchLabel = QStringLiteral("Enter Material");
+    c.searchMaxLength = 50;
+    c.newHint = QStringLiteral("Add a new material");
+    c.deleteItemName = QStringLiteral("btnDeleteMat");
+    c.deleteItemHint = QStringLiteral("Delete Material selected");
+    c.selectFirstMessage = QStringLiteral("Please select material first.");
+    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
+    c.noValueMessage = QStringLiteral("Please complete value information first.");
+    c.noUnitMessage = QStringLiteral("Please complete unit information first");
+    c.gridColumns = {{QStringLiteral("Valor"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
+                     {QStringLiteral("Unit"), QStringLiteral("Unit"), 66, QStringLiteral("Unit")},
+                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 265, QStringLiteral("REFERENCE.Reference")}};
+    return c;
+}
+
+struct SoilTab {
+    QString objectName;
+    QString caption;
+    QStringList units;
+};
+
+const QList<SoilTab>& soilTabs()
+{
+    static const QList<SoilTab> tabs{
+        {QStringLiteral("tabHidra"), QStringLiteral("Hydraulic Conductivity"),
+         {QStringLiteral("m/s"), QStringLiteral("ft/s"), QStringLiteral("U.S.gal/day/ft2")}},
+        {QStringLiteral("tabPorosity"), QStringLiteral("Porosity"), {}},
+        {QStringLiteral("tabYield"), QStringLiteral("Specific Yield"), {}},
+        {QStringLiteral("tabStotage"), QStringLiteral("Specific Storage"),
+         {QStringLiteral("1/mm"), QStringLiteral("1/cm"), QStringLiteral("1/m"), QStringLiteral("1/in"),
+          QStringLiteral("1/ft")}}};
+    return tabs;
+}
+
+// The controls that only make sense for a property with units.
+const QStringList& unitControlNames()
+{
+    static const QStringList names{QStringLiteral("DBCUnit"),          QStringLiteral("lblUnit"),
+                                   QStringLiteral("lblConversion"),    QStringLiteral("lblSeta"),
+                                   QStringLiteral("cboConversion"),    QStringLiteral("edtConversion"),
+                                   QStringLiteral("lblUnitConversion"), QStringLiteral("cboUnitConversion")};
+    return names;
+}
+
+} // namespace
+
+TfrmSoilParameter::TfrmSoilParameter(AppContext& context, QWidget* parent)
+    : TfrmParameterBase(context, soilConfig(), parent)
+{
+    initialise();
+
+    // The tab strip sits over the value grid; its sheets are empty, since the grid, the row
+    // buttons and the boxes below serve all four properties.
+    pagParameter = new QTabWidget(this);
+    pagParameter->setObjectName(QStringLiteral("pagParameter"));
+    pagParameter->setDocumentMode(true);
+    for (const SoilTab& tab : soilTabs()) {
+        auto* sheet = new QWidget(pagParameter);
+        sheet->setObjectName(tab.objectName);
+        sheet->setFixedHeight(0);
+        pagParameter->addTab(sheet, tab.caption);
+    }
+    pagParameter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pagParameter->setFixedHeight(pagParameter->tabBar()->sizeHint().height());
+    // Conductivities are small numbers: leave room for them beside the wide unit list.
+    DBEValue->setMinimumWidth(DBEValue->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")) + 12);
+    if (auto* right = findChild<QWidget*>(QStringLiteral("pnlRight"))) {
+        if (auto* layout = qobject_cast<QVBoxLayout*>(right->layout()))
+            layout->insertWidget(0, pagParameter);
+        const int before = right->minimumWidth();
+        right->setFixedWidth(std::max(before, right->sizeHint().width()));
+        const int wider = right->minimumWidth() - before;
+        setMinimumWidth(minimumWidth() + wider);
+        resize(width() + wider, height());
+    }
+    connect(pagParameter, &QTabWidget::currentChanged, this, &TfrmSoilParameter::onTabChanged);
+
+    connect(DBGValue1->model(), &QAbstractItemModel::modelReset, this, &TfrmSoilParameter::applyTabColumns);
+    DBEValue->installEventFilter(this);
+    setupTab();
+}
+
+QString TfrmSoilParameter::codeOfTab(int tab)
+{
+    const QStringList& codes = parameterTable(ParameterKind::SoilProperties).parameterCodes;
+    return tab >= 0 && tab < codes.size() ? codes.at(tab) : QString();
+}
+
+QStringList TfrmSoilParameter::itemQueryLines() const
+{
+    return table().itemQueryLines(codeOfTab(activeTab_));
+}
+
+QStringList TfrmSoilParameter::valueRowLines(int itemId) const
+{
+    // Without a material there are no rows, whatever the property.
+    return table().valueRowLines(ValueRowKey{itemId, 0, itemId == 0 ? QString() : codeOfTab(activeTab_)});
+}
+
+const ValueField* TfrmSoilParameter::averageField() const
+{
+    // Fractions are averaged as stored.
+    static const ValueField fraction{{}, QStringLiteral("BestEstimate"), QStringLiteral("Valor"), {}, {}, {}};
+    return isFractionTab() ? &fraction : &table().fields.first();
+}
+
+QString TfrmSoilParameter::selectCondition() const
+{
+    return QStringLiteral(" Where Parameter = '%1'").arg(codeOfTab(activeTab_));
+}
+
+void TfrmSoilParameter::deleteItemRows(int itemId)
+{
+    // Only the active property goes; the material's other properties stay.
+    DeleteWhere(context().database, table().itemIdColumn, itemId, table().table, kParameter, codeOfTab(activeTab_));
+}
+
+void TfrmSoilParameter::prepareSave()
+{
+    valueDataset()->setValue(kParameter, codeOfTab(activeTab_));
+    if (!isFractionTab())
+        return;
+    // A fraction outside 0..1 must not be stored even when the box was never left.
+    const QVariant value = valueDataset()->value(QStringLiteral("Valor"));
+    if (!value.isNull() && (value.toDouble() < 0 || value.toDouble() > 1)) {
+        DBEValue->setFocus();
+        throw Error(rangeMessage());
+    }
+}
+
+QList<TfrmParameterBase::RequiredField> TfrmSoilParameter::requiredFields() const
+{
+    QList<RequiredField> fields = TfrmParameterBase::requiredFields();
+    if (isFractionTab())
+        fields.removeIf([](const RequiredField& f) { return f.field == QLatin1String("Unit"); });
+    return fields;
+}
+
+QString TfrmSoilParameter::rangeMessage() const
+{
+    return soilTabs().at(activeTab_).caption + QStringLiteral(" value must be a number between 0 and 1.");
+}
+
+bool TfrmSoilParameter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBEValue && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Opening a list or leaving the application is not leaving the box.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            checkFraction();
+    }
+    return TfrmParameterBase::eventFilter(watched, event);
+}
+
+bool TfrmSoilParameter::checkFraction()
+{
+    if (checkingValue_ || !isFractionTab() || !valueDataset()->isEditing())
+        return true;
+    const QString text = DBEValue->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    checkingValue_ = true;
+    bool ok = true;
+    try {
+        const double value = readNumber(text);
+        if (value < 0 || value > 1) {
+            context().prompter.error(this, rangeMessage());
+            ok = false;
+        }
+    } catch (const Error& e) {
+        context().prompter.error(this, e.message());
+        ok = false;
+    }
+    if (!ok)
+        DBEValue->setFocus();
+    checkingValue_ = false;
+    return ok;
+}
+
+void TfrmSoilParameter::onTabChanged(int index)
+{
+    if (index == activeTab_)
+        return;
+    if (valueDataset()->isEditing()) {
+        if (!context().prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+            const QSignalBlocker blocker(pagParameter);
+            pagParameter->setCurrentIndex(activeTab_);
+            return;
+        }
+        cancelRow();
+    }
+    activeTab_ = index;
+    try {
+        setupTab();
+        Dataset* items = itemDataset();
+        items->close();
+        items->setSql(itemQueryLines());
+        items->open();
+        if (items->isEmpty())
+            LoadValueRows(0, {});
+        // Stay on the material when the new property lists it; otherwise show where the list is.
+        if (!LocateItem(edtSearch->text()))
+            edtSearch->setText(items->isEmpty() ? QString() : currentItemName());
+    } catch (const Error& e) {
+        reportError(e.message());
+    }
+    {
+        const QSignalBlocker blocker(cboUnitConversion);
+        cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
+    }
+    RefreshAverage();
+}
+
+void TfrmSoilParameter::setupTab()
+{
+    const SoilTab& tab = soilTabs().at(activeTab_);
+    for (QComboBox* combo : {DBCUnit, cboConversion, cboUnitConversion}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(tab.units);
+        combo->setCurrentIndex(-1);
+    }
+    binder()->refresh();
+    const bool withUnits = !isFractionTab();
+    for (const QString& name : unitControlNames()) {
+        if (auto* w = findChild<QWidget*>(name))
+            w->setVisible(withUnits);
+    }
+    applyTabColumns();
+    RefreshConversion();
+}
+
+void TfrmSoilParameter::applyTabColumns()
+{
+    const int unit = valueDataset()->columnIndex(QStringLiteral("Unit"));
+    const int reference = valueDataset()->columnIndex(QStringLiteral("Reference"));
+    if (unit >= 0)
+        DBGValue1->setColumnHidden(unit, isFractionTab());
+    if (reference >= 0)
+        DBGValue1->setColumnWidth(reference, isFractionTab() ? 330 : 265);
+}
+
+} // namespace strativa
