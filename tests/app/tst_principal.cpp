@@ -246,7 +246,8 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
         return items;
     };
     QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
-             (QStringList{"New Default Database", "New Empty Database", "Open Database", "Save Database As", "-",
+             (QStringList{"New Default Database", "New Empty Database", "Open Database", "Save Database As",
+                          "Import Literature Data...", "-",
                           "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
