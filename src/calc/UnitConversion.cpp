@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -452,6 +453,37 @@ QString formatGeneral(double value, const QLocale& locale)
             text += QChar(syntax.minus);
         text += QString::number(std::abs(d.exponent));
     }
+    return text;
+}
+
+QString formatScientific(double value, int width, int decimals, const QLocale& locale)
+{
+    QString text;
+    if (!std::isfinite(value)) {
+        text = nonFinite(value);
+    } else {
+        const NumberSyntax& syntax = syntaxOf(locale);
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                           decimals);
+        const char* p = buffer;
+        for (; p < written.ptr && *p != 'e'; ++p) {
+            if (*p == '.')
+                text += QChar(syntax.decimal);
+            else if (*p == '-')
+                text += QChar(syntax.minus);
+            else
+                text += QLatin1Char(*p);
+        }
+        // "e-08" becomes "E-8": capital E, no plus sign, no leading zeros.
+        const int exponent = std::atoi(p + 1);
+        text += QLatin1Char('E');
+        if (exponent < 0)
+            text += QChar(syntax.minus);
+        text += QString::number(std::abs(exponent));
+    }
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
     return text;
 }
 

@@ -47,6 +47,10 @@ QString formatGeneral(double value, const QLocale& locale = QLocale());
 // separator, no group separators.
 QString formatFixed(double value, int width, int decimals, const QLocale& locale = QLocale());
 
+// Scientific notation with decimals digits after the point, right-aligned in width characters:
+// capital E, exponent without plus sign or leading zeros ("1.00E-3").
+QString formatScientific(double value, int width, int decimals, const QLocale& locale = QLocale());
+
 // The quantities and their units, in the order of the factor table.
 struct Quantity {
     QString name;

@@ -396,6 +396,8 @@ class UnitConversionTest final : public QObject {
     void formatsTheGeneralForm();
     void formatsFixedLikePrintf_data();
     void formatsFixedLikePrintf();
+    void formatsScientific_data();
+    void formatsScientific();
     void convertValueEqualsConvertUnitOfTheGeneralForm_data();
     void convertValueEqualsConvertUnitOfTheGeneralForm();
     void quantitiesListTheTableUnitsInOrder();
@@ -679,6 +681,29 @@ void UnitConversionTest::formatsFixedLikePrintf()
     QFETCH(QString, expected);
     LocaleGuard locale(german ? QLocale(QLocale::German) : QLocale::c());
     QCOMPARE(formatFixed(value, 10, decimals), expected);
+}
+
+void UnitConversionTest::formatsScientific_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("conductivity") << 1.0005e-8 << 4 << false << " 1.0005E-8";
+    QTest::newRow("rounds the mantissa") << 9.99996e-5 << 4 << false << " 1.0000E-4";
+    QTest::newRow("vapour pressure") << 0.001 << 2 << false << "   1.00E-3";
+    QTest::newRow("positive exponent") << 123456.0 << 2 << false << "    1.23E5";
+    QTest::newRow("negative comma") << -2.5e-12 << 4 << true << "-2,5000E-12";
+}
+
+void UnitConversionTest::formatsScientific()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(bool, german);
+    QFETCH(QString, expected);
+    LocaleGuard locale(german ? QLocale(QLocale::German) : QLocale::c());
+    QCOMPARE(formatScientific(value, 10, decimals), expected);
 }
 
 void UnitConversionTest::convertValueEqualsConvertUnitOfTheGeneralForm_data()

@@ -14,6 +14,7 @@
 #include "settings/LayoutStore.h"
 
 #include <QCloseEvent>
+#include <cmath>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,11 @@ void TfrmParameterBase::RefreshAverage()
 
 QString TfrmParameterBase::formatAverage(double mean) const
 {
+    // A mean too small for the fixed decimals to show three significant digits (hydraulic
+    // conductivities in m/s, say) would read 0.00000: show it in scientific notation instead.
+    const double smallest = std::pow(10.0, 2 - config_.averageDecimals);
+    if (mean != 0 && std::abs(mean) < smallest)
+        return formatScientific(mean, 10, 4);
     return formatFixed(mean, 10, config_.averageDecimals);
 }
 

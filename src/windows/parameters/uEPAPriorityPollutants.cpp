@@ -4,6 +4,7 @@
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
+#include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -339,16 +340,7 @@ QString TfrmEPAPriorityPollutants::formatAverage(double mean) const
     // Vapour pressures span many decades: their logarithmic mean reads best in scientific notation.
     if (cboAverage->currentIndex() != 2 || cboFields->currentText() != kVapourPressure)
         return TfrmParameterBase::formatAverage(mean);
-    const QString text = QString::number(mean, 'E', 2);
-    const int e = text.indexOf(QLatin1Char('E'));
-    QString mantissa = text.left(e);
-    const QLocale locale;
-    mantissa.replace(QLatin1Char('.'), locale.decimalPoint());
-    if (mantissa.startsWith(QLatin1Char('-')))
-        mantissa = locale.negativeSign() + mantissa.mid(1);
-    const int exponent = text.mid(e + 1).toInt();
-    const QString exponentText = exponent < 0 ? locale.negativeSign() + QString::number(-exponent) : QString::number(exponent);
-    return (mantissa + QLatin1Char('E') + exponentText).rightJustified(10, QLatin1Char(' '));
+    return formatScientific(mean, 10, 2);
 }
 
 void TfrmEPAPriorityPollutants::FillAverageUnits()

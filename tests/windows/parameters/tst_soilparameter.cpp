@@ -40,6 +40,8 @@ private slots:
     void unitRequiredOnlyWhereTabHasUnits_data();
     void unitRequiredOnlyWhereTabHasUnits();
     void tabChangeDuringEditAsksFirst();
+    void smallMeansKeepTheirDigits_data();
+    void smallMeansKeepTheirDigits();
 
 private:
     TfrmSoilParameter* open();
@@ -350,6 +352,32 @@ void TestSoilParameter::tabChangeDuringEditAsksFirst()
     QVERIFY(!window_->valueDataset()->isEditing());
     QCOMPARE(values(), QVariantList{0.4});
     QCOMPARE(f_->count("SELECT COUNT(*) FROM SoilParameter"), 2);
+}
+
+
+void TestSoilParameter::smallMeansKeepTheirDigits_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<QString>("shown");
+    // Clay-like conductivities would read 0.00000 in fixed notation.
+    QTest::newRow("clay conductivity") << 4e-13 << 2e-8 << " 1.0000E-8";
+    QTest::newRow("sand conductivity") << 1e-4 << 3e-4 << " 2.0000E-4";
+    QTest::newRow("gravel conductivity") << 1e-2 << 3e-2 << "   0.02000";
+}
+
+void TestSoilParameter::smallMeansKeepTheirDigits()
+{
+    QFETCH(double, first);
+    QFETCH(double, second);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    addSoil(1, "HC", first, "m/s");
+    addSoil(1, "HC", second, "m/s");
+    open();
+    QCOMPARE(child<QLineEdit>(window_, "edtAverage")->text(), shown);
 }
 
 QTEST_MAIN(TestSoilParameter)
