@@ -4,6 +4,7 @@
 //   loop reading the same rows and applying the same factors (target: at most 2x the loop);
 // - the peak memory of the averages over 100,000 and 1,000,000 rows (target: no growth).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
 #include "calc/Averages.h"
@@ -67,37 +68,6 @@ const Databases& databases()
 // Seconds per iteration of each baseline, for the ratio of the benchmark that follows it.
 std::map<std::string, std::pair<double, double>> baselineSeconds; // (cpu, wall)
 
-// Wall and CPU time of the timed loop. The machine is shared, so the ratios use CPU time (the
-// work is single-threaded and reads a file that sits in the page cache); wall ratios are shown too.
-class Stopwatch {
-  public:
-    void start()
-    {
-        wallBegin_ = std::chrono::steady_clock::now();
-        cpuBegin_ = cpuSeconds();
-    }
-    void stop()
-    {
-        wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin_).count();
-        cpu_ += cpuSeconds() - cpuBegin_;
-    }
-    std::pair<double, double> perIteration(const benchmark::State& state) const
-    {
-        return {cpu_ / double(state.iterations()), wall_ / double(state.iterations())};
-    }
-
-  private:
-    static double cpuSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    std::chrono::steady_clock::time_point wallBegin_;
-    double cpuBegin_ = 0;
-    double wall_ = 0;
-    double cpu_ = 0;
-};
 
 void reportRatio(benchmark::State& state, const std::string& baseline, std::pair<double, double> seconds)
 {

@@ -4,6 +4,7 @@
 //   target: 1 million cells per second or more (counter cells_per_second);
 // - the peak memory the export adds over 10,000 and 100,000 rows (target: no growth with rows).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
 #include "data/Database.h"
@@ -138,35 +139,6 @@ void writeWithComponent(Source& s, const QString& path)
 // Seconds per iteration of each baseline, for the ratio of the benchmark that follows it.
 std::map<int, std::pair<double, double>> baselineSeconds; // rows -> (cpu, wall)
 
-class Stopwatch {
-public:
-    void start()
-    {
-        wallBegin_ = std::chrono::steady_clock::now();
-        cpuBegin_ = cpuSeconds();
-    }
-    void stop()
-    {
-        wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin_).count();
-        cpu_ += cpuSeconds() - cpuBegin_;
-    }
-    std::pair<double, double> perIteration(const benchmark::State& state) const
-    {
-        return {cpu_ / double(state.iterations()), wall_ / double(state.iterations())};
-    }
-
-private:
-    static double cpuSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    std::chrono::steady_clock::time_point wallBegin_;
-    double cpuBegin_ = 0;
-    double wall_ = 0;
-    double cpu_ = 0;
-};
 
 template <typename Write>
 void run(benchmark::State& state, bool baseline, Write write)

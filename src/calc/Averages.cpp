@@ -3,6 +3,7 @@
 #include "CalcDetail.h"
 #include "data/Database.h"
 #include "data/Error.h"
+#include "data/EngineError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,12 +27,6 @@ const QString& geometricMessage()
 {
     static const QString text = QStringLiteral("The geometric mean needs values greater than 0.");
     return text;
-}
-
-QString engineMessage(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
 }
 
 enum class Mean { Arithmetic, Geometric, Logarithmic };

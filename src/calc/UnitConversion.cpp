@@ -326,6 +326,30 @@ QString nonFinite(double value)
     return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
 }
 
+// A number printed in the C locale, with the locale's decimal separator and minus sign.
+QString localized(const char* begin, const char* end, const NumberSyntax& syntax)
+{
+    QString text;
+    text.reserve(end - begin);
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '.')
+            text += QChar(syntax.decimal);
+        else if (*p == '-')
+            text += QChar(syntax.minus);
+        else
+            text += QLatin1Char(*p);
+    }
+    return text;
+}
+
+// Right-aligned in width characters with leading blanks.
+QString padded(QString text, int width)
+{
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
+    return text;
+}
+
 } // namespace
 
 namespace detail {
@@ -458,58 +482,30 @@ QString formatGeneral(double value, const QLocale& locale)
 
 QString formatScientific(double value, int width, int decimals, const QLocale& locale)
 {
-    QString text;
-    if (!std::isfinite(value)) {
-        text = nonFinite(value);
-    } else {
-        const NumberSyntax& syntax = syntaxOf(locale);
-        char buffer[64];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                           decimals);
-        const char* p = buffer;
-        for (; p < written.ptr && *p != 'e'; ++p) {
-            if (*p == '.')
-                text += QChar(syntax.decimal);
-            else if (*p == '-')
-                text += QChar(syntax.minus);
-            else
-                text += QLatin1Char(*p);
-        }
-        // "e-08" becomes "E-8": capital E, no plus sign, no leading zeros.
-        const int exponent = std::atoi(p + 1);
-        text += QLatin1Char('E');
-        if (exponent < 0)
-            text += QChar(syntax.minus);
-        text += QString::number(std::abs(exponent));
-    }
-    if (text.size() < width)
-        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
-    return text;
+    if (!std::isfinite(value))
+        return padded(nonFinite(value), width);
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
+    const char* e = std::find(buffer, written.ptr, 'e');
+    const NumberSyntax& syntax = syntaxOf(locale);
+    // "e-08" becomes "E-8": capital E, no plus sign, no leading zeros.
+    const int exponent = std::atoi(e + 1);
+    QString text = localized(buffer, e, syntax) + QLatin1Char('E');
+    if (exponent < 0)
+        text += QChar(syntax.minus);
+    text += QString::number(std::abs(exponent));
+    return padded(text, width);
 }
 
 QString formatFixed(double value, int width, int decimals, const QLocale& locale)
 {
-    QString text;
-    if (!std::isfinite(value)) {
-        text = nonFinite(value);
-    } else {
-        const NumberSyntax& syntax = syntaxOf(locale);
-        std::vector<char> buffer(std::size_t(decimals) + 330);
-        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                           std::chars_format::fixed, decimals);
-        text.reserve(written.ptr - buffer.data());
-        for (const char* p = buffer.data(); p < written.ptr; ++p) {
-            if (*p == '.')
-                text += QChar(syntax.decimal);
-            else if (*p == '-')
-                text += QChar(syntax.minus);
-            else
-                text += QLatin1Char(*p);
-        }
-    }
-    if (text.size() < width)
-        text.prepend(QString(width - text.size(), QLatin1Char(' ')));
-    return text;
+    if (!std::isfinite(value))
+        return padded(nonFinite(value), width);
+    std::vector<char> buffer(std::size_t(decimals) + 330);
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return padded(localized(buffer.data(), written.ptr, syntaxOf(locale)), width);
 }
 
 const QList<Quantity>& quantities()

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Error.h"
+#include "EngineError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +13,6 @@
 namespace strativa {
 
 namespace {
-
-QString engineMessage(const QSqlError& error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    return text.trimmed();
-}
 
 void runOrThrow(QSqlQuery& query, const QString& statement)
 {

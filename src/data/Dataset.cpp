@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
+#include "EngineError.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -11,14 +12,6 @@
 namespace strativa {
 
 namespace {
-
-QString engineMessage(const QSqlError& error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    return text.trimmed();
-}
 
 Dataset::FieldKind kindOf(QMetaType type)
 {

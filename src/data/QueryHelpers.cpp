@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
+#include "EngineError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,14 +10,6 @@
 namespace strativa {
 
 namespace {
-
-QString engineMessage(const QSqlError& error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    return text.trimmed();
-}
 
 QSqlQuery run(Database& db, const QString& statement, const QVariantList& values)
 {

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -563,11 +564,6 @@ class PlanReader {
     QSet<QString> materials_, chemicals_;                     // folded names listed in the CSV files
     QSet<QString> materialsInDatabase_, chemicalsInDatabase_; // folded names found in the database
 };
-
-QString engineMessage(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.trimmed();
-}
 
 QSqlQuery select(Database& db, const QString& statement, const QVariantList& values) {
     QSqlQuery query(db.connection());
