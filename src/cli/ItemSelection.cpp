@@ -67,15 +67,6 @@ int lookupItem(Database& db, ItemKind kind, const QString& name) {
     return id;
 }
 
-// The quantity whose units a soil property's values are kept in; empty for the dimensionless ones.
-QString soilQuantity(const QString& code) {
-    if (code == QLatin1String("HC"))
-        return QStringLiteral("Hydraulic conductivity");
-    if (code == QLatin1String("SS"))
-        return QStringLiteral("Inverse length");
-    return {};
-}
-
 } // namespace
 
 QStringList parameterTableNames() {
@@ -170,14 +161,11 @@ FieldUnits unitsOf(const ItemSelection& selection) {
     const ValueField& field = *selection.field;
     if (!selection.parameterCode.isEmpty()) {
         // Hydraulic conductivity and specific storage have units; porosity and yield are fractions.
-        const QString quantity = soilQuantity(selection.parameterCode);
-        if (quantity.isEmpty())
+        const QStringList& units = soilUnits(selection.parameterCode);
+        if (units.isEmpty())
             return result;
         result.unitColumn = field.unitColumn;
-        for (const Quantity& q : quantities()) {
-            if (q.name == quantity)
-                result.units = q.units;
-        }
+        result.units = units;
         return result;
     }
     if (field.unitColumn.isEmpty()) {

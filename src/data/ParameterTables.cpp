@@ -18,19 +18,6 @@ bool isSoilCode(const QString& code)
     return codes.contains(code);
 }
 
-const QStringList& densityUnits()
-{
-    static const QStringList units{"g/cm3", "g/m3", "mm/m3", "kg/m3"};
-    return units;
-}
-
-const QStringList& solubilityUnits()
-{
-    static const QStringList units{"g/L",  "g/m3",  "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L",
-                                   "lb/m3", "lb/gal", "ppb", "ppm",  "ug/L",  "ug/m3",  "ug/gal"};
-    return units;
-}
-
 ParameterTable soilProperties()
 {
     ParameterTable t;
@@ -328,6 +315,31 @@ const QStringList& concentrationUnits()
     static const QStringList units{"g/L",  "g/m3",  "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3",
                                    "lb/gal", "ppb", "ppm",   "ppt",  "ug/L",  "ug/m3",  "ug/gal"};
     return units;
+}
+
+const QStringList& densityUnits()
+{
+    static const QStringList units{"g/cm3", "g/m3", "mm/m3", "kg/m3"};
+    return units;
+}
+
+const QStringList& solubilityUnits()
+{
+    static const QStringList units{"g/L",  "g/m3",  "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L",
+                                   "lb/m3", "lb/gal", "ppb", "ppm",  "ug/L",  "ug/m3",  "ug/gal"};
+    return units;
+}
+
+const QStringList& soilUnits(const QString& parameterCode)
+{
+    static const QStringList conductivity{"m/s", "ft/s", "U.S.gal/day/ft2"};
+    static const QStringList storage{"1/mm", "1/cm", "1/m", "1/in", "1/ft"};
+    static const QStringList none;
+    if (parameterCode == QLatin1String("HC"))
+        return conductivity;
+    if (parameterCode == QLatin1String("SS"))
+        return storage;
+    return none;
 }
 
 } // namespace strativa

@@ -72,8 +72,13 @@ const QList<ParameterKind>& parameterKinds();
 // (0: none), ordered by name; columns MaterialId and Material.
 QStringList adsorptionMaterialLines(int chemicalId);
 
-// The unit lists shared by several tables.
+// The unit lists shared by several tables and fields.
 const QStringList& lengthUnits();
 const QStringList& concentrationUnits();
+const QStringList& densityUnits();
+const QStringList& solubilityUnits();
+// The units a soil property is kept in: hydraulic conductivity ("HC") and specific storage ("SS");
+// porosity and specific yield are fractions without units (an empty list).
+const QStringList& soilUnits(const QString& parameterCode);
 
 } // namespace strativa

@@ -5,6 +5,7 @@
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/EngineError.h"
+#include "data/ParameterTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,39 +31,36 @@ struct UnitList {
 };
 
 const UnitList& conductivityUnitList() {
-    static const UnitList list{QStringLiteral("hydraulic conductivity"), {"m/s", "ft/s", "U.S.gal/day/ft2"}};
+    static const UnitList list{QStringLiteral("hydraulic conductivity"), soilUnits(QStringLiteral("HC"))};
     return list;
 }
 const UnitList& specificStorageUnitList() {
-    static const UnitList list{QStringLiteral("specific storage"), {"1/mm", "1/cm", "1/m", "1/in", "1/ft"}};
+    static const UnitList list{QStringLiteral("specific storage"), soilUnits(QStringLiteral("SS"))};
     return list;
 }
 const UnitList& adsorptionUnitList() {
-    static const UnitList list{QStringLiteral("the distribution coefficient"), {"ml/g", "L/kg"}};
+    static const UnitList list{QStringLiteral("the distribution coefficient"),
+                               parameterTable(ParameterKind::Adsorption).units};
     return list;
 }
 const UnitList& lengthUnitList() {
-    static const UnitList list{QStringLiteral("length"), {"mm", "cm", "m", "in", "ft"}};
+    static const UnitList list{QStringLiteral("length"), lengthUnits()};
     return list;
 }
 const UnitList& timeUnitList() {
-    static const UnitList list{QStringLiteral("time"), {"Days", "Month", "Years", "Decade"}};
+    static const UnitList list{QStringLiteral("time"), parameterTable(ParameterKind::HalfLife).units};
     return list;
 }
 const UnitList& concentrationUnitList() {
-    static const UnitList list{QStringLiteral("concentration"),
-                               {"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal",
-                                "ppb", "ppm", "ppt", "ug/L", "ug/m3", "ug/gal"}};
+    static const UnitList list{QStringLiteral("concentration"), concentrationUnits()};
     return list;
 }
 const UnitList& densityUnitList() {
-    static const UnitList list{QStringLiteral("density"), {"g/cm3", "g/m3", "mm/m3", "kg/m3"}};
+    static const UnitList list{QStringLiteral("density"), densityUnits()};
     return list;
 }
 const UnitList& solubilityUnitList() {
-    static const UnitList list{QStringLiteral("solubility"),
-                               {"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal",
-                                "ppb", "ppm", "ug/L", "ug/m3", "ug/gal"}};
+    static const UnitList list{QStringLiteral("solubility"), solubilityUnits()};
     return list;
 }
 

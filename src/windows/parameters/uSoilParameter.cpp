@@ -1,5 +1,7 @@
 #include "uSoilParameter.h"
 
+#include "data/ParameterTables.h"
+
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
@@ -60,13 +62,10 @@ struct SoilTab {
 const QList<SoilTab>& soilTabs()
 {
     static const QList<SoilTab> tabs{
-        {QStringLiteral("tabHidra"), QStringLiteral("Hydraulic Conductivity"),
-         {QStringLiteral("m/s"), QStringLiteral("ft/s"), QStringLiteral("U.S.gal/day/ft2")}},
-        {QStringLiteral("tabPorosity"), QStringLiteral("Porosity"), {}},
-        {QStringLiteral("tabYield"), QStringLiteral("Specific Yield"), {}},
-        {QStringLiteral("tabStotage"), QStringLiteral("Specific Storage"),
-         {QStringLiteral("1/mm"), QStringLiteral("1/cm"), QStringLiteral("1/m"), QStringLiteral("1/in"),
-          QStringLiteral("1/ft")}}};
+        {QStringLiteral("tabHidra"), QStringLiteral("Hydraulic Conductivity"), soilUnits(QStringLiteral("HC"))},
+        {QStringLiteral("tabPorosity"), QStringLiteral("Porosity"), soilUnits(QStringLiteral("PO"))},
+        {QStringLiteral("tabYield"), QStringLiteral("Specific Yield"), soilUnits(QStringLiteral("SY"))},
+        {QStringLiteral("tabStotage"), QStringLiteral("Specific Storage"), soilUnits(QStringLiteral("SS"))}};
     return tabs;
 }
 
