@@ -93,7 +93,7 @@ void TfrmPrincipal::buildMenus()
             });
     file->addSeparator();
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export to Excel"));
-    exportMenu->setObjectName(QStringLiteral("mnuExportToExcel"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
     buildExportMenu(exportMenu, context_, this);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,

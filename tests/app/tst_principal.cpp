@@ -261,7 +261,7 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuCopy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuPaste"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuDelete"))->shortcut(), QKeySequence(Qt::Key_Delete));
-    QVERIFY(shell.find<QMenu>(QStringLiteral("mnuExportToExcel")));
+    QVERIFY(shell.find<QMenu>(QStringLiteral("mnuExport")));
 }
 
 void TestPrincipal::openWindowIsReusedAndFoundInAnyCase()
