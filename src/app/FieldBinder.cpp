@@ -10,6 +10,16 @@
 
 namespace strativa {
 
+namespace {
+
+void setLineText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
 FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), dataset_(dataset)
 {
     connect(dataset_, &Dataset::currentRowChanged, this, &FieldBinder::refresh);
@@ -50,16 +60,21 @@ void FieldBinder::refresh()
         QVariant value;
         if (dataset_->isOpen() && dataset_->hasColumn(b.field) && dataset_->currentRow() >= 0)
             value = dataset_->value(b.field);
+        // Setting a text again re-lays out the widget (a memo's whole document): skip unchanged ones.
         switch (b.kind) {
         case Kind::Text:
-            static_cast<QLineEdit*>(b.widget)->setText(value.toString());
+            setLineText(static_cast<QLineEdit*>(b.widget), value.toString());
             break;
         case Kind::Number:
-            static_cast<QLineEdit*>(b.widget)->setText(value.isNull() ? QString() : formatGeneral(value.toDouble()));
+            setLineText(static_cast<QLineEdit*>(b.widget), value.isNull() ? QString() : formatGeneral(value.toDouble()));
             break;
-        case Kind::Memo:
-            static_cast<QPlainTextEdit*>(b.widget)->setPlainText(value.toString());
+        case Kind::Memo: {
+            auto* memo = static_cast<QPlainTextEdit*>(b.widget);
+            const QString text = value.toString();
+            if (memo->toPlainText() != text)
+                memo->setPlainText(text);
             break;
+        }
         case Kind::Combo: {
             auto* combo = static_cast<QComboBox*>(b.widget);
             combo->setCurrentIndex(value.isNull() ? -1 : combo->findText(value.toString(), Qt::MatchExactly));

@@ -154,10 +154,10 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    // The column list stays until the next open replaces it, so a grid keeps its column layout
+    // (widths, hidden columns) across the close-and-reopen of a re-read.
     emit aboutToReset();
     rows_.clear();
-    columns_.clear();
-    columnIndex_.clear();
     original_.clear();
     current_ = -1;
     eof_ = bof_ = true;

@@ -74,6 +74,7 @@ public:
     int currentRow() const { return current_; }
 
     // Fields by name or alias, without regard to letter case. Unknown names throw Error.
+    // A closed dataset keeps the columns of its last result (and has no rows).
     const QList<Column>& columns() const { return columns_; }
     int columnIndex(const QString& name) const;
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
