@@ -4,6 +4,7 @@
 //   loop reading the same rows and applying the same factors (target: at most 2x the loop);
 // - the peak memory of the averages over 100,000 and 1,000,000 rows (target: no growth).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "PeakMemory.h"
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
@@ -267,61 +268,26 @@ void BM_AverageGeometric_1M(benchmark::State& state)
 
 // ---- peak memory ----------------------------------------------------------------------------
 
-long currentRssKiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 enum class Work { Raw, Arithmetic, Geometric };
 
-// Runs the work in a child process and returns how far its peak resident memory rose above
-// where it started (KiB), so each measurement has a fresh high-water mark.
+// How far the peak resident memory of one average (or the raw loop) rises, in KiB.
 long peakGrowthKiB(Work work, const QString& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        long growth = -1;
-        try {
-            const long before = currentRssKiB();
-            if (work == Work::Raw) {
-                RawAverage raw(path);
-                benchmark::DoNotOptimize(raw.run(false));
-            } else {
-                Database db(QStringLiteral("memory"));
-                db.setPath(path);
-                db.open();
-                const auto average = work == Work::Arithmetic ? AverageArithmetic : AverageGeometric;
-                benchmark::DoNotOptimize(average(db, QStringLiteral("BestEstimateParameterValue"),
-                                                 QStringLiteral("HalfLife"),
-                                                 QStringLiteral("BestEstimateUnit"), kTarget, kWhere)
-                                             .mean);
-            }
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            growth = usage.ru_maxrss - before;
-        } catch (...) {
+    return peakGrowthInChildKiB([&] {
+        if (work == Work::Raw) {
+            RawAverage raw(path);
+            benchmark::DoNotOptimize(raw.run(false));
+        } else {
+            Database db(QStringLiteral("memory"));
+            db.setPath(path);
+            db.open();
+            const auto average = work == Work::Arithmetic ? AverageArithmetic : AverageGeometric;
+            benchmark::DoNotOptimize(average(db, QStringLiteral("BestEstimateParameterValue"),
+                                             QStringLiteral("HalfLife"), QStringLiteral("BestEstimateUnit"),
+                                             kTarget, kWhere)
+                                         .mean);
         }
-        if (write(fds[1], &growth, sizeof growth) != sizeof growth)
-            _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    long growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return growth;
+    });
 }
 
 void BM_PeakMemoryGrowth(benchmark::State& state)

@@ -4,6 +4,7 @@
 //   target: 1 million cells per second or more (counter cells_per_second);
 // - the peak memory the export adds over 10,000 and 100,000 rows (target: no growth with rows).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "PeakMemory.h"
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
@@ -174,52 +175,17 @@ void BM_ExcelExport(benchmark::State& state)
     run(state, false, [](Source& s, const QString& path) { writeWithComponent(s, path); });
 }
 
-long currentRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Runs one write in a child process (the rows already read, as in the program) and returns how far
-// its peak resident memory rose above where it started, in KiB.
+// How far the peak resident memory of one write rises (the rows already read, as in the
+// program), in KiB.
 long peakGrowthKiB(Source& s, bool baseline)
 {
     const QString path = s.dir.filePath(QStringLiteral("memory.xlsx"));
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        long growth = -1;
-        try {
-            const long before = currentRssKiB();
-            if (baseline)
-                writeDirect(s, path);
-            else
-                writeWithComponent(s, path);
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            growth = usage.ru_maxrss - before;
-        } catch (...) {
-        }
-        if (write(fds[1], &growth, sizeof growth) != sizeof growth)
-            _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    long growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return growth;
+    return peakGrowthInChildKiB([&] {
+        if (baseline)
+            writeDirect(s, path);
+        else
+            writeWithComponent(s, path);
+    });
 }
 
 void BM_PeakMemoryGrowth(benchmark::State& state)

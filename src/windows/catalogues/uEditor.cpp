@@ -1,5 +1,6 @@
 #include "uEditor.h"
 
+#include "CatalogueButtons.h"
 #include "WindowPlacement.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
@@ -28,18 +29,6 @@ const QString kSection = QStringLiteral("EDITOR");
 const QString kDesignWidth = QStringLiteral("378");
 constexpr int kDesignHeight = 463;
 constexpr int kNameLength = 50;
-
-QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
-                         const QString& themeIcon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(QIcon::fromTheme(themeIcon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return button;
-}
 
 QPushButton* barButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
 {

@@ -1,5 +1,6 @@
 #include "uReference.h"
 
+#include "CatalogueButtons.h"
 #include "CatalogueTypes.h"
 #include "WindowPlacement.h"
 #include "uAddReference.h"
@@ -37,19 +38,6 @@ namespace {
 const QString kSection = QStringLiteral("REFERENCE");
 const QString kDesignWidth = QStringLiteral("800");
 const QString kChemicalProperties = QStringLiteral("PP");
-
-QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
-                         const QString& themeIcon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(QIcon::fromTheme(themeIcon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(false);
-    return button;
-}
 
 } // namespace
 
