@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 
 packages=(cmake g++ make pkg-config ccache qt6-base-dev libqt6sql6-sqlite libgl1-mesa-dev
-          libsqlite3-dev libxlsxwriter-dev libbenchmark-dev xvfb xauth unzip)
+          libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev xvfb xauth unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
