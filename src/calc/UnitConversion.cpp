@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -489,8 +488,10 @@ QString formatScientific(double value, int width, int decimals, const QLocale& l
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
     const char* e = std::find(buffer, written.ptr, 'e');
     const NumberSyntax& syntax = syntaxOf(locale);
-    // "e-08" becomes "E-8": capital E, no plus sign, no leading zeros.
-    const int exponent = std::atoi(e + 1);
+    // "e-08" becomes "E-8": capital E, no plus sign, no leading zeros. to_chars writes no
+    // terminating zero, so the exponent is read up to the end of what it wrote.
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), written.ptr, exponent);
     QString text = localized(buffer, e, syntax) + QLatin1Char('E');
     if (exponent < 0)
         text += QChar(syntax.minus);
