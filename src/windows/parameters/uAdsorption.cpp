@@ -248,16 +248,22 @@ void TfrmAdsorption::deleteRow()
     const QString chemical = edtSearch1->text();
     try {
         values->remove();
-        // The pair's last row may take the material or the chemical out of its list. Position the
-        // chemical first and then the material within it, so the pair stays in view while it has rows.
-        openChemicals();
-        edtSearch1->setText(QString());
-        edtSearch1->setText(chemical);
-        edtSearch->setText(QString());
-        edtSearch->setText(material);
+        // The pair's last row may take the material or the chemical out of its list.
+        showPair(chemical, material);
     } catch (const Error& e) {
         reportError(e.message());
     }
+}
+
+// Re-reads the chemical list and positions it, then the material list within that chemical, so a
+// pair stays in view while it has rows.
+void TfrmAdsorption::showPair(const QString& chemical, const QString& material)
+{
+    openChemicals();
+    edtSearch1->setText(QString());
+    edtSearch1->setText(chemical);
+    edtSearch->setText(QString());
+    edtSearch->setText(material);
 }
 
 void TfrmAdsorption::saveRow()
@@ -268,13 +274,9 @@ void TfrmAdsorption::saveRow()
     TfrmParameterBase::saveRow();
     if (valueDataset()->isEditing() || mode != kNew)
         return;
-    // The new pair joins both lists; position them on it, chemical first.
+    // The new pair joins both lists; position them on it.
     try {
-        openChemicals();
-        edtSearch1->setText(QString());
-        edtSearch1->setText(chemical);
-        edtSearch->setText(QString());
-        edtSearch->setText(material);
+        showPair(chemical, material);
     } catch (const Error& e) {
         reportError(e.message());
     }

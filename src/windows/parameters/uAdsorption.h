@@ -39,6 +39,7 @@ protected:
 private:
     void buildChemicalList();
     void openChemicals();
+    void showPair(const QString& chemical, const QString& material);
     int currentChemicalId() const;
     QString currentChemicalName() const;
     void onChemicalScrolled();
