@@ -7,6 +7,15 @@
 
 namespace strativa::test {
 
+namespace {
+// A test run by hand (not through ctest) stays headless like the ctest run.
+const bool headless = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+} // namespace
+
 TestEnvironment::TestEnvironment() : previousConfig_(qgetenv("STRATIVA_CONFIG_DIR"))
 {
     if (!dir_.isValid())
@@ -30,7 +39,8 @@ QString TestEnvironment::templateDir()
 
 QString TestEnvironment::sourceDir()
 {
-    return QString::fromLocal8Bit(qgetenv("STRATIVA_SOURCE_DIR"));
+    const QByteArray env = qgetenv("STRATIVA_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(STRATIVA_SOURCE_DIR_DEFAULT) : QString::fromLocal8Bit(env);
 }
 
 QString TestEnvironment::copyTemplate(const QString& name, bool full) const
