@@ -29,10 +29,7 @@ QByteArray fileHash(const QString& path)
 
 int count(Database& db, const QString& table)
 {
-    QSqlQuery q(db.connection());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return strativa::test::countRows(db.connection(), table);
 }
 
 void addMaterial(Database& db, const QString& name)

@@ -80,12 +80,7 @@ int count(const QString& path, const QString& table) {
     Database db(QStringLiteral("count"));
     db.setPath(path);
     db.open();
-    QSqlQuery query(db.connection());
-    query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
-    query.next();
-    const int n = query.value(0).toInt();
-    query.finish();
-    return n;
+    return strativa::test::countRows(db.connection(), table);
 }
 
 // Files under name in parent, one literature folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestEnvironment.h"
 #include "data/Database.h"
 
 #include <QDir>
@@ -55,10 +56,7 @@ inline QString writeFolder(const QString& parent, const QString& name, const QVa
 }
 
 inline int rowCount(Database& db, const QString& table) {
-    QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !query.next())
-        qFatal("cannot count %s", qPrintable(table));
-    return query.value(0).toInt();
+    return strativa::test::countRows(db.connection(), table);
 }
 
 // The row count of every table, "TABLE=n" each, to show that nothing changed.

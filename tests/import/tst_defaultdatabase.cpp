@@ -21,10 +21,7 @@ QList<strativa::CsvRecord> shippedRows(const QString& file) {
 }
 
 int rowCount(Database& db, const QString& table) {
-    QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !query.next())
-        qFatal("cannot count %s", qPrintable(table));
-    return query.value(0).toInt();
+    return countRows(db.connection(), table);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <stdexcept>
 
 namespace strativa::test {
@@ -53,6 +55,14 @@ QString TestEnvironment::copyTemplate(const QString& name, bool full) const
         throw std::runtime_error(("cannot copy template " + source).toStdString());
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+int countRows(const QSqlDatabase& connection, const QString& table)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !query.next())
+        qFatal("cannot count the rows of %s: %s", qPrintable(table), qPrintable(query.lastError().text()));
+    return query.value(0).toInt();
 }
 
 } // namespace strativa::test

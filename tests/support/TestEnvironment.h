@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -28,5 +29,9 @@ private:
     QTemporaryDir dir_;
     QByteArray previousConfig_;
 };
+
+// The number of rows of table on connection; a failing query stops the test with the engine's
+// message instead of passing for an empty table.
+int countRows(const QSqlDatabase& connection, const QString& table);
 
 } // namespace strativa::test

@@ -66,7 +66,7 @@ struct CatalogueFixture {
     }
     int count(const QString& table)
     {
-        return column(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toInt();
+        return countRows(db.connection(), table);
     }
 };
 
