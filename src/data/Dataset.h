@@ -39,8 +39,6 @@ public:
 
     // The SQL text, held as lines joined with line breaks.
     void setSql(const QStringList& lines);
-    void addSqlLine(const QString& line) { sql_ << line; }
-    const QStringList& sqlLines() const { return sql_; }
     QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
     // Values bound to ":name" or "?" placeholders on open()/execute(); cleared by setSql().
     void bindValue(const QString& placeholder, const QVariant& value);
