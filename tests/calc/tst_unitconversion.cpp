@@ -1,6 +1,7 @@
 #include "calc/CalcDetail.h"
 #include "calc/UnitConversion.h"
 #include "data/Error.h"
+#include "TestEnvironment.h"
 
 #include <QtTest>
 
@@ -465,6 +466,7 @@ class UnitConversionTest final : public QObject {
     void addedPairsFollowTheDefinitions();
     void addedPairsAreEveryPairWithAnAddedUnit();
     void publishedFactorsAgreeWithTheDefinitions();
+    void userGuideDefinesEveryUnit();
 };
 
 void UnitConversionTest::init()
@@ -1000,6 +1002,32 @@ void UnitConversionTest::publishedFactorsAgreeWithTheDefinitions()
         }
     }
     QCOMPARE(checked, 326);
+}
+
+// The units chapter of the user guide has a line for every unit, and marks exactly the added ones.
+void UnitConversionTest::userGuideDefinesEveryUnit()
+{
+    const QString source = strativa::test::TestEnvironment::sourceDir();
+    QVERIFY2(!source.isEmpty(), "STRATIVA_SOURCE_DIR is not set");
+    QFile file(QDir(source).filePath("docs/help.html"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString guide = QString::fromUtf8(file.readAll());
+    const qsizetype chapter = guide.indexOf(QStringLiteral("<h2 id=\"units\">"));
+    QVERIFY(chapter > 0);
+    const QString units = guide.mid(chapter);
+    int lines = 0;
+    for (const Quantity& q : quantities()) {
+        for (const QString& unit : q.units) {
+            const QRegularExpression line(QStringLiteral("<td><code>%1</code></td><td>([^<]*)</td></tr>")
+                                              .arg(QRegularExpression::escape(unit)));
+            const QRegularExpressionMatch match = line.match(units);
+            QVERIFY2(match.hasMatch(), qPrintable(unit));
+            if (unit != QLatin1String("g/m3")) // listed once per quantity; the first is concentration
+                QCOMPARE(match.captured(1).endsWith(QLatin1String("(added)")), addedUnits(q.name).contains(unit));
+            ++lines;
+        }
+    }
+    QCOMPARE(units.count(QStringLiteral("<td><code>")), lines);
 }
 
 QTEST_GUILESS_MAIN(UnitConversionTest)
