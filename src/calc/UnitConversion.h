@@ -6,8 +6,10 @@
 
 namespace strativa {
 
-// Converts a value given as the text of a number from one unit to another with the program's
-// factor table. Unit texts compare exactly (letter case and blanks count).
+// Converts a value given as the text of a number from one unit to another: pairs of the published
+// table by its (rounded) factors, pairs with an added unit by the units' definitions (below). Unit
+// texts compare exactly (letter case and blanks count); matchUnit() in UnitInput.h reads units as
+// people type them.
 // - an empty value text, from unit or to unit gives 0;
 // - equal units give the value itself, for any unit text ("cp" to "cp");
 // - a pair the table does not hold (unknown unit, other quantity) gives 0;
