@@ -322,8 +322,8 @@ const QStringList& lengthUnits()
 const QStringList& concentrationUnits()
 {
     static const QStringList units =
-        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb", "ppm",
-                        "ppt", "ug/L", "ug/m3", "ug/gal"},
+        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb",
+                        "ppm", "ppt", "ug/L", "ug/m3", "ug/gal"},
                        "Concentration");
     return units;
 }
@@ -337,8 +337,8 @@ const QStringList& densityUnits()
 const QStringList& solubilityUnits()
 {
     static const QStringList units =
-        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb", "ppm",
-                        "ug/L", "ug/m3", "ug/gal"},
+        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb",
+                        "ppm", "ug/L", "ug/m3", "ug/gal"},
                        "Concentration");
     return units;
 }
@@ -347,7 +347,8 @@ const QStringList& soilUnits(const QString& parameterCode)
 {
     static const QStringList conductivity =
         withAddedUnits({"m/s", "ft/s", "U.S.gal/day/ft2"}, "Hydraulic conductivity");
-    static const QStringList storage = withAddedUnits({"1/mm", "1/cm", "1/m", "1/in", "1/ft"}, "Inverse length");
+    static const QStringList storage =
+        withAddedUnits({"1/mm", "1/cm", "1/m", "1/in", "1/ft"}, "Inverse length");
     static const QStringList none;
     if (parameterCode == QLatin1String("HC"))
         return conductivity;

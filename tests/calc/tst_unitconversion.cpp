@@ -914,8 +914,9 @@ void UnitConversionTest::quantitiesListTheTableUnitsInOrder()
     // Every unit has a definition, and the published ones are marked as such.
     for (const Quantity& q : list) {
         for (const QString& unit : q.units) {
-            const auto d = std::find_if(unitDefinitions().begin(), unitDefinitions().end(),
-                                        [&](const UnitDefinition& x) { return x.quantity == q.name && x.unit == unit; });
+            const auto d =
+                std::find_if(unitDefinitions().begin(), unitDefinitions().end(),
+                             [&](const UnitDefinition& x) { return x.quantity == q.name && x.unit == unit; });
             QVERIFY2(d != unitDefinitions().end(), qPrintable(q.name + ": " + unit));
             QVERIFY2(d->size > 0, qPrintable(unit));
             QCOMPARE(d->published, !addedUnits(q.name).contains(unit));
@@ -948,7 +949,8 @@ void UnitConversionTest::addedPairsFollowTheDefinitions()
     QVERIFY(conversionFactor(to, from, &mirror));
     QVERIFY2(relativeDifference(found, factor) <= 1e-12, qPrintable(full(found) + " vs " + full(factor)));
     const long double both = static_cast<long double>(found) * mirror;
-    QVERIFY2(relativeDifference(both, 1) <= 1e-12, qPrintable(QStringLiteral("mirror product %1").arg(full(double(both)))));
+    QVERIFY2(relativeDifference(both, 1) <= 1e-12,
+             qPrintable(QStringLiteral("mirror product %1").arg(full(double(both)))));
     const double one = ConvertUnit(QStringLiteral("1"), from, to);
     QVERIFY2(one == found, qPrintable(full(one) + " vs " + full(found)));
     const double value = ConvertUnit(QStringLiteral("3.7"), from, to);
@@ -1023,7 +1025,8 @@ void UnitConversionTest::userGuideDefinesEveryUnit()
             const QRegularExpressionMatch match = line.match(units);
             QVERIFY2(match.hasMatch(), qPrintable(unit));
             if (unit != QLatin1String("g/m3")) // listed once per quantity; the first is concentration
-                QCOMPARE(match.captured(1).endsWith(QLatin1String("(added)")), addedUnits(q.name).contains(unit));
+                QCOMPARE(match.captured(1).endsWith(QLatin1String("(added)")),
+                         addedUnits(q.name).contains(unit));
             ++lines;
         }
     }

@@ -11,8 +11,7 @@ using namespace strativa;
 namespace {
 
 // The unit lists the importer and the command-line tool match against, by name.
-QStringList listNamed(const QString& name)
-{
+QStringList listNamed(const QString& name) {
     if (name == "conductivity")
         return soilUnits("HC");
     if (name == "storage")
@@ -47,8 +46,7 @@ class UnitInputTest final : public QObject {
     void unitsConvertibleWithAUnitAreItsQuantity();
 };
 
-void UnitInputTest::matchesTypedUnits_data()
-{
+void UnitInputTest::matchesTypedUnits_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("kind");
@@ -56,7 +54,8 @@ void UnitInputTest::matchesTypedUnits_data()
 
     const int exact = UnitMatch::Exact, spelling = UnitMatch::Spelling, unknown = UnitMatch::Unknown,
               ambiguous = UnitMatch::Ambiguous;
-    auto row = [](const char* name, const QString& typed, const char* list, int kind, const QStringList& expected) {
+    auto row = [](const char* name, const QString& typed, const char* list, int kind,
+                  const QStringList& expected) {
         QTest::newRow(name) << typed << QString(list) << kind << expected;
     };
     row("as written", "m/s", "conductivity", exact, {"m/s"});
@@ -112,8 +111,7 @@ void UnitInputTest::matchesTypedUnits_data()
     row("MG/M3 among all units", "MG/M3", "all", ambiguous, {"mg/m3", "mm/m3"});
 }
 
-void UnitInputTest::matchesTypedUnits()
-{
+void UnitInputTest::matchesTypedUnits() {
     QFETCH(QString, typed);
     QFETCH(QString, list);
     QFETCH(int, kind);
@@ -130,8 +128,7 @@ void UnitInputTest::matchesTypedUnits()
 }
 
 // No unit's own text, in whatever letter case, is mistaken for another unit of its quantity.
-void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity()
-{
+void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity() {
     for (const Quantity& q : quantities()) {
         for (const QString& unit : q.units) {
             QCOMPARE(int(matchUnit(unit, q.units).kind), int(UnitMatch::Exact));
@@ -145,8 +142,7 @@ void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity()
     }
 }
 
-void UnitInputTest::unitsConvertibleWithAUnitAreItsQuantity()
-{
+void UnitInputTest::unitsConvertibleWithAUnitAreItsQuantity() {
     QCOMPARE(unitsConvertibleWith("Hours"),
              QStringList({"Days", "Month", "Years", "Decade", "Seconds", "Minutes", "Hours", "Weeks"}));
     // g/m3 is a concentration and a density.

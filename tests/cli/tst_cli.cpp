@@ -254,7 +254,8 @@ void TestCli::convertRefusesBadInput_data() {
     QTest::newRow("letters, equal units") << QStringList{"abc", "cp", "cp"} << "is not a number";
     QTest::newRow("empty value") << QStringList{"", "m", "cm"} << "'' is not a number";
     QTest::newRow("unknown target unit")
-        << QStringList{"1", "m", "furlong"} << "Unknown unit 'furlong' (one of: mm, cm, m, in, ft, yard, mile)";
+        << QStringList{"1", "m", "furlong"}
+        << "Unknown unit 'furlong' (one of: mm, cm, m, in, ft, yard, mile)";
     QTest::newRow("unknown source unit") << QStringList{"1", "fortnights", "hr"}
                                          << "Unknown unit 'fortnights' (one of: Days, Month, Years, Decade, "
                                             "Seconds, Minutes, Hours, Weeks)";
@@ -328,8 +329,8 @@ void TestCli::averageOfTheListedRows_data() {
     QTest::newRow("in Years") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Years"}
                               << (2 + 6 * 0.08219178) / 2 << "Years" << 2 << 0;
     QTest::newRow("a unit as people write it, named canonically")
-        << benzene + QStringList{"--mean", "arithmetic", "--unit", "yrs"} << (2 + 6 * 0.08219178) / 2 << "Years"
-        << 2 << 0;
+        << benzene + QStringList{"--mean", "arithmetic", "--unit", "yrs"} << (2 + 6 * 0.08219178) / 2
+        << "Years" << 2 << 0;
     QTest::newRow("in an added unit") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Hours"}
                                       << 10920.0 << "Hours" << 2 << 0;
     QTest::newRow("names and choices in any letter case")

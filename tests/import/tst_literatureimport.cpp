@@ -617,9 +617,9 @@ void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem() {
                                       "Benzene,10,days,,HL1\r\n"
                                       "Benzene,36,Hours,,HL1\r\n"
                                       "Benzene,3,wk,,HL1\r\n")},
-         {"drinking_water.csv", QByteArray::fromStdString("chemical,value,standard_type,unit,comment,ref_key\r\n"
-                                                          "Benzene,5,MCL,\u00B5g/L,,DW1\r\n"
-                                                          "Benzene,4,MCL,ng/L,,DW1\r\n")},
+         {"drinking_water.csv", QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
+                                           "Benzene,5,MCL,\u00B5g/L,,DW1\r\n"
+                                           "Benzene,4,MCL,ng/L,,DW1\r\n")},
          {"chemical_properties.csv",
           QByteArray("chemical,cas,density,density_unit,solubility,solubility_unit,ref_keys\r\n"
                      "Benzene,71-43-2,0.88,G/CM3,1750,MG/L,PP1\r\n")}});
