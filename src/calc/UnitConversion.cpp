@@ -6,12 +6,12 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <iterator>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,13 +128,13 @@ struct DefinitionRow {
 
 const std::vector<DefinitionRow>& definitionTable()
 {
-    constexpr long double foot = 0.3048L;     // m
-    constexpr long double inch = 0.0254L;     // m
-    constexpr long double yard = 0.9144L;     // m, 3 feet
-    constexpr long double mile = 1609.344L;   // m, 5280 feet
-    constexpr long double gallon = 3.785411784L; // US gallon, in L
-    constexpr long double pound = 453.59237L; // g
-    constexpr long double day = 86400;        // s
+    constexpr long double foot = 0.3048L;        // m
+    constexpr long double inch = 0.0254L;        // m
+    constexpr long double yard = 0.9144L;        // m, 3 feet
+    constexpr long double mile = 1609.344L;      // m, 5280 feet
+    constexpr long double gallon = 3.785411784L; // L, the US gallon
+    constexpr long double pound = 453.59237L;    // g
+    constexpr long double day = 86400;           // s
     constexpr long double month = 30 * day, year = 365 * day, decade = 10 * year;
     // clang-format off
     static const std::vector<DefinitionRow> table = {
