@@ -143,7 +143,8 @@ int runAverage(const QStringList& arguments) {
     line.addValueOption(QStringLiteral("mean"), QStringLiteral("MEAN"),
                         QStringLiteral("arithmetic, geometric or logarithmic."));
     line.addValueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
-                        QStringLiteral("The unit of the mean; by default the first unit the window offers."));
+                        QStringLiteral("The unit of the mean, as listed or in another spelling of it "
+                                       "(m/day, yr); by default the first unit the window offers."));
     line.addFlag(
         QStringLiteral("json"),
         QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows used and left "
