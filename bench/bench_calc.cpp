@@ -1,5 +1,6 @@
 // Benchmarks of the calculations, each beside its baseline in the same run:
-// - ConvertUnit from text against a plain QLocale + QHash conversion (target: 5 million calls/s);
+// - ConvertUnit from text against a plain QLocale + QHash conversion (target: 5 million calls/s),
+//   over all pairs and over the pairs of the added units alone;
 // - the arithmetic and geometric averages over 1,000,000 half-life rows against a raw SQLite C API
 //   loop reading the same rows and applying the same factors (target: at most 2x the loop);
 // - the peak memory of the averages over 100,000 and 1,000,000 rows (target: no growth).
@@ -85,18 +86,32 @@ struct ConversionInput {
     QString value, from, to;
 };
 
+// 256 conversions spread over the pairs; addedOnly: over the pairs that involve an added unit.
+std::vector<ConversionInput> makeConversionInputs(bool addedOnly)
+{
+    const char* values[] = {"12.5", "0.00034", "1.5E-6", "730", "3.14159", "2", "1e3", "-42.125"};
+    std::vector<ConversionInput> list;
+    QList<ConversionPair> pairs;
+    for (const ConversionPair& p : conversionPairs()) {
+        if (p.exact || !addedOnly)
+            pairs << p;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const ConversionPair& p = pairs[(i * 37) % pairs.size()];
+        list.push_back({QString::fromLatin1(values[i % 8]), p.from, p.to});
+    }
+    return list;
+}
+
 const std::vector<ConversionInput>& conversionInputs()
 {
-    static const std::vector<ConversionInput> inputs = [] {
-        const char* values[] = {"12.5", "0.00034", "1.5E-6", "730", "3.14159", "2", "1e3", "-42.125"};
-        std::vector<ConversionInput> list;
-        const QList<ConversionPair> pairs = conversionPairs();
-        for (int i = 0; i < 256; ++i) {
-            const ConversionPair& p = pairs[(i * 37) % pairs.size()];
-            list.push_back({QString::fromLatin1(values[i % 8]), p.from, p.to});
-        }
-        return list;
-    }();
+    static const std::vector<ConversionInput> inputs = makeConversionInputs(false);
+    return inputs;
+}
+
+const std::vector<ConversionInput>& addedUnitInputs()
+{
+    static const std::vector<ConversionInput> inputs = makeConversionInputs(true);
     return inputs;
 }
 
@@ -124,9 +139,8 @@ void BM_Baseline_ConvertUnit_QLocaleAndHash(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ConvertUnit(benchmark::State& state)
+void convertUnitBenchmark(benchmark::State& state, const std::vector<ConversionInput>& inputs)
 {
-    const auto& inputs = conversionInputs();
     std::size_t i = 0;
     Stopwatch watch;
     watch.start();
@@ -137,6 +151,17 @@ void BM_ConvertUnit(benchmark::State& state)
     watch.stop();
     reportRatio(state, "ConvertUnit", watch.perIteration(state));
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ConvertUnit(benchmark::State& state)
+{
+    convertUnitBenchmark(state, conversionInputs());
+}
+
+// The everyday units (m/d, Hours, ng/L, ...) against the published ones and each other.
+void BM_ConvertUnit_AddedUnits(benchmark::State& state)
+{
+    convertUnitBenchmark(state, addedUnitInputs());
 }
 
 // convertValue as the averages use it: the same pair many times.
@@ -309,6 +334,7 @@ void BM_PeakMemoryGrowth(benchmark::State& state)
 
 BENCHMARK(BM_Baseline_ConvertUnit_QLocaleAndHash);
 BENCHMARK(BM_ConvertUnit);
+BENCHMARK(BM_ConvertUnit_AddedUnits);
 BENCHMARK(BM_ConvertValue);
 BENCHMARK(BM_Baseline_RawSqliteArithmetic_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageArithmetic_1M)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,152 @@ const std::vector<QuantityTable>& factorTable()
     return table;
 }
 
-// All unit texts of the table, each once ("g/m3" belongs to two quantities), found through a
-// small open-addressing hash, and an N x N matrix of factors (0 where the table holds no pair).
+// Every unit with its exact size in the base unit of its quantity (the unit of size 1 there). A
+// unit the published table does not hold is an added unit: its pairs convert by the ratio of the
+// two sizes, and it follows the published units in its quantity's list (and in the windows'
+// lists). A further unit is one line here. The published units are defined too, for their pairs
+// with added units; their pairs among themselves keep the published factors.
+struct DefinitionRow {
+    const char* quantity;
+    const char* unit;
+    long double size;
+};
+
+const std::vector<DefinitionRow>& definitionTable()
+{
+    constexpr long double foot = 0.3048L;        // m
+    constexpr long double inch = 0.0254L;        // m
+    constexpr long double yard = 0.9144L;        // m, 3 feet
+    constexpr long double mile = 1609.344L;      // m, 5280 feet
+    constexpr long double gallon = 3.785411784L; // L, the US gallon
+    constexpr long double pound = 453.59237L;    // g
+    constexpr long double day = 86400;           // s
+    constexpr long double month = 30 * day, year = 365 * day, decade = 10 * year;
+    // clang-format off
+    static const std::vector<DefinitionRow> table = {
+        // Hydraulic conductivity, in m/s
+        {"Hydraulic conductivity", "m/s", 1},
+        {"Hydraulic conductivity", "ft/s", foot},
+        {"Hydraulic conductivity", "U.S.gal/day/ft2", gallon / 1000 / day / (foot * foot)},
+        {"Hydraulic conductivity", "m/d", 1 / day},
+        {"Hydraulic conductivity", "cm/s", 0.01L},
+        {"Hydraulic conductivity", "cm/d", 0.01L / day},
+        {"Hydraulic conductivity", "ft/d", foot / day},
+        // Inverse length, in 1/m
+        {"Inverse length", "1/mm", 1000},
+        {"Inverse length", "1/cm", 100},
+        {"Inverse length", "1/m", 1},
+        {"Inverse length", "1/in", 1 / inch},
+        {"Inverse length", "1/ft", 1 / foot},
+        {"Inverse length", "yard-1", 1 / yard},
+        {"Inverse length", "mile-1", 1 / mile},
+        // Adsorption (distribution coefficient), in L/kg
+        {"Adsorption (distribution coefficient)", "ml/g", 1},
+        {"Adsorption (distribution coefficient)", "L/kg", 1},
+        // Length, in m
+        {"Length", "mm", 0.001L},
+        {"Length", "cm", 0.01L},
+        {"Length", "m", 1},
+        {"Length", "in", inch},
+        {"Length", "ft", foot},
+        {"Length", "yard", yard},
+        {"Length", "mile", mile},
+        // Time, in s
+        {"Time", "Days", day},
+        {"Time", "Month", month},
+        {"Time", "Years", year},
+        {"Time", "Decade", decade},
+        {"Time", "Seconds", 1},
+        {"Time", "Minutes", 60},
+        {"Time", "Hours", 3600},
+        {"Time", "Weeks", 7 * day},
+        // Concentration, in g/L; ppm, ppb and ppt stand for mg/L, ug/L and ng/L
+        {"Concentration", "g/L", 1},
+        {"Concentration", "g/m3", 0.001L},
+        {"Concentration", "g/gal", 1 / gallon},
+        {"Concentration", "mg/L", 0.001L},
+        {"Concentration", "mg/m3", 1e-6L},
+        {"Concentration", "mg/gal", 0.001L / gallon},
+        {"Concentration", "lb/L", pound},
+        {"Concentration", "lb/m3", pound / 1000},
+        {"Concentration", "lb/gal", pound / gallon},
+        {"Concentration", "ppb", 1e-6L},
+        {"Concentration", "ppm", 0.001L},
+        {"Concentration", "ppt", 1e-9L},
+        {"Concentration", "ug/L", 1e-6L},
+        {"Concentration", "ug/m3", 1e-9L},
+        {"Concentration", "ug/gal", 1e-6L / gallon},
+        {"Concentration", "ng/L", 1e-9L},
+        // Density, in kg/m3; "mm/m3" is milligrams per cubic metre
+        {"Density", "g/cm3", 1000},
+        {"Density", "g/m3", 0.001L},
+        {"Density", "mm/m3", 1e-6L},
+        {"Density", "kg/m3", 1},
+    };
+    // clang-format on
+    return table;
+}
+
+// One quantity as the program knows it: the published units first, then the added ones; the size
+// of each (0 for a published unit without a definition, which then pairs with published units
+// only).
+struct QuantityModel {
+    std::string name;
+    std::vector<std::string> units;
+    std::vector<long double> sizes;
+    std::size_t publishedCount = 0;
+    const QuantityTable* published = nullptr; // null for a quantity of added units only
+
+    // The factor of the pair (from, to) of two different positions; 0 when there is none.
+    double factor(std::size_t from, std::size_t to, bool* exact = nullptr) const
+    {
+        const bool fromTable = from < publishedCount && to < publishedCount;
+        if (exact)
+            *exact = !fromTable;
+        if (fromTable)
+            return published->factors[from * publishedCount + to];
+        if (sizes[from] <= 0 || sizes[to] <= 0)
+            return 0;
+        return static_cast<double>(sizes[from] / sizes[to]);
+    }
+};
+
+const std::vector<QuantityModel>& quantityModels()
+{
+    static const std::vector<QuantityModel> models = [] {
+        std::vector<QuantityModel> list;
+        for (const QuantityTable& q : factorTable()) {
+            QuantityModel model;
+            model.name = q.name;
+            for (const char* unit : q.units)
+                model.units.emplace_back(unit);
+            model.sizes.assign(model.units.size(), 0.0L);
+            model.publishedCount = model.units.size();
+            model.published = &q;
+            list.push_back(std::move(model));
+        }
+        for (const DefinitionRow& row : definitionTable()) {
+            auto q = std::find_if(list.begin(), list.end(),
+                                  [&](const QuantityModel& m) { return m.name == row.quantity; });
+            if (q == list.end()) {
+                list.push_back(QuantityModel{row.quantity, {}, {}, 0, nullptr});
+                q = std::prev(list.end());
+            }
+            const auto at = std::find(q->units.begin(), q->units.end(), row.unit);
+            if (at == q->units.end()) {
+                q->units.emplace_back(row.unit);
+                q->sizes.push_back(row.size);
+            } else {
+                q->sizes[std::size_t(at - q->units.begin())] = row.size;
+            }
+        }
+        return list;
+    }();
+    return models;
+}
+
+// All unit texts, each once ("g/m3" belongs to two quantities), found through a small
+// open-addressing hash, and an N x N matrix of factors (0 where no pair is known).
 struct UnitIndex {
     static constexpr std::size_t maxLength = 32;
     static constexpr std::uint32_t kSlots = 256; // a power of two, well above the unit count
@@ -134,12 +279,12 @@ struct UnitIndex {
 
     UnitIndex()
     {
-        for (const QuantityTable& q : factorTable()) {
-            for (const char* unit : q.units) {
+        for (const QuantityModel& q : quantityModels()) {
+            for (const std::string& unit : q.units) {
                 if (find(unit) >= 0)
                     continue;
-                units.emplace_back(unit);
-                std::uint32_t s = hash(unit, std::strlen(unit));
+                units.push_back(unit);
+                std::uint32_t s = hash(unit.data(), unit.size());
                 while (hashSlot[s & (kSlots - 1)] != 0)
                     ++s;
                 hashSlot[s & (kSlots - 1)] = int(units.size());
@@ -147,11 +292,11 @@ struct UnitIndex {
         }
         count = int(units.size());
         factors.assign(std::size_t(count) * count, 0.0);
-        for (const QuantityTable& q : factorTable()) {
+        for (const QuantityModel& q : quantityModels()) {
             const std::size_t n = q.units.size();
             for (std::size_t from = 0; from < n; ++from) {
                 for (std::size_t to = 0; to < n; ++to) {
-                    const double factor = q.factors[from * n + to];
+                    const double factor = from == to ? 0 : q.factor(from, to);
                     if (factor != 0)
                         factors[std::size_t(find(q.units[from])) * count + find(q.units[to])] = factor;
                 }
@@ -513,10 +658,10 @@ const QList<Quantity>& quantities()
 {
     static const QList<Quantity> list = [] {
         QList<Quantity> result;
-        for (const QuantityTable& q : factorTable()) {
-            Quantity quantity{QString::fromLatin1(q.name), {}};
-            for (const char* unit : q.units)
-                quantity.units << QString::fromLatin1(unit);
+        for (const QuantityModel& q : quantityModels()) {
+            Quantity quantity{QString::fromStdString(q.name), {}};
+            for (const std::string& unit : q.units)
+                quantity.units << QString::fromStdString(unit);
             result << quantity;
         }
         return result;
@@ -524,17 +669,45 @@ const QList<Quantity>& quantities()
     return list;
 }
 
+const QList<UnitDefinition>& unitDefinitions()
+{
+    static const QList<UnitDefinition> list = [] {
+        QList<UnitDefinition> result;
+        for (const QuantityModel& q : quantityModels()) {
+            for (std::size_t i = 0; i < q.units.size(); ++i)
+                result << UnitDefinition{QString::fromStdString(q.name), QString::fromStdString(q.units[i]),
+                                         q.sizes[i], i < q.publishedCount};
+        }
+        return result;
+    }();
+    return list;
+}
+
+QStringList addedUnits(const QString& quantity)
+{
+    QStringList units;
+    for (const UnitDefinition& d : unitDefinitions()) {
+        if (d.quantity == quantity && !d.published)
+            units << d.unit;
+    }
+    return units;
+}
+
 QList<ConversionPair> conversionPairs()
 {
     QList<ConversionPair> pairs;
-    for (const QuantityTable& q : factorTable()) {
-        const std::size_t n = q.units.size();
-        for (std::size_t from = 0; from < n; ++from) {
-            for (std::size_t to = 0; to < n; ++to) {
-                const double factor = q.factors[from * n + to];
-                if (factor != 0)
-                    pairs << ConversionPair{QString::fromLatin1(q.units[from]),
-                                            QString::fromLatin1(q.units[to]), factor};
+    // The published pairs first, in table order, then the pairs of the added units.
+    for (const bool exact : {false, true}) {
+        for (const QuantityModel& q : quantityModels()) {
+            const std::size_t n = q.units.size();
+            for (std::size_t from = 0; from < n; ++from) {
+                for (std::size_t to = 0; to < n; ++to) {
+                    bool computed = false;
+                    const double factor = from == to ? 0 : q.factor(from, to, &computed);
+                    if (factor != 0 && computed == exact)
+                        pairs << ConversionPair{QString::fromStdString(q.units[from]),
+                                                QString::fromStdString(q.units[to]), factor, exact};
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "TableOutput.h"
 #include "calc/Averages.h"
 #include "calc/UnitConversion.h"
+#include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -14,12 +15,35 @@ namespace strativa::cli {
 
 namespace {
 
-bool isKnownUnit(const QString& unit) {
-    for (const Quantity& quantity : quantities()) {
-        if (quantity.units.contains(unit))
-            return true;
+// The two units of a conversion as typed, each in its canonical text. Another letter case or a
+// common spelling is taken for the unit it names; a text that may mean several units is read
+// within the quantity of the other unit when that one is clear ("M" beside "ft" is the metre).
+// An unknown or unclear text throws UsageError with the units it could have been.
+void resolveConversionUnits(QString& from, QString& to) {
+    UnitMatch matches[2] = {matchUnit(from, knownUnits()), matchUnit(to, knownUnits())};
+    const QString typed[2] = {from, to};
+    for (int i = 0; i < 2; ++i) {
+        const UnitMatch& other = matches[1 - i];
+        if (matches[i].kind == UnitMatch::Ambiguous && other.found()) {
+            const UnitMatch within = matchUnit(typed[i], unitsConvertibleWith(other.unit));
+            if (within.kind != UnitMatch::Unknown)
+                matches[i] = within;
+        }
     }
-    return false;
+    for (int i = 0; i < 2; ++i) {
+        const UnitMatch& match = matches[i];
+        if (match.kind == UnitMatch::Ambiguous)
+            throw UsageError(QStringLiteral("Ambiguous unit '%1': it may mean %2")
+                                 .arg(typed[i], alternatives(match.candidates)));
+        if (!match.found()) {
+            const UnitMatch& other = matches[1 - i];
+            const QStringList valid = other.found() ? unitsConvertibleWith(other.unit) : knownUnits();
+            throw UsageError(QStringLiteral("Unknown unit '%1' (one of: %2)")
+                                 .arg(typed[i], valid.join(QStringLiteral(", "))));
+        }
+    }
+    from = matches[0].unit;
+    to = matches[1].unit;
 }
 
 // The name of what is averaged, for messages: the field, or the soil property.
@@ -40,8 +64,8 @@ int runConvert(const QStringList& arguments) {
         QStringLiteral("convert"), QStringLiteral("VALUE FROM TO"),
         QStringLiteral("Converts VALUE from the unit FROM into the unit TO and prints the result in the "
                        "general form (up to 15 significant digits). VALUE is written with a dot.\n"
-                       "Unit texts compare exactly, letter case and blanks included; "
-                       "'strativa-cli units' lists them."));
+                       "FROM and TO may be written in another letter case or a common spelling "
+                       "(m/day, yr, µg/L) when that names one unit; 'strativa-cli units' lists them."));
     line.addPositional(QStringLiteral("VALUE"),
                        QStringLiteral("The number to convert, for example 1.5 or -2E-3."));
     line.addPositional(QStringLiteral("FROM"), QStringLiteral("Its unit, for example m/s."));
@@ -67,25 +91,22 @@ int runConvert(const QStringList& arguments) {
         throw UsageError(
             QStringLiteral("convert: needs VALUE FROM TO, got %1 argument(s)").arg(values.size()));
     const QString& value = values.at(0);
-    const QString& from = values.at(1);
-    const QString& to = values.at(2);
+    QString from = values.at(1);
+    QString to = values.at(2);
 
-    double result = 0;
     try {
         // An empty text would convert to 0; a script passing one has lost its value.
         readNumber(value.isEmpty() ? QStringLiteral(" ") : value);
-        result = ConvertUnit(value, from, to);
     } catch (const Error&) {
         throw UsageError(QStringLiteral("'%1' is not a number.").arg(value));
     }
+    // Equal texts need no table ("cp" to "cp").
+    if (from != to)
+        resolveConversionUnits(from, to);
+    const double result = ConvertUnit(value, from, to);
     // The conversion box shows 0 for pairs it does not know; a script needs to hear about them.
     double factor = 0;
     if (from != to && !conversionFactor(from, to, &factor)) {
-        for (const QString& unit : {from, to}) {
-            if (!isKnownUnit(unit))
-                throw UsageError(
-                    QStringLiteral("Unknown unit '%1'; 'strativa-cli units' lists them.").arg(unit));
-        }
         throw UsageError(QStringLiteral("%1 cannot be converted into %2: they measure different quantities.")
                              .arg(from, to));
     }
@@ -122,7 +143,8 @@ int runAverage(const QStringList& arguments) {
     line.addValueOption(QStringLiteral("mean"), QStringLiteral("MEAN"),
                         QStringLiteral("arithmetic, geometric or logarithmic."));
     line.addValueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
-                        QStringLiteral("The unit of the mean; by default the first unit the window offers."));
+                        QStringLiteral("The unit of the mean, as listed or in another spelling of it "
+                                       "(m/day, yr); by default the first unit the window offers."));
     line.addFlag(
         QStringLiteral("json"),
         QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows used and left "

@@ -1,7 +1,7 @@
 #include "ItemSelection.h"
 
 #include "CliSupport.h"
-#include "calc/UnitConversion.h"
+#include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
@@ -188,9 +188,19 @@ QString targetUnit(const FieldUnits& units, const QString& requested, const QStr
     }
     if (requested.isEmpty())
         return units.units.value(0);
-    double factor = 0;
-    if (units.units.contains(requested) || conversionFactor(units.units.value(0), requested, &factor))
-        return requested;
+    // The window's units and the other units of their quantity, as written or in another spelling.
+    QStringList allowed = units.units;
+    for (const QString& unit : unitsConvertibleWith(units.units.value(0))) {
+        if (!allowed.contains(unit))
+            allowed << unit;
+    }
+    const UnitMatch match = matchUnit(requested, allowed);
+    if (match.found())
+        return match.unit;
+    if (match.kind == UnitMatch::Ambiguous)
+        throw UsageError(QStringLiteral("Ambiguous unit '%1' for %2: it may mean %3 (one of: %4)")
+                             .arg(requested, fieldName, alternatives(match.candidates),
+                                  units.units.join(QStringLiteral(", "))));
     throw UsageError(QStringLiteral("Unknown unit '%1' for %2 (one of: %3)")
                          .arg(requested, fieldName, units.units.join(QStringLiteral(", "))));
 }

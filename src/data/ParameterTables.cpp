@@ -1,6 +1,7 @@
 #include "ParameterTables.h"
 
 #include "Error.h"
+#include "calc/UnitConversion.h"
 
 namespace strativa {
 
@@ -9,6 +10,14 @@ namespace {
 QString id(int value)
 {
     return QString::number(value);
+}
+
+// A window's unit list: the units it has always offered, then the units added to their quantity
+// beyond the published conversion table, so a unit defined for a quantity reaches every list of it.
+QStringList withAddedUnits(QStringList units, const char* quantity)
+{
+    units << addedUnits(QString::fromLatin1(quantity));
+    return units;
 }
 
 // A soil property code goes into the query text, so only the four known codes are accepted.
@@ -69,7 +78,7 @@ ParameterTable adsorption()
     t.itemIdColumn = "MaterialId";
     t.secondItemIdColumn = "ChemicalId";
     t.itemKinds = {ItemKind::Material, ItemKind::Chemical};
-    t.units = {"ml/g", "L/kg"};
+    t.units = withAddedUnits({"ml/g", "L/kg"}, "Adsorption (distribution coefficient)");
     t.fields = {{{}, "BestEstimate", "BestEstimate", "BestEstimateUnit", "BestEstimateUnit", t.units}};
     t.referenceType = "AD";
     // The chemical list. The material list depends on the chemical chosen in it, so the window
@@ -148,7 +157,7 @@ ParameterTable halfLife()
     t.rowIdColumn = "HalfLifeID";
     t.itemIdColumn = "ChemicalId";
     t.itemKinds = {ItemKind::Chemical};
-    t.units = {"Days", "Month", "Years", "Decade"};
+    t.units = withAddedUnits({"Days", "Month", "Years", "Decade"}, "Time");
     t.fields = {{{}, "BestEstimateParameterValue", "BestEstimateParameterValue", "BestEstimateUnit",
                  "BestEstimateUnit", t.units}};
     t.referenceType = "HL";
@@ -306,34 +315,40 @@ QStringList adsorptionMaterialLines(int chemicalId)
 
 const QStringList& lengthUnits()
 {
-    static const QStringList units{"mm", "cm", "m", "in", "ft"};
+    static const QStringList units = withAddedUnits({"mm", "cm", "m", "in", "ft"}, "Length");
     return units;
 }
 
 const QStringList& concentrationUnits()
 {
-    static const QStringList units{"g/L",  "g/m3",  "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3",
-                                   "lb/gal", "ppb", "ppm",   "ppt",  "ug/L",  "ug/m3",  "ug/gal"};
+    static const QStringList units =
+        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb",
+                        "ppm", "ppt", "ug/L", "ug/m3", "ug/gal"},
+                       "Concentration");
     return units;
 }
 
 const QStringList& densityUnits()
 {
-    static const QStringList units{"g/cm3", "g/m3", "mm/m3", "kg/m3"};
+    static const QStringList units = withAddedUnits({"g/cm3", "g/m3", "mm/m3", "kg/m3"}, "Density");
     return units;
 }
 
 const QStringList& solubilityUnits()
 {
-    static const QStringList units{"g/L",  "g/m3",  "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L",
-                                   "lb/m3", "lb/gal", "ppb", "ppm",  "ug/L",  "ug/m3",  "ug/gal"};
+    static const QStringList units =
+        withAddedUnits({"g/L", "g/m3", "g/gal", "mg/L", "mg/m3", "mg/gal", "lb/L", "lb/m3", "lb/gal", "ppb",
+                        "ppm", "ug/L", "ug/m3", "ug/gal"},
+                       "Concentration");
     return units;
 }
 
 const QStringList& soilUnits(const QString& parameterCode)
 {
-    static const QStringList conductivity{"m/s", "ft/s", "U.S.gal/day/ft2"};
-    static const QStringList storage{"1/mm", "1/cm", "1/m", "1/in", "1/ft"};
+    static const QStringList conductivity =
+        withAddedUnits({"m/s", "ft/s", "U.S.gal/day/ft2"}, "Hydraulic conductivity");
+    static const QStringList storage =
+        withAddedUnits({"1/mm", "1/cm", "1/m", "1/in", "1/ft"}, "Inverse length");
     static const QStringList none;
     if (parameterCode == QLatin1String("HC"))
         return conductivity;

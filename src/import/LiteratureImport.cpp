@@ -1,6 +1,7 @@
 #include "LiteratureImport.h"
 
 #include "CsvReader.h"
+#include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
@@ -155,7 +156,8 @@ class CsvTable {
         return *number(row, column);
     }
 
-    // The unit of the cell, checked against the window's list; empty is allowed when !required.
+    // The unit of the cell as the window's list writes it (another letter case or a common
+    // spelling of one of its units is taken for it); empty is allowed when !required.
     QString unit(int row, const QString& column, const UnitList& list, bool required) const {
         const QString value = text(row, column);
         if (value.isEmpty()) {
@@ -164,11 +166,16 @@ class CsvTable {
                      QStringLiteral("the unit is missing; use one of %1").arg(list.units.join(", ")));
             return value;
         }
-        if (!list.units.contains(value))
+        const UnitMatch match = matchUnit(value, list.units);
+        if (match.kind == UnitMatch::Ambiguous)
             fail(row, column,
-                 QStringLiteral("%1 is not a unit of %2; use one of %3 (exactly so written)")
+                 QStringLiteral("%1 may mean %2; use one of %3")
+                     .arg(quoted(value), alternatives(match.candidates), list.units.join(", ")));
+        if (!match.found())
+            fail(row, column,
+                 QStringLiteral("%1 is not a unit of %2; use one of %3")
                      .arg(quoted(value), list.quantity, list.units.join(", ")));
-        return value;
+        return match.unit;
     }
 
     [[noreturn]] void fail(int row, const QString& column, const QString& problem) const {

@@ -238,7 +238,7 @@ void AveragesTest::unconvertibleRowsAreLeftOut_data()
     QTest::addColumn<QVariant>("unit");
     QTest::newRow("null unit") << QVariant();
     QTest::newRow("empty unit") << QVariant(QString(""));
-    QTest::newRow("unknown unit") << QVariant("Weeks");
+    QTest::newRow("unknown unit") << QVariant("Fortnights");
     QTest::newRow("other letter case") << QVariant("days");
     QTest::newRow("other quantity") << QVariant("m/s");
 }

@@ -1,9 +1,11 @@
 #include "calc/CalcDetail.h"
 #include "calc/UnitConversion.h"
 #include "data/Error.h"
+#include "TestEnvironment.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -362,6 +364,65 @@ QString full(double value)
     return QString::number(value, 'g', 17);
 }
 
+struct ExpectedSize {
+    const char* quantity;
+    const char* unit;
+    long double size;
+    bool added;
+};
+
+// Every unit of the quantities that gained units, with its size written out from the
+// definitions (foot 0.3048 m, US gallon 3.785411784 L, pound 453.59237 g, day 86400 s, month 30
+// days, year 365 days, decade 10 years, ppt = ng/L), each quantity in a base of its own choosing.
+const std::vector<ExpectedSize>& expectedSizes()
+{
+    constexpr long double foot = 0.3048L, gallon = 3.785411784L, pound = 453.59237L;
+    // clang-format off
+    static const std::vector<ExpectedSize> rows = {
+        // hydraulic conductivity in m/d
+        {"Hydraulic conductivity", "m/s", 86400, false},
+        {"Hydraulic conductivity", "ft/s", 86400 * foot, false},
+        {"Hydraulic conductivity", "U.S.gal/day/ft2", gallon / 1000 / (foot * foot), false},
+        {"Hydraulic conductivity", "m/d", 1, true},
+        {"Hydraulic conductivity", "cm/s", 864, true},
+        {"Hydraulic conductivity", "cm/d", 0.01L, true},
+        {"Hydraulic conductivity", "ft/d", foot, true},
+        // time in days
+        {"Time", "Days", 1, false},
+        {"Time", "Month", 30, false},
+        {"Time", "Years", 365, false},
+        {"Time", "Decade", 3650, false},
+        {"Time", "Seconds", 1 / 86400.0L, true},
+        {"Time", "Minutes", 1 / 1440.0L, true},
+        {"Time", "Hours", 1 / 24.0L, true},
+        {"Time", "Weeks", 7, true},
+        // concentration in ng/L
+        {"Concentration", "g/L", 1e9L, false},
+        {"Concentration", "g/m3", 1e6L, false},
+        {"Concentration", "g/gal", 1e9L / gallon, false},
+        {"Concentration", "mg/L", 1e6L, false},
+        {"Concentration", "mg/m3", 1e3L, false},
+        {"Concentration", "mg/gal", 1e6L / gallon, false},
+        {"Concentration", "lb/L", pound * 1e9L, false},
+        {"Concentration", "lb/m3", pound * 1e6L, false},
+        {"Concentration", "lb/gal", pound * 1e9L / gallon, false},
+        {"Concentration", "ppb", 1e3L, false},
+        {"Concentration", "ppm", 1e6L, false},
+        {"Concentration", "ppt", 1, false},
+        {"Concentration", "ug/L", 1e3L, false},
+        {"Concentration", "ug/m3", 1, false},
+        {"Concentration", "ug/gal", 1e3L / gallon, false},
+        {"Concentration", "ng/L", 1, true},
+    };
+    // clang-format on
+    return rows;
+}
+
+double relativeDifference(long double actual, long double expected)
+{
+    return double(std::fabs(actual - expected) / std::fabs(expected));
+}
+
 double product(double value, double factor)
 {
     return double(static_cast<long double>(value) * static_cast<long double>(factor));
@@ -401,6 +462,11 @@ class UnitConversionTest final : public QObject {
     void convertValueEqualsConvertUnitOfTheGeneralForm_data();
     void convertValueEqualsConvertUnitOfTheGeneralForm();
     void quantitiesListTheTableUnitsInOrder();
+    void addedPairsFollowTheDefinitions_data();
+    void addedPairsFollowTheDefinitions();
+    void addedPairsAreEveryPairWithAnAddedUnit();
+    void publishedFactorsAgreeWithTheDefinitions();
+    void userGuideDefinesEveryUnit();
 };
 
 void UnitConversionTest::init()
@@ -410,7 +476,11 @@ void UnitConversionTest::init()
 
 void UnitConversionTest::tableHoldsExactlyTheAgreedPairs()
 {
-    const QList<ConversionPair> pairs = conversionPairs();
+    // The published pairs come first; every later pair involves an added unit.
+    const QList<ConversionPair> all = conversionPairs();
+    const QList<ConversionPair> pairs = all.mid(0, 326);
+    for (int i = 0; i < all.size(); ++i)
+        QVERIFY2(all[i].exact == (i >= 326), qPrintable(all[i].from + " -> " + all[i].to));
     QCOMPARE(pairs.size(), 326);
     QCOMPARE(qsizetype(expectedFactors().size()), pairs.size());
     std::set<std::pair<QString, QString>> seen;
@@ -514,6 +584,33 @@ void UnitConversionTest::conversionRules_data()
     QTest::newRow("blanks around the number") << " 2 "
                                               << "Years"
                                               << "Days" << 730.0;
+    QTest::newRow("published pair beside added units") << "1"
+                                                       << "m/s"
+                                                       << "ft/s" << 3.28;
+    QTest::newRow("m/d to m/s") << "86.4"
+                                << "m/d"
+                                << "m/s" << 0.001;
+    QTest::newRow("m/s to m/d") << "0.001"
+                                << "m/s"
+                                << "m/d" << 86.4;
+    QTest::newRow("Weeks to Days") << "2"
+                                   << "Weeks"
+                                   << "Days" << 14.0;
+    QTest::newRow("Hours to Minutes") << "1.5"
+                                      << "Hours"
+                                      << "Minutes" << 90.0;
+    QTest::newRow("ng/L is ppt") << "3"
+                                 << "ng/L"
+                                 << "ppt" << 3.0;
+    QTest::newRow("a spelling is not a unit here") << "1"
+                                                   << "m/day"
+                                                   << "m/s" << 0.0;
+    QTest::newRow("added units keep their letter case") << "1"
+                                                        << "hours"
+                                                        << "Days" << 0.0;
+    QTest::newRow("added unit of another quantity") << "1"
+                                                    << "Hours"
+                                                    << "m/d" << 0.0;
 }
 
 void UnitConversionTest::conversionRules()
@@ -803,11 +900,137 @@ void UnitConversionTest::quantitiesListTheTableUnitsInOrder()
     QCOMPARE(names,
              QStringList({"Hydraulic conductivity", "Inverse length", "Adsorption (distribution coefficient)",
                           "Length", "Time", "Concentration", "Density"}));
-    QCOMPARE(list[0].units, QStringList({"m/s", "ft/s", "U.S.gal/day/ft2"}));
-    QCOMPARE(list[4].units, QStringList({"Days", "Month", "Years", "Decade"}));
+    // The published units first, then the added ones.
+    QCOMPARE(list[0].units, QStringList({"m/s", "ft/s", "U.S.gal/day/ft2", "m/d", "cm/s", "cm/d", "ft/d"}));
+    QCOMPARE(list[4].units,
+             QStringList({"Days", "Month", "Years", "Decade", "Seconds", "Minutes", "Hours", "Weeks"}));
     QCOMPARE(list[6].units, QStringList({"g/cm3", "g/m3", "mm/m3", "kg/m3"}));
-    QCOMPARE(list[5].units.size(), 15);
+    QCOMPARE(list[5].units.size(), 16);
+    QCOMPARE(list[5].units.last(), QString("ng/L"));
     QVERIFY(list[5].units.contains("g/m3"));
+    QCOMPARE(addedUnits("Time"), QStringList({"Seconds", "Minutes", "Hours", "Weeks"}));
+    QCOMPARE(addedUnits("Length"), QStringList());
+
+    // Every unit has a definition, and the published ones are marked as such.
+    for (const Quantity& q : list) {
+        for (const QString& unit : q.units) {
+            const auto d =
+                std::find_if(unitDefinitions().begin(), unitDefinitions().end(),
+                             [&](const UnitDefinition& x) { return x.quantity == q.name && x.unit == unit; });
+            QVERIFY2(d != unitDefinitions().end(), qPrintable(q.name + ": " + unit));
+            QVERIFY2(d->size > 0, qPrintable(unit));
+            QCOMPARE(d->published, !addedUnits(q.name).contains(unit));
+        }
+    }
+}
+
+void UnitConversionTest::addedPairsFollowTheDefinitions_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<double>("factor"); // from the sizes, in long double, rounded once
+    for (const ExpectedSize& a : expectedSizes()) {
+        for (const ExpectedSize& b : expectedSizes()) {
+            if (std::strcmp(a.quantity, b.quantity) != 0 || &a == &b || !(a.added || b.added))
+                continue;
+            QTest::addRow("%s -> %s", a.unit, b.unit)
+                << QString::fromLatin1(a.unit) << QString::fromLatin1(b.unit) << double(a.size / b.size);
+        }
+    }
+}
+
+void UnitConversionTest::addedPairsFollowTheDefinitions()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(double, factor);
+    double found = 0, mirror = 0;
+    QVERIFY(conversionFactor(from, to, &found));
+    QVERIFY(conversionFactor(to, from, &mirror));
+    QVERIFY2(relativeDifference(found, factor) <= 1e-12, qPrintable(full(found) + " vs " + full(factor)));
+    const long double both = static_cast<long double>(found) * mirror;
+    QVERIFY2(relativeDifference(both, 1) <= 1e-12,
+             qPrintable(QStringLiteral("mirror product %1").arg(full(double(both)))));
+    const double one = ConvertUnit(QStringLiteral("1"), from, to);
+    QVERIFY2(one == found, qPrintable(full(one) + " vs " + full(found)));
+    const double value = ConvertUnit(QStringLiteral("3.7"), from, to);
+    QVERIFY2(relativeDifference(value, 3.7L * factor) <= 1e-12,
+             qPrintable(full(value) + " vs " + full(double(3.7L * factor))));
+}
+
+void UnitConversionTest::addedPairsAreEveryPairWithAnAddedUnit()
+{
+    std::set<std::pair<QString, QString>> expected;
+    for (const ExpectedSize& a : expectedSizes()) {
+        for (const ExpectedSize& b : expectedSizes()) {
+            if (std::strcmp(a.quantity, b.quantity) == 0 && &a != &b && (a.added || b.added))
+                expected.insert({QString::fromLatin1(a.unit), QString::fromLatin1(b.unit)});
+        }
+    }
+    std::set<std::pair<QString, QString>> listed;
+    for (const ConversionPair& p : conversionPairs()) {
+        if (p.exact)
+            QVERIFY2(listed.insert({p.from, p.to}).second, qPrintable(p.from + " -> " + p.to));
+    }
+    QCOMPARE(listed.size(), std::size_t(110));
+    QVERIFY(listed == expected);
+}
+
+// The published units' definitions carry their pairs with the added units, so they must agree
+// with the published table up to its rounding (three figures in places: under one per cent).
+void UnitConversionTest::publishedFactorsAgreeWithTheDefinitions()
+{
+    auto sizeOf = [](const QString& quantity, const QString& unit) -> long double {
+        for (const UnitDefinition& d : unitDefinitions()) {
+            if (d.quantity == quantity && d.unit == unit)
+                return d.size;
+        }
+        return 0;
+    };
+    int checked = 0;
+    for (const Quantity& q : quantities()) {
+        for (const QString& from : q.units) {
+            for (const QString& to : q.units) {
+                double published = 0;
+                if (from == to || addedUnits(q.name).contains(from) || addedUnits(q.name).contains(to) ||
+                    !conversionFactor(from, to, &published))
+                    continue;
+                const long double defined = sizeOf(q.name, from) / sizeOf(q.name, to);
+                QVERIFY2(relativeDifference(published, defined) < 1e-2,
+                         qPrintable(QStringLiteral("%1 -> %2: published %3, defined %4")
+                                        .arg(from, to, full(published), full(double(defined)))));
+                ++checked;
+            }
+        }
+    }
+    QCOMPARE(checked, 326);
+}
+
+// The units chapter of the user guide has a line for every unit, and marks exactly the added ones.
+void UnitConversionTest::userGuideDefinesEveryUnit()
+{
+    const QString source = strativa::test::TestEnvironment::sourceDir();
+    QVERIFY2(!source.isEmpty(), "STRATIVA_SOURCE_DIR is not set");
+    QFile file(QDir(source).filePath("docs/help.html"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString guide = QString::fromUtf8(file.readAll());
+    const qsizetype chapter = guide.indexOf(QStringLiteral("<h2 id=\"units\">"));
+    QVERIFY(chapter > 0);
+    const QString units = guide.mid(chapter);
+    int lines = 0;
+    for (const Quantity& q : quantities()) {
+        for (const QString& unit : q.units) {
+            const QRegularExpression line(QStringLiteral("<td><code>%1</code></td><td>([^<]*)</td></tr>")
+                                              .arg(QRegularExpression::escape(unit)));
+            const QRegularExpressionMatch match = line.match(units);
+            QVERIFY2(match.hasMatch(), qPrintable(unit));
+            if (unit != QLatin1String("g/m3")) // listed once per quantity; the first is concentration
+                QCOMPARE(match.captured(1).endsWith(QLatin1String("(added)")),
+                         addedUnits(q.name).contains(unit));
+            ++lines;
+        }
+    }
+    QCOMPARE(units.count(QStringLiteral("<td><code>")), lines);
 }
 
 QTEST_GUILESS_MAIN(UnitConversionTest)

@@ -220,6 +220,16 @@ void TestCli::convertPrintsTheGeneralForm_data() {
     QTest::newRow("small result in E form") << QStringList{"1", "ug/m3", "g/L"} << "1E-9";
     QTest::newRow("equal units outside the table") << QStringList{"5", "cp", "cp"} << "5";
     QTest::newRow("after --") << QStringList{"--", "-1", "m", "cm"} << "-100";
+    QTest::newRow("published factor beside added units") << QStringList{"1", "m/s", "ft/s"} << "3.28";
+    QTest::newRow("added units") << QStringList{"2", "Weeks", "Hours"} << "336";
+    QTest::newRow("added unit to a published one") << QStringList{"86.4", "m/d", "m/s"} << "0.001";
+    // Units as people write them are read as the unit they name.
+    QTest::newRow("m/day") << QStringList{"86.4", "m/day", "m/s"} << "0.001";
+    QTest::newRow("letter case") << QStringList{"2", "YR", "days"} << "730";
+    QTest::newRow("gallons with a blank") << QStringList{"1", "U.S. gal/day/ft2", "m/s"} << "4.72E-7";
+    QTest::newRow("micro sign") << QStringList{"5", "\u00B5g/L", "ppb"} << "5";
+    QTest::newRow("M beside a length is the metre") << QStringList{"1", "M", "ft"} << "3.28083";
+    QTest::newRow("MG/M3 beside a density") << QStringList{"1", "MG/M3", "kg/m3"} << "1E-6";
 }
 
 void TestCli::convertPrintsTheGeneralForm() {
@@ -238,9 +248,16 @@ void TestCli::convertRefusesBadInput_data() {
     QTest::newRow("decimal comma") << QStringList{"1,5", "m", "cm"} << "'1,5' is not a number";
     QTest::newRow("letters, equal units") << QStringList{"abc", "cp", "cp"} << "is not a number";
     QTest::newRow("empty value") << QStringList{"", "m", "cm"} << "'' is not a number";
-    QTest::newRow("unit with a blank")
-        << QStringList{"1", "U.S. gal/day/ft2", "m/s"} << "Unknown unit 'U.S. gal/day/ft2'";
-    QTest::newRow("unknown target unit") << QStringList{"1", "m", "furlong"} << "Unknown unit 'furlong'";
+    QTest::newRow("unknown target unit")
+        << QStringList{"1", "m", "furlong"}
+        << "Unknown unit 'furlong' (one of: mm, cm, m, in, ft, yard, mile)";
+    QTest::newRow("unknown source unit") << QStringList{"1", "fortnights", "hr"}
+                                         << "Unknown unit 'fortnights' (one of: Days, Month, Years, Decade, "
+                                            "Seconds, Minutes, Hours, Weeks)";
+    QTest::newRow("ambiguous beside a time") << QStringList{"1", "M", "Days"}
+                                             << "Ambiguous unit 'M': it may mean Month or Minutes";
+    QTest::newRow("ambiguous on both sides") << QStringList{"1", "MG/M3", "Mg/m3"}
+                                             << "Ambiguous unit 'MG/M3': it may mean mg/m3 or mm/m3";
     QTest::newRow("other quantity") << QStringList{"1", "m", "ft/s"} << "different quantities";
     QTest::newRow("two arguments") << QStringList{"1", "m"} << "needs VALUE FROM TO";
 }
@@ -258,8 +275,8 @@ void TestCli::unitsListsEveryQuantity() {
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
-    QVERIFY(lines.contains("Time: Days, Month, Years, Decade"));
-    QVERIFY(lines.contains("Hydraulic conductivity: m/s, ft/s, U.S.gal/day/ft2"));
+    QVERIFY(lines.contains("Time: Days, Month, Years, Decade, Seconds, Minutes, Hours, Weeks"));
+    QVERIFY(lines.contains("Hydraulic conductivity: m/s, ft/s, U.S.gal/day/ft2, m/d, cm/s, cm/d, ft/d"));
     QVERIFY(lines.contains("Density: g/cm3, g/m3, mm/m3, kg/m3"));
 }
 
@@ -306,6 +323,11 @@ void TestCli::averageOfTheListedRows_data() {
         << benzene + QStringList{"--mean", "arithmetic"} << 455.0 << "Days" << 2 << 0;
     QTest::newRow("in Years") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Years"}
                               << (2 + 6 * 0.08219178) / 2 << "Years" << 2 << 0;
+    QTest::newRow("a unit as people write it, named canonically")
+        << benzene + QStringList{"--mean", "arithmetic", "--unit", "yrs"} << (2 + 6 * 0.08219178) / 2
+        << "Years" << 2 << 0;
+    QTest::newRow("in an added unit") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Hours"}
+                                      << 10920.0 << "Hours" << 2 << 0;
     QTest::newRow("names and choices in any letter case")
         << QStringList{"--table", "halflife", "--chemical", "BENZENE", "--mean", "Arithmetic"} << 455.0
         << "Days" << 2 << 0;
@@ -316,6 +338,10 @@ void TestCli::averageOfTheListedRows_data() {
         << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter",
                        "HC",      "--mean",        "arithmetic"}
         << (1e-4 + 2e-4 * 0.3048) / 2 << "m/s" << 2 << 0;
+    QTest::newRow("hydraulic conductivity in m/day")
+        << QStringList{"--table", "SoilParameter", "--material", "Sand",   "--parameter",
+                       "HC",      "--mean",        "arithmetic", "--unit", "m/day"}
+        << (1e-4 * 86400 + 2e-4 * 0.3048 * 86400) / 2 << "m/d" << 2 << 0;
     QTest::newRow("porosity as stored")
         << QStringList{"--table", "SoilParameter", "--material", "sand", "--parameter",
                        "po",      "--mean",        "arithmetic"}
@@ -453,12 +479,17 @@ void TestCli::badItemOptionsAreUsageErrors_data() {
                mean
         << "takes no --field";
     QTest::newRow("unknown unit") << QStringList{"average", "--table", "HalfLife", "--chemical",
-                                                 "Benzene", "--unit",  "Weeks"} +
+                                                 "Benzene", "--unit",  "fortnight"} +
                                          mean
-                                  << "Unknown unit 'Weeks'";
+                                  << "Unknown unit 'fortnight' for Half-Life (one of: Days, Month, Years, "
+                                     "Decade, Seconds, Minutes, Hours, Weeks)";
     QTest::newRow("unit of another quantity")
+        << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--unit", "ft"} + mean
+        << "Unknown unit 'ft'";
+    QTest::newRow("ambiguous unit")
         << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--unit", "m"} + mean
-        << "Unknown unit 'm'";
+        << "Ambiguous unit 'm' for Half-Life: it may mean Month or Minutes (one of: Days, Month, Years, "
+           "Decade, Seconds, Minutes, Hours, Weeks)";
     QTest::newRow("unit for a fraction")
         << QStringList{"average",     "--table", "SoilParameter", "--material", "Sand",
                        "--parameter", "PO",      "--unit",        "m"} +

@@ -61,15 +61,15 @@ void ImportCommandTest::failedImportShowsTheErrorAndStoresNothing() {
     const QStringList before = allCounts(db);
     QVariantMap files = smallLiteratureFolder();
     files["half_life.csv"] = QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,,HL1\r\n"
-                                        "Benzene,1.5,Weeks,,HL1\r\n");
+                                        "Benzene,1.5,fortnights,,HL1\r\n");
     ScriptedPrompter prompter;
     prompter.fileAnswers.enqueue(writeFolder(env.dir(), QStringLiteral("lit"), files));
 
     QVERIFY(!importLiteratureInteractive(db, prompter, nullptr));
     QCOMPARE(prompter.texts(Kind::Error),
              QStringList{QStringLiteral(
-                 "half_life.csv, line 3, column \"unit\": \"Weeks\" is not a unit of time; use "
-                 "one of Days, Month, Years, Decade (exactly so written)")});
+                 "half_life.csv, line 3, column \"unit\": \"fortnights\" is not a unit of time; use "
+                 "one of Days, Month, Years, Decade, Seconds, Minutes, Hours, Weeks")});
     QVERIFY(prompter.texts(Kind::Information).isEmpty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(allCounts(db), before);

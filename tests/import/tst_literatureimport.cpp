@@ -70,6 +70,7 @@ class LiteratureImportTest final : public QObject {
     void importingTwiceAddsNothingNew();
     void secondImportAddsOnlyWhatChanged();
     void identicalRowsInOneFileAreAllKept();
+    void unitsAreStoredAsTheWindowsWriteThem();
 };
 
 void LiteratureImportTest::shippedDataLandsRowForRow_data() {
@@ -323,28 +324,35 @@ void LiteratureImportTest::invalidInputStoresNothing_data() {
     const QByteArray soil("material,parameter,value,unit,comment,ref_key\r\n");
     const QByteArray properties("chemical,cas,chemical_type,density,density_unit,solubility,solubility_unit,"
                                 "ref_keys\r\n");
-    const QString hcUnits = QStringLiteral("m/s, ft/s, U.S.gal/day/ft2");
+    const QString hcUnits = QStringLiteral("m/s, ft/s, U.S.gal/day/ft2, m/d, cm/s, cm/d, ft/d");
     const QString notANumber =
         QStringLiteral("is not a number; write numbers with a point as decimal separator and "
                        "no thousands separator, e.g. 0.25 or 3e-4");
 
     QTest::newRow("unit of another quantity")
-        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,m/s,,SP1\r\nSand,HC,2e-4,m/d,,SP1\r\n"}}
-        << QStringLiteral("soil_properties.csv, line 3, column \"unit\": \"m/d\" is not a unit of hydraulic "
-                          "conductivity; use one of %1 (exactly so written)")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,m/s,,SP1\r\nSand,HC,2e-4,days,,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 3, column \"unit\": \"days\" is not a unit of hydraulic "
+                          "conductivity; use one of %1")
                .arg(hcUnits);
-    QTest::newRow("unit letter case counts")
+    QTest::newRow("spelling of no unit")
         << QVariantMap{{"half_life.csv",
-                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,days,,HL1\r\n")}}
+                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,fortnights,,HL1\r\n")}}
         << QStringLiteral(
-               "half_life.csv, line 2, column \"unit\": \"days\" is not a unit of time; use one of Days, "
-               "Month, Years, Decade (exactly so written)");
+               "half_life.csv, line 2, column \"unit\": \"fortnights\" is not a unit of time; use one of "
+               "Days, Month, Years, Decade, Seconds, Minutes, Hours, Weeks");
+    QTest::newRow("spelling of two units")
+        << QVariantMap{{"half_life.csv",
+                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,,HL1\r\n"
+                                   "Benzene,3,m,,HL1\r\n")}}
+        << QStringLiteral(
+               "half_life.csv, line 3, column \"unit\": \"m\" may mean Month or Minutes; use one of "
+               "Days, Month, Years, Decade, Seconds, Minutes, Hours, Weeks");
     QTest::newRow("unit the window does not offer")
         << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,,,1750,ppt,PP1\r\n"}}
         << QStringLiteral(
                "chemical_properties.csv, line 2, column \"solubility_unit\": \"ppt\" is not a unit of "
                "solubility; use one of g/L, g/m3, g/gal, mg/L, mg/m3, mg/gal, lb/L, lb/m3, lb/gal, ppb, "
-               "ppm, ug/L, ug/m3, ug/gal (exactly so written)");
+               "ppm, ug/L, ug/m3, ug/gal, ng/L");
     QTest::newRow("missing unit")
         << QVariantMap{{"soil_properties.csv", soil + "Sand,HC,1e-4,,,SP1\r\n"}}
         << QStringLiteral("soil_properties.csv, line 2, column \"unit\": the unit is missing; use one of %1")
@@ -587,6 +595,54 @@ void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
     const ImportSummary again = importLiterature(db, folder);
     QCOMPARE(again.soilProperties, 0);
     QCOMPARE(rowCount(db, "SoilParameter"), 2);
+}
+
+
+// Units written in another letter case or a common spelling, and the added units, land in the
+// database as the windows list them.
+void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const QVariantMap files = withChanges(
+        {{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
+                                            "Sand,HC,8.64,m/day,,SP1\r\n"
+                                            "Sand,HC,1e-4,M/S,,SP1\r\n"
+                                            "Sand,HC,2000,U.S. gal/day/ft2,,SP1\r\n"
+                                            "Sand,HC,0.01,cm/s,,SP1\r\n"
+                                            "Clay,HC,3e-3,feet/day,,SP1\r\n"
+                                            "Clay,SS,1e-3,m-1,,ANY\r\n")},
+         {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\n"
+                                      "Benzene,2,yr,,HL1\r\n"
+                                      "Benzene,10,days,,HL1\r\n"
+                                      "Benzene,36,Hours,,HL1\r\n"
+                                      "Benzene,3,wk,,HL1\r\n")},
+         {"drinking_water.csv", QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
+                                           "Benzene,5,MCL,\u00B5g/L,,DW1\r\n"
+                                           "Benzene,4,MCL,ng/L,,DW1\r\n")},
+         {"chemical_properties.csv",
+          QByteArray("chemical,cas,density,density_unit,solubility,solubility_unit,ref_keys\r\n"
+                     "Benzene,71-43-2,0.88,G/CM3,1750,MG/L,PP1\r\n")}});
+    importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), files));
+
+    auto texts = [&](const QString& sql) {
+        QSqlQuery query(db.connection());
+        if (!query.exec(sql))
+            qFatal("%s", qPrintable(sql));
+        QStringList result;
+        while (query.next())
+            result << query.value(0).toString();
+        return result;
+    };
+    QCOMPARE(texts("SELECT Unit FROM SoilParameter ORDER BY SoilParameterID"),
+             (QStringList{"m/d", "m/s", "U.S.gal/day/ft2", "cm/s", "ft/d", "1/m"}));
+    QCOMPARE(texts("SELECT BestEstimateUnit FROM HalfLife ORDER BY HalfLifeID"),
+             (QStringList{"Years", "Days", "Hours", "Weeks"}));
+    QCOMPARE(texts("SELECT MaximumContaminantLevelUnit FROM DrinkingWaterStandard ORDER BY "
+                   "DrinkingWaterStandardID"),
+             (QStringList{"ug/L", "ng/L"}));
+    QCOMPARE(texts("SELECT DensityUnit || ' ' || SolubilityUnit FROM PriorityPollutants"),
+             QStringList{"g/cm3 mg/L"});
 }
 
 QTEST_GUILESS_MAIN(LiteratureImportTest)

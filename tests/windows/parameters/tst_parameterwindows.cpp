@@ -723,7 +723,7 @@ void TestParameterWindows::averageSaysHowManyRowsWereLeftOut()
     addItem(c, 1, "Benzene");
     addItem(c, 2, "Toluene");
     addRow(c, 1, 10, "Days", ref);
-    addRow(c, 1, 3, "Weeks", ref);
+    addRow(c, 1, 3, "Fortnights", ref);
     addRow(c, 1, 4, "hours", ref);
     addRow(c, 2, 5, "Days", ref);
     auto* w = open(Window::HalfLife);

@@ -42,6 +42,7 @@ private slots:
     void tabChangeDuringEditAsksFirst();
     void smallMeansKeepTheirDigits_data();
     void smallMeansKeepTheirDigits();
+    void everydayConductivityUnitsConvertAndAverage();
 
 private:
     TfrmSoilParameter* open();
@@ -164,7 +165,7 @@ void TestSoilParameter::fractionTabsHideUnitsAndAverageStoredValues()
     const QStringList unitControls{"DBCUnit", "cboConversion", "edtConversion", "cboUnitConversion"};
     for (const QString& name : unitControls)
         QVERIFY2(child<QWidget>(window_, name)->isVisible(), qPrintable(name));
-    QCOMPARE(child<QComboBox>(window_, "DBCUnit")->count(), 3);
+    QCOMPARE(child<QComboBox>(window_, "DBCUnit")->count(), 7);
 
     setTab(PO);
     for (const QString& name : unitControls)
@@ -378,6 +379,51 @@ void TestSoilParameter::smallMeansKeepTheirDigits()
     addSoil(1, "HC", second, "m/s");
     open();
     QCOMPARE(child<QLineEdit>(window_, "edtAverage")->text(), shown);
+}
+
+// Rows in m/d and m/s are averaged together, and the conversion box offers the everyday units,
+// while the published pair keeps its factor (1 m/s is 3.28 ft/s).
+void TestSoilParameter::everydayConductivityUnitsConvertAndAverage()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    addSoil(1, "HC", 86.4, "m/d"); // 0.001 m/s
+    addSoil(1, "HC", 3e-3, "m/s");
+    open();
+    const QStringList units{"m/s", "ft/s", "U.S.gal/day/ft2", "m/d", "cm/s", "cm/d", "ft/d"};
+    for (const char* name : {"DBCUnit", "cboConversion", "cboUnitConversion"}) {
+        auto* combo = child<QComboBox>(window_, name);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, units);
+    }
+
+    auto* average = child<QLineEdit>(window_, "edtAverage");
+    auto* averageUnit = child<QComboBox>(window_, "cboUnitConversion");
+    QCOMPARE(averageUnit->currentText(), QString("m/s"));
+    QCOMPARE(average->text(), QString("   0.00200"));
+    averageUnit->setCurrentText("m/d");
+    QCOMPARE(average->text(), QString(" 172.80000"));
+    averageUnit->setCurrentText("cm/s");
+    QCOMPARE(average->text(), QString("   0.20000"));
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
+    QCOMPARE(average->text(), formatFixed(std::sqrt(0.1 * 0.3), 10, 5));
+
+    // The first row, 86.4 m/d, in the conversion box.
+    QCOMPARE(window_->valueDataset()->value("Unit").toString(), QString("m/d"));
+    auto* target = child<QComboBox>(window_, "cboConversion");
+    auto* converted = child<QLineEdit>(window_, "edtConversion");
+    target->setCurrentText("m/s");
+    QCOMPARE(converted->text(), QString("0.001"));
+    target->setCurrentText("ft/d");
+    QCOMPARE(converted->text(), formatGeneral(86.4 / 0.3048));
+    target->setCurrentText("ft/s");
+    QCOMPARE(converted->text(), formatGeneral(0.001 / 0.3048));
+    window_->valueDataset()->next();
+    QCOMPARE(window_->valueDataset()->value("Unit").toString(), QString("m/s"));
+    QCOMPARE(converted->text(), formatGeneral(3e-3 * 3.28));
 }
 
 QTEST_MAIN(TestSoilParameter)
