@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,46 @@ protected:
     }
 };
 
+void applyWholeLineHeight(QPlainTextEdit* memo, int lines)
+{
+    // The height of one laid-out line of the memo's font (ascent and descent, as the memo stacks
+    // its lines), the document margin above the first line, and the frame. The memo's lower
+    // margin is left out: the next line would show there cut in half.
+    QTextLayout layout(QStringLiteral("Xg"), memo->document()->defaultFont());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal lineHeight = line.height();
+    const int margin = int(std::ceil(memo->document()->documentMargin()));
+    const int height = int(std::ceil(lineHeight * lines)) + margin + 2 * memo->frameWidth();
+    if (memo->minimumHeight() != height || memo->maximumHeight() != height)
+        memo->setFixedHeight(height);
+}
+
+class LineHeightKeeper final : public QObject {
+public:
+    LineHeightKeeper(int lines, QObject* parent) : QObject(parent), lines_(lines) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            applyWholeLineHeight(static_cast<QPlainTextEdit*>(watched), lines_);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    int lines_;
+};
+
 } // namespace
 
 void keepNumberStartVisible(QLineEdit* edit)
@@ -38,19 +79,17 @@ void keepNumberStartVisible(QLineEdit* edit)
     edit->installEventFilter(new StartKeeper(edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
         edit->setToolTip(text);
-        if (!edit->hasFocus())
+        // A text set by the program (typing marks the box modified) shows from its start.
+        if (!edit->isModified())
             edit->setCursorPosition(0);
     });
 }
 
 void setWholeLineHeight(QPlainTextEdit* memo, int lines)
 {
-    const int margin = int(std::ceil(memo->document()->documentMargin()));
-    const QMargins contents = memo->contentsMargins();
-    const QMargins viewport = memo->viewportMargins();
-    const int lineHeight = QFontMetrics(memo->document()->defaultFont()).lineSpacing();
-    memo->setFixedHeight(lineHeight * lines + 2 * margin + 2 * memo->frameWidth() + contents.top()
-                         + contents.bottom() + viewport.top() + viewport.bottom());
+    applyWholeLineHeight(memo, lines);
+    // The frame a style draws is known once the memo is polished: measure again then.
+    memo->installEventFilter(new LineHeightKeeper(lines, memo));
 }
 
 void boundDropDown(QComboBox* combo, int visibleItems)
@@ -67,7 +106,7 @@ void sizeFileDialog(QFileDialog* dialog)
 {
     QSize size(860, 520);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        size = size.boundedTo(screen->availableGeometry().size());
     dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
 }
 

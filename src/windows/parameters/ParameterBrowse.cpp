@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "calc/Averages.h"
 #include "calc/UnitConversion.h"
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
@@ -35,6 +36,16 @@ void TfrmParameterBase::guarded(const std::function<void()>& step)
 
 void TfrmParameterBase::reportError(const QString& message)
 {
+    // Without a connection every window's every query fails the same way (after a failed start,
+    // several windows reopen at once): that is said once, until a database is connected again.
+    static QString offlineMessage;
+    if (context_.database.isConnected()) {
+        offlineMessage.clear();
+    } else {
+        if (message == offlineMessage)
+            return;
+        offlineMessage = message;
+    }
     context_.prompter.error(this, message);
 }
 
