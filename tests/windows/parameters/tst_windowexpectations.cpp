@@ -149,17 +149,20 @@ void TestWindowExpectations::saveSelectsTheSavedRow()
 {
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
-    addRow(1, 1, 1, "Days", ref);
-    addRow(2, 1, 2, "Days", ref);
-    addRow(3, 1, 3, "Days", ref);
+    f_->addChemical(2, "Toluene");
+    addRow(1, 1, 5, "Days", ref);
+    addRow(2, 2, 1, "Days", ref);
+    addRow(3, 2, 2, "Days", ref);
+    addRow(4, 2, 3, "Days", ref);
     auto* w = open();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Tol");
     auto* grid = child<DataGrid>(w, "DBGValue1");
     w->valueDataset()->moveTo(2);
     click(w, "btnEdit");
     child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(30));
     click(w, "btnApply");
     QCOMPARE(f_->notices(), QStringList());
-    QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 3);
+    QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 4);
     QCOMPARE(grid->currentIndex().row(), w->valueDataset()->currentRow());
 }
 
@@ -168,17 +171,20 @@ void TestWindowExpectations::failingAverageAfterSaveShowsOneBox()
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
-    addRow(1, 1, 2, "Days", ref);
+    addRow(1, 1, -2, "Days", ref); // its geometric mean fails too
     addRow(2, 2, 3, "Days", ref);
     auto* w = open();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Tol");
     child<QComboBox>(w, "cboAverage")->setCurrentIndex(1); // geometric: needs positive values
     QCOMPARE(f_->notices(), QStringList());
     click(w, "btnEdit");
     child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(-1));
     click(w, "btnApply");
+    // Save re-reads the list and moves through Benzene on its way back: still one failure, one box.
     QCOMPARE(f_->prompter.texts(Kind::Error).size(), 1);
     QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateParameterValue = -1"), 1);
     QCOMPARE(w->editState(), TfrmParameterBase::EditState::Browse);
+    QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 2);
 }
 
 void TestWindowExpectations::newItemWithoutDatabaseOpensNoDialog()
