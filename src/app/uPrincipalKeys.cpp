@@ -20,14 +20,12 @@ namespace {
 const QString kRecentSection = QStringLiteral("RECENT");
 constexpr int kRecentCount = 5;
 
-QString recentKey(int number)
-{
+QString recentKey(int number) {
     return QStringLiteral("FILE%1").arg(number);
 }
 
 // Two locations name the same database: file paths compare as absolute paths.
-bool sameLocation(const QString& a, const QString& b)
-{
+bool sameLocation(const QString& a, const QString& b) {
     if (a == b)
         return true;
     if (a.contains(QLatin1String("://")) || b.contains(QLatin1String("://")))
@@ -37,8 +35,7 @@ bool sameLocation(const QString& a, const QString& b)
 
 } // namespace
 
-void TfrmPrincipal::installKeys()
-{
+void TfrmPrincipal::installKeys() {
     // Alt and the underlined letter open a menu.
     const QList<QPair<const char*, const char*>> mnemonics{
         {"mnuFile", "&File"}, {"mnuEdit", "&Edit"}, {"Elements1", "&View"}, {"mnuHelp", "&Help"}};
@@ -68,8 +65,7 @@ void TfrmPrincipal::installKeys()
     });
 }
 
-void TfrmPrincipal::buildRecentMenu()
-{
+void TfrmPrincipal::buildRecentMenu() {
     auto* file = findChild<QMenu*>(QStringLiteral("mnuFile"));
     if (!file)
         return;
@@ -87,8 +83,7 @@ void TfrmPrincipal::buildRecentMenu()
     fillRecentMenu();
 }
 
-QStringList TfrmPrincipal::recentDatabases() const
-{
+QStringList TfrmPrincipal::recentDatabases() const {
     QStringList paths;
     for (int i = 1; i <= kRecentCount; ++i) {
         const QString path = layout_.readKey(kRecentSection, recentKey(i));
@@ -98,17 +93,15 @@ QStringList TfrmPrincipal::recentDatabases() const
     return paths;
 }
 
-void TfrmPrincipal::fillRecentMenu()
-{
+void TfrmPrincipal::fillRecentMenu() {
     if (!mnuRecent)
         return;
     mnuRecent->clear();
     const QStringList paths = recentDatabases();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
-        QAction* item = mnuRecent->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path).replace(QLatin1Char('&'),
-                                                                                            QLatin1String("&&"))));
+        QAction* item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QLatin1String("&&"))));
         item->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
         item->setToolTip(QDir::toNativeSeparators(path));
         item->setData(path);
@@ -117,8 +110,7 @@ void TfrmPrincipal::fillRecentMenu()
     mnuRecent->menuAction()->setEnabled(!paths.isEmpty());
 }
 
-void TfrmPrincipal::rememberDatabase(const QString& path)
-{
+void TfrmPrincipal::rememberDatabase(const QString& path) {
     if (path.isEmpty())
         return;
     QStringList paths = recentDatabases();
@@ -135,8 +127,7 @@ void TfrmPrincipal::rememberDatabase(const QString& path)
     fillRecentMenu();
 }
 
-void TfrmPrincipal::openRecentDatabase(const QString& path)
-{
+void TfrmPrincipal::openRecentDatabase(const QString& path) {
     // The steps of Open Database after its dialog.
     try {
         BusyCursor busy;

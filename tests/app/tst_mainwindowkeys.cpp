@@ -21,7 +21,7 @@ using Kind = ScriptedPrompter::Kind;
 class TestMainWindowKeys final : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void menusOpenWithAltAndF10();
     void fileAndHelpShortcuts_data();
     void fileAndHelpShortcuts();
@@ -30,18 +30,16 @@ private slots:
     void aboutBoxShowsVersionWithoutSettings();
     void fileDialogsShowTheirColumns();
 
-private:
+  private:
     static void activate(TfrmPrincipal& w);
 };
 
-void TestMainWindowKeys::activate(TfrmPrincipal& w)
-{
+void TestMainWindowKeys::activate(TfrmPrincipal& w) {
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
-void TestMainWindowKeys::menusOpenWithAltAndF10()
-{
+void TestMainWindowKeys::menusOpenWithAltAndF10() {
     Shell shell;
     shell.useDatabase();
     TfrmPrincipal& w = shell.start();
@@ -59,13 +57,13 @@ void TestMainWindowKeys::menusOpenWithAltAndF10()
     file->close();
 }
 
-void TestMainWindowKeys::fileAndHelpShortcuts_data()
-{
+void TestMainWindowKeys::fileAndHelpShortcuts_data() {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << int(Kind::OpenFile) << "Open database";
-    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << int(Kind::OpenFile) << "File New Database";
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << int(Kind::OpenFile)
+                            << "File New Database";
     QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << int(Kind::SaveFile)
                                   << "Save Database As...";
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << int(Kind::Confirm)
@@ -73,8 +71,7 @@ void TestMainWindowKeys::fileAndHelpShortcuts_data()
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << int(Kind::Error) << "help";
 }
 
-void TestMainWindowKeys::fileAndHelpShortcuts()
-{
+void TestMainWindowKeys::fileAndHelpShortcuts() {
     QFETCH(QKeySequence, keys);
     QFETCH(int, kind);
     QFETCH(QString, text);
@@ -94,8 +91,7 @@ void TestMainWindowKeys::fileAndHelpShortcuts()
     QCOMPARE(shell.prompter.messages.first().text, expected);
 }
 
-void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
-{
+void TestMainWindowKeys::recentDatabasesKeepTheLastFive() {
     Shell shell;
     const QString first = shell.useDatabase(QStringLiteral("first.sqlite"));
     QStringList others;
@@ -111,7 +107,8 @@ void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
     // Most recent first, five at most: the start's database has dropped off.
     const QStringList expected{others[4], others[3], others[2], others[1], others[0]};
     QCOMPARE(w.recentDatabases(), expected);
-    QCOMPARE(LayoutStore(configDir() + QStringLiteral("/gwconfig.ini")).readKey("RECENT", "FILE1"), others[4]);
+    QCOMPARE(LayoutStore(configDir() + QStringLiteral("/gwconfig.ini")).readKey("RECENT", "FILE1"),
+             others[4]);
     auto* recent = shell.find<QMenu>(QStringLiteral("mnuRecent"));
     QCOMPARE(recent->actions().size(), 5);
 
@@ -124,8 +121,7 @@ void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
     Q_UNUSED(first);
 }
 
-void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce()
-{
+void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce() {
     Shell shell;
     const QString missing = shell.env.filePath(QStringLiteral("gone.sqlite"));
     writePathFile(databasePathFile(), missing);
@@ -137,7 +133,8 @@ void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce()
     shell.prompter.fileAnswers.enqueue(QString()); // the automatic Open Database: cancelled
     QVERIFY(shell.showAndSettle());
     const QStringList errors = shell.prompter.texts(Kind::Error);
-    QVERIFY2(errors.size() >= 1 && errors.first().startsWith(QStringLiteral("Warning, database not find on ")),
+    QVERIFY2(errors.size() >= 1 &&
+                 errors.first().startsWith(QStringLiteral("Warning, database not find on ")),
              qPrintable(errors.join('|')));
     QStringList notFound;
     for (const QString& e : errors) {
@@ -147,8 +144,7 @@ void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce()
     QVERIFY2(notFound.size() == 1, qPrintable(errors.join(QLatin1Char('|'))));
 }
 
-void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings()
-{
+void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings() {
     Shell shell;
     shell.useDatabase();
     QVERIFY(!QFile::exists(configDir() + QStringLiteral("/Strativa.ini")));
@@ -160,12 +156,12 @@ void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings()
         return int(QDialog::Accepted);
     });
     shell.find<QAction>(QStringLiteral("mnuAbout"))->trigger();
-    QVERIFY2(version.contains(QRegularExpression(QStringLiteral("^Strativa \\d+\\.\\d+\\.\\d+$"))), qPrintable(version));
+    QVERIFY2(version.contains(QRegularExpression(QStringLiteral("^Strativa \\d+\\.\\d+\\.\\d+$"))),
+             qPrintable(version));
     Q_UNUSED(w);
 }
 
-void TestMainWindowKeys::fileDialogsShowTheirColumns()
-{
+void TestMainWindowKeys::fileDialogsShowTheirColumns() {
     QFileDialog dialog(nullptr, QStringLiteral("Open database"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     sizeFileDialog(&dialog);

@@ -23,7 +23,7 @@ using namespace strativa::test;
 class CatalogueExpectationsTest final : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void ctrlClickAddsToChemicalPropertiesPick();
     void editorEnterSavesAndStaysOpen();
     void editorListScrollsToFoundAndSavedEntry();
@@ -33,20 +33,17 @@ private slots:
 
 namespace {
 
-QPoint rowCentre(DataGrid* grid, int row, int column)
-{
+QPoint rowCentre(DataGrid* grid, int row, int column) {
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 
-bool rowVisible(DataGrid* grid, int row, int column)
-{
+bool rowVisible(DataGrid* grid, int row, int column) {
     return grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, column)));
 }
 
 } // namespace
 
-void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick()
-{
+void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick() {
     CatalogueFixture f;
     for (const char* text : {"Alpha 1990", "Beta 1991", "Gamma 1992"})
         f.addReference(QString::fromLatin1(text), QStringLiteral("PP"));
@@ -65,8 +62,7 @@ void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick()
     QCOMPARE(picked, (QStringList{"1", "3"}));
 }
 
-void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen()
-{
+void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen() {
     CatalogueFixture f;
     f.addMaterial(QStringLiteral("Clay"));
     TfrmEditor editor(f.context);
@@ -81,8 +77,7 @@ void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen()
     QCOMPARE(f.prompter.messages.size(), 0);
 }
 
-void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry()
-{
+void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry() {
     CatalogueFixture f;
     for (int i = 1; i <= 80; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -97,13 +92,13 @@ void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry()
     QTest::keyClicks(editor.edtSearch, QStringLiteral("Chemical 079a"));
     QTest::mouseClick(editor.btnApply, Qt::LeftButton);
     const int saved = editor.DAOqryEditor->currentRow();
-    QCOMPARE(editor.DAOqryEditor->value(QStringLiteral("Description")).toString(), QStringLiteral("Chemical 079a"));
+    QCOMPARE(editor.DAOqryEditor->value(QStringLiteral("Description")).toString(),
+             QStringLiteral("Chemical 079a"));
     QCOMPARE(editor.DBGMaterial->currentIndex().row(), saved);
     QVERIFY2(rowVisible(editor.DBGMaterial, saved, 1), "the saved entry is in view");
 }
 
-void CatalogueExpectationsTest::referenceWindowReopensWhereItWas()
-{
+void CatalogueExpectationsTest::referenceWindowReopensWhereItWas() {
     CatalogueFixture f;
     f.layout.SaveWindowLayout(QStringLiteral("REFERENCE"), QStringLiteral("140"), QStringLiteral("800"),
                               QStringLiteral("820"), QStringLiteral("90"));
@@ -120,8 +115,7 @@ void CatalogueExpectationsTest::referenceWindowReopensWhereItWas()
     QCOMPARE(f.layout.LoadWindowLayout(QStringLiteral("REFERENCE")).top, QString::number(first.y()));
 }
 
-void CatalogueExpectationsTest::selectListOpensAtBoundedHeight()
-{
+void CatalogueExpectationsTest::selectListOpensAtBoundedHeight() {
     CatalogueFixture f;
     for (int i = 1; i <= 120; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -135,11 +129,13 @@ void CatalogueExpectationsTest::selectListOpensAtBoundedHeight()
     QAbstractItemView* view = list->view();
     QTRY_VERIFY(view->isVisible());
     const int rowHeight = view->sizeHintForRow(0);
-    QVERIFY2(view->window()->height() <= rowHeight * (list->maxVisibleItems() + 1) + 12,
-             qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(view->window()->height()).arg(rowHeight)));
+    QVERIFY2(
+        view->window()->height() <= rowHeight * (list->maxVisibleItems() + 1) + 12,
+        qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(view->window()->height()).arg(rowHeight)));
     list->hidePopup();
     // Wide enough to show a long name whole.
-    QVERIFY(list->width() >= list->fontMetrics().horizontalAdvance(QStringLiteral("Chemical 120 and more text")));
+    QVERIFY(list->width() >=
+            list->fontMetrics().horizontalAdvance(QStringLiteral("Chemical 120 and more text")));
 }
 
 QTEST_MAIN(CatalogueExpectationsTest)
