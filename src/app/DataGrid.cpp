@@ -3,8 +3,14 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace strativa {
 
@@ -53,9 +59,22 @@ void DataGrid::followDataset(int row)
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     } else {
-        const int column = std::max(0, currentIndex().column());
+        // The view does not scroll to a cell of a hidden column (the key columns are hidden).
+        int column = std::max(0, currentIndex().column());
+        if (isColumnHidden(column)) {
+            for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+                const int logical = horizontalHeader()->logicalIndex(visual);
+                if (!isColumnHidden(logical)) {
+                    column = logical;
+                    break;
+                }
+            }
+        }
         const QModelIndex index = model_->index(row, column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A click that made this row current has already set the selection, and a Ctrl+click in a
+        // grid of several selected rows must add to it rather than start over.
+        if (currentIndex().row() != row)
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
     following_ = false;
@@ -70,6 +89,117 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     // A pending row keeps the dataset where it is: put the selection back.
     if (model_->dataset()->currentRow() != current.row())
         followDataset(model_->dataset()->currentRow());
+}
+
+QString DataGrid::selectedRowsText() const
+{
+    if (!model_ || model_->rowCount() == 0)
+        return {};
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentIndex().row();
+    if (rows.isEmpty())
+        return {};
+    std::sort(rows.begin(), rows.end());
+    QList<int> columns;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            columns << logical;
+    }
+    // A cell never breaks the row or column structure of the pasted table.
+    const auto clean = [](QString text) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return text.trimmed();
+    };
+    QStringList lines;
+    QStringList headings;
+    for (int c : std::as_const(columns))
+        headings << clean(model_->headerData(c, Qt::Horizontal).toString());
+    lines << headings.join(QLatin1Char('\t'));
+    for (int r : std::as_const(rows)) {
+        QStringList cells;
+        for (int c : std::as_const(columns))
+            cells << clean(model_->data(model_->index(r, c)).toString());
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool DataGrid::copySelectedRows()
+{
+    const QString text = selectedRowsText();
+    if (text.isEmpty())
+        return false;
+    QApplication::clipboard()->setText(text);
+    return true;
+}
+
+QString DataGrid::clippedCellText(const QModelIndex& index) const
+{
+    if (!model_ || !index.isValid())
+        return {};
+    const QString text = model_->data(index).toString();
+    const QRect cell = visualRect(index);
+    // The cell's own padding, as the item delegate draws it.
+    const int needed = fontMetrics().horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    return needed > cell.width() ? text : QString();
+}
+
+void DataGrid::setSortArrow(int dataColumnNumber, Qt::SortOrder order)
+{
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(dataColumnNumber > 0);
+    header->setSortIndicator(dataColumnNumber > 0 ? dataColumnNumber - 1 : -1, order);
+}
+
+bool DataGrid::event(QEvent* event)
+{
+    // Keys this grid handles itself win over the main window's menu shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || (deleteKey_ && key->key() == Qt::Key_Delete
+                                                 && key->modifiers() == Qt::NoModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = clippedCellText(indexAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRows();
+        event->accept();
+        return;
+    }
+    if (deleteKey_ && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit deleteRequested();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event)

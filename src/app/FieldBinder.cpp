@@ -12,6 +12,9 @@ namespace strativa {
 
 namespace {
 
+// Marks a drop-down entry that only shows a stored text.
+constexpr int kStoredOnlyRole = Qt::UserRole + 71;
+
 void setLineText(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
@@ -75,13 +78,34 @@ void FieldBinder::refresh()
                 memo->setPlainText(text);
             break;
         }
-        case Kind::Combo: {
-            auto* combo = static_cast<QComboBox*>(b.widget);
-            combo->setCurrentIndex(value.isNull() ? -1 : combo->findText(value.toString(), Qt::MatchExactly));
+        case Kind::Combo:
+            showInCombo(static_cast<QComboBox*>(b.widget), value);
             break;
         }
+    }
+}
+
+void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
+{
+    // A stored text that is not one of the list's entries (imported, or written by another
+    // program) is shown as an extra entry, so it is neither hidden nor lost on Save.
+    const QString text = value.isNull() ? QString() : value.toString();
+    int index = text.isEmpty() ? -1 : combo->findText(text, Qt::MatchExactly);
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemData(i, kStoredOnlyRole).toBool() && i != index) {
+            combo->removeItem(i);
+            if (index > i)
+                --index;
         }
     }
+    if (index < 0 && !text.isEmpty()) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+        combo->setItemData(index, true, kStoredOnlyRole);
+        combo->setItemData(index, QStringLiteral("Stored unit, not one of this window's units"), Qt::ToolTipRole);
+    }
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
 }
 
 void FieldBinder::flush()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QComboBox;
 class QLineEdit;
@@ -39,6 +40,8 @@ public:
     void setEditable(bool editable);
 
 private:
+    static void showInCombo(QComboBox* combo, const QVariant& value);
+
     enum class Kind { Text, Number, Memo, Combo };
     struct Binding {
         QWidget* widget;

@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#ifndef STRATIVA_VERSION
+#define STRATIVA_VERSION "0"
+#endif
+
 namespace strativa {
 
 namespace {
@@ -83,6 +87,8 @@ TfrmAbout::TfrmAbout(UrlOpener opener, QWidget* parent)
         label->setWordWrap(true);
         grid->addWidget(label, row++, 0, 1, 2);
     };
+    // The version is the program's own, shown whether or not the product settings are there.
+    addLine(QStringLiteral("lblVersion"), QStringLiteral("Strativa %1").arg(QStringLiteral(STRATIVA_VERSION)));
     addLine(QStringLiteral("lblCredits"), info.credits);
     addLine(QStringLiteral("lblContact"), info.contact);
     const auto addLink = [&](const QString& caption, const QString& name, const QString& text, QLabel*& target) {

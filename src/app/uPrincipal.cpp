@@ -1,6 +1,7 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
+#include "DataGrid.h"
 #include "Pictures.h"
 #include "Prompter.h"
 #include "uAbout.h"
@@ -48,7 +49,14 @@ TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent)
     buildToolBar();
     buildStatusBar();
 
+    installKeys();
+    buildRecentMenu();
+
     startupConnect();
+    // The start's own database joins the recent list once another one is opened or at the close.
+    if (DAODatabaseEB.isConnected())
+        recordedPath_ = DAODatabaseEB.path();
+    recentReady_ = true;
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -282,6 +290,11 @@ void TfrmPrincipal::RefreshConnectionState()
     Elements1->menuAction()->setEnabled(connected);
     setWindowTitle(connected ? QStringLiteral("Strativa - ") + QDir::toNativeSeparators(DAODatabaseEB.path())
                              : QStringLiteral("Strativa - No database connected"));
+    if (connected && recentReady_ && DAODatabaseEB.path() != recordedPath_) {
+        rememberDatabase(recordedPath_);
+        rememberDatabase(DAODatabaseEB.path());
+        recordedPath_ = DAODatabaseEB.path();
+    }
 }
 
 void TfrmPrincipal::CloseAllChildren()
@@ -379,6 +392,13 @@ void TfrmPrincipal::editCut()
 
 void TfrmPrincipal::editCopy()
 {
+    // A grid copies its selected rows, ready to paste into a spreadsheet.
+    if (QMdiSubWindow* sub = MDIArea->activeSubWindow()) {
+        if (auto* grid = qobject_cast<DataGrid*>(sub->focusWidget())) {
+            grid->copySelectedRows();
+            return;
+        }
+    }
     onEditor(focusedEditor(), [](auto* box) { box->copy(); });
 }
 
@@ -438,6 +458,8 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event)
         return;
     }
     recordOpenWindows();
+    if (DAODatabaseEB.isConnected())
+        rememberDatabase(DAODatabaseEB.path());
     // The program is ending: the children's own close handling (and its questions) does not run,
     // and a pending row is discarded.
     discardChildren();

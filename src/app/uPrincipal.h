@@ -56,6 +56,11 @@ public:
     void setHelpFilePath(const QString& path) { helpFilePath_ = path; }
     QString helpFilePath() const;
 
+    // The databases used last, most recent first (at most five), kept in "gwconfig.ini".
+    QStringList recentDatabases() const;
+    // Opens a database by its location, as Open Database does with a chosen file.
+    void openRecentDatabase(const QString& path);
+
     // True once the steps of the first show (reopening windows, the automatic Open Database) ran.
     bool firstShowDone() const { return firstShowDone_; }
 
@@ -134,6 +139,13 @@ private:
     void newFromTemplate(const QString& kind);
     QString dialogFolder() const;
 
+    // Keyboard: menu mnemonics, shortcuts of the file and help commands, F10.
+    void installKeys();
+    // File > Recent Databases.
+    void buildRecentMenu();
+    void fillRecentMenu();
+    void rememberDatabase(const QString& path);
+
     // Window layout.
     void reopenWindows();
     void recordOpenWindows();
@@ -153,6 +165,9 @@ private:
     QString helpFilePath_;
     bool firstShowScheduled_ = false;
     bool firstShowDone_ = false;
+    QMenu* mnuRecent = nullptr;
+    QString recordedPath_; // the database last put in the recent list (or connected at start)
+    bool recentReady_ = false;
 };
 
 } // namespace strativa

@@ -238,7 +238,8 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     QStringList menus;
     for (QAction* action : w.menuBar()->actions())
         menus << action->text();
-    QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Help"}));
+    // Alt and the underlined letter open each menu.
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     const auto itemsOf = [&](const QString& menu) {
         QStringList items;
         for (QAction* action : shell.find<QMenu>(menu)->actions())
@@ -247,7 +248,7 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     };
     QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
              (QStringList{"New Default Database", "New Empty Database", "Open Database", "Save Database As",
-                          "Import Literature Data...", "-",
+                          "Recent Databases", "Import Literature Data...", "-",
                           "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),

@@ -90,11 +90,8 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
     resize(kDesignWidth.toInt(), kDesignHeight);
 
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmEditor::search);
-    // Enter saves a pending name.
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] {
-        if (editing_)
-            save();
-    });
+    // Enter saves a pending name through Save, the default button while editing; saving it from
+    // the box as well would let the key go on to the OK button that Save has just made the default.
     connect(btnNew, &QToolButton::clicked, this, &TfrmEditor::newEntry);
     connect(btnEdit, &QToolButton::clicked, this, &TfrmEditor::editEntry);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmEditor::deleteEntry);

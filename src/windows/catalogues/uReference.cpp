@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
+#include "app/WidgetFit.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -78,7 +79,7 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setReadOnly(true);
-    DBMemo1->setMaximumHeight(fontMetrics().lineSpacing() * 5 + 12);
+    setWholeLineHeight(DBMemo1, 5);
 
     btnAdd = glyphButton(this, QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("Add a new reference"),
                          QStringLiteral("list-add"));

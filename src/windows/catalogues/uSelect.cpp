@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Prompter.h"
+#include "app/WidgetFit.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace strativa {
 
 namespace {
@@ -22,6 +25,8 @@ const QString kChemical = QStringLiteral("Chemical");
 const QString kBoth = QStringLiteral("Both");
 constexpr int kOneListWidth = 272;
 constexpr int kTwoListWidth = 524;
+// Names as long as this show whole in a list; longer ones are cut at the end of the box.
+constexpr int kListCharacters = 30;
 } // namespace
 
 TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
@@ -34,13 +39,15 @@ TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), 
     lblChemical->setObjectName(QStringLiteral("lblChemical"));
     cboChemical = new QComboBox(this);
     cboChemical->setObjectName(QStringLiteral("cboChemical"));
-    cboChemical->setMaxVisibleItems(20);
+    boundDropDown(cboChemical);
+    cboChemical->setMinimumContentsLength(kListCharacters);
     lblChemical->setBuddy(cboChemical);
     lblMaterial = new QLabel(QStringLiteral("Material :"), this);
     lblMaterial->setObjectName(QStringLiteral("lblMaterial"));
     cboMaterial = new QComboBox(this);
     cboMaterial->setObjectName(QStringLiteral("cboMaterial"));
-    cboMaterial->setMaxVisibleItems(20);
+    boundDropDown(cboMaterial);
+    cboMaterial->setMinimumContentsLength(kListCharacters);
     cboMaterial->setEnabled(false);
     lblMaterial->setBuddy(cboMaterial);
 
@@ -106,7 +113,8 @@ void TfrmSelect::setListWidth(int width, bool both)
     lblMaterial->setVisible(both);
     cboMaterial->setVisible(both);
     lists_->setColumnStretch(1, both ? 1 : 0);
-    setFixedWidth(width);
+    // Never narrower than its lists need to show a long name.
+    setFixedWidth(std::max(width, minimumSizeHint().width()));
     adjustSize();
     setFixedHeight(sizeHint().height());
 }

@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "calc/Averages.h"
 #include "calc/UnitConversion.h"
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
@@ -35,6 +36,16 @@ void TfrmParameterBase::guarded(const std::function<void()>& step)
 
 void TfrmParameterBase::reportError(const QString& message)
 {
+    // Without a connection every window's every query fails the same way (after a failed start,
+    // several windows reopen at once): that is said once, until a database is connected again.
+    static QString offlineMessage;
+    if (context_.database.isConnected()) {
+        offlineMessage.clear();
+    } else {
+        if (message == offlineMessage)
+            return;
+        offlineMessage = message;
+    }
     context_.prompter.error(this, message);
 }
 
@@ -161,6 +172,8 @@ void TfrmParameterBase::LoadValueRows(int itemId, const QString& sortClause)
     lines << sortClause;
     values_->setSql(lines);
     values_->open();
+    if (sortClause.isEmpty())
+        DBGValue1->setSortArrow(0, Qt::AscendingOrder);
     // A non-empty result has already run both through its first row's after-scroll step.
     if (values_->isEmpty()) {
         RefreshAverage();
@@ -192,13 +205,15 @@ void TfrmParameterBase::sortByColumn(int dataColumnNumber)
     const GridColumn& column = config_.gridColumns[dataColumnNumber - 1];
     const QString ascending = column.heading + QLatin1Char(' ');
     guarded([&] {
-        if (values_->label(column.field) != ascending) {
+        const bool up = values_->label(column.field) != ascending;
+        if (up) {
             values_->setLabel(column.field, ascending);
             LoadValueRows(currentItemId(), " ORDER BY " + column.sortKey);
         } else {
             values_->setLabel(column.field, column.heading);
             LoadValueRows(currentItemId(), " ORDER BY " + column.sortKey + " desc");
         }
+        DBGValue1->setSortArrow(values_->columnIndex(column.field) + 1, up ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
 }
 
@@ -236,7 +251,7 @@ void TfrmParameterBase::RefreshAverage()
         auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;
         result = average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
     } catch (const Error& e) {
-        reportError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
+        reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
         return;
     }
     // A mean of no rows is no mean: leave the box empty rather than show 0.

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 namespace strativa {
 
 namespace {
@@ -145,7 +147,8 @@ bool TfrmParameterBase::flushInput()
         try {
             readNumber(text);
         } catch (const Error&) {
-            context_.prompter.warn(this, QStringLiteral("'%1' is not a valid number.").arg(text));
+            // The wording of every other place that reads a number.
+            context_.prompter.error(this, QStringLiteral("'%1' is not a valid floating point value.").arg(text));
             edit->setFocus();
             edit->selectAll();
             return false;
@@ -184,9 +187,12 @@ void TfrmParameterBase::saveRow()
         return;
     }
     const QString remembered = edtSearch->text();
+    const QVariant savedId = values_->value(table_.rowIdColumn);
+    beginQuietAverage();
     try {
         values_->post();
     } catch (const Error& e) {
+        endQuietAverage();
         // The engine refused the row: it stays pending for correction.
         reportError(e.message());
         return;
@@ -196,8 +202,45 @@ void TfrmParameterBase::saveRow()
             refreshItems(false);
         edtSearch->setText(QString());
         edtSearch->setText(remembered);
+        selectValueRow(savedId);
     });
     SetEditState(EditState::Browse);
+    endQuietAverage();
+}
+
+void TfrmParameterBase::selectValueRow(const QVariant& rowId)
+{
+    if (!values_->isOpen() || rowId.isNull())
+        return;
+    const int column = values_->columnIndex(table_.rowIdColumn);
+    for (int row = 0; row < values_->rowCount(); ++row) {
+        if (values_->valueAt(row, column).toLongLong() == rowId.toLongLong()) {
+            if (row != values_->currentRow())
+                values_->moveTo(row);
+            return;
+        }
+    }
+}
+
+void TfrmParameterBase::reportAverageError(const QString& message)
+{
+    if (quietAverage_ == 0)
+        reportError(message);
+    else if (pendingAverageError_.isEmpty())
+        pendingAverageError_ = message;
+}
+
+void TfrmParameterBase::beginQuietAverage()
+{
+    ++quietAverage_;
+}
+
+void TfrmParameterBase::endQuietAverage()
+{
+    if (quietAverage_ > 0 && --quietAverage_ == 0 && !pendingAverageError_.isEmpty()) {
+        const QString message = std::exchange(pendingAverageError_, QString());
+        reportError(message);
+    }
 }
 
 void TfrmParameterBase::cancelRow()
@@ -219,6 +262,12 @@ void TfrmParameterBase::cancelRow()
 
 void TfrmParameterBase::newItem()
 {
+    // Without a working item list (no database, a failed query) there is nothing to add to.
+    if (!items_->isOpen()) {
+        openItems();
+        if (!items_->isOpen())
+            return;
+    }
     TfrmSelect dialog(context_, this);
     dialog.ItemTable = table_.table;
     dialog.ItemKind = table_.catalogue().kindName;

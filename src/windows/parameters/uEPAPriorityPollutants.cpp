@@ -4,6 +4,7 @@
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
+#include "app/WidgetFit.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -267,7 +268,7 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBMComments = new QPlainTextEdit(box);
     DBMComments->setObjectName(QStringLiteral("DBMComments"));
     DBMComments->setTabChangesFocus(true);
-    DBMComments->setFixedHeight(DBMComments->fontMetrics().lineSpacing() * 2 + 10);
+    setWholeLineHeight(DBMComments, 2);
     binder()->bindMemo(DBMComments, QStringLiteral("Comments"));
     grid->addWidget(DBMComments, 5, 1, 1, 3);
 

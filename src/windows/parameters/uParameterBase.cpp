@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
+#include "app/WidgetFit.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -73,6 +74,7 @@ QLineEdit* resultBox(QWidget* parent, const QString& name)
     edit->setFont(bold);
     edit->setAlignment(Qt::AlignRight);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 12);
+    keepNumberStartVisible(edit);
     return edit;
 }
 
@@ -81,7 +83,7 @@ QPlainTextEdit* memo(QWidget* parent, const QString& name, int lines)
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(name);
     m->setTabChangesFocus(true);
-    m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 10);
+    setWholeLineHeight(m, lines);
     return m;
 }
 
@@ -200,6 +202,8 @@ void TfrmParameterBase::buildLayout()
     connect(btnCancel, &QPushButton::clicked, this, &TfrmParameterBase::cancelRow);
     connect(btnClose, &QPushButton::clicked, this, [this] { frame()->close(); });
 
+    installKeys();
+
     // Never narrower than the controls need, so no box is cut off; the design width where it fits.
     setMinimumWidth(minimumSizeHint().width());
     setFixedHeight(sizeHint().height());
@@ -284,6 +288,10 @@ QWidget* TfrmParameterBase::buildAverageBox()
     palette.setColor(QPalette::WindowText, QColor(160, 60, 0));
     lblLeftOut->setPalette(palette);
     lblLeftOut->hide();
+    // Its line is kept free, so the window does not jump when it appears.
+    QSizePolicy keep = lblLeftOut->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblLeftOut->setSizePolicy(keep);
     outer->addWidget(lblLeftOut);
     connect(cboAverage, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
@@ -327,6 +335,7 @@ void TfrmParameterBase::bindNumber(QLineEdit* edit, const QString& field)
 {
     binder_->bindNumber(edit, field);
     numberEdits_.append({edit, field});
+    keepNumberStartVisible(edit);
 }
 
 QGroupBox* TfrmParameterBase::buildValueBox()

@@ -221,6 +221,16 @@ private:
 
     bool flushInput();
 
+    // Keyboard commands of the window (Ctrl+S, Esc, Del, Ctrl+F, Ctrl+C on the result boxes).
+    void installKeys();
+    // An average that cannot be computed; while a command runs several steps that each recompute
+    // the average (Save), only its first failure is shown, once the command is done.
+    void reportAverageError(const QString& message);
+    void beginQuietAverage();
+    void endQuietAverage();
+    // Puts the value grid on the row with this id, when it is listed.
+    void selectValueRow(const QVariant& rowId);
+
     AppContext& context_;
     ParameterWindowConfig config_;
     const ParameterTable& table_;
@@ -237,6 +247,8 @@ private:
     bool suppressItemScroll_ = false;
     bool layoutRestored_ = false;
     bool initialised_ = false;
+    int quietAverage_ = 0;
+    QString pendingAverageError_;
 };
 
 } // namespace strativa

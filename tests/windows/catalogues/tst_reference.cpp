@@ -372,15 +372,16 @@ void ReferenceTest::closeRecordsLayoutAndNextOpeningUsesIt()
     window->move(-20, 40);
     window->resize(900, window->height());
     window->btnCancel->click();
-    QCOMPARE(f_->layout.readKey("REFERENCE", "LEFT"), QString::number(window->x()));
-    QCOMPARE(f_->layout.readKey("REFERENCE", "TOP"), QString::number(window->y()));
+    // The position of the window's inside, which the next opening restores as such.
+    QCOMPARE(f_->layout.readKey("REFERENCE", "LEFT"), QString::number(window->geometry().x()));
+    QCOMPARE(f_->layout.readKey("REFERENCE", "TOP"), QString::number(window->geometry().y()));
     QCOMPARE(f_->layout.readKey("REFERENCE", "WIDTH"), QString("900"));
     QCOMPARE(f_->layout.readKey("REFERENCE", "WIDTH_DEFAUT"), QString("800"));
     QVERIFY(!window->DAOqryRef->isOpen());
 
     f_->layout.SaveWindowLayout("REFERENCE", "33", "800", "850", "-20");
     auto next = open();
-    QCOMPARE(next->pos(), QPoint(-20, 33));
+    QCOMPARE(next->geometry().topLeft(), QPoint(-20, 33));
     QCOMPARE(next->width(), 850);
 }
 

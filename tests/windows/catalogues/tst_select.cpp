@@ -100,7 +100,8 @@ void SelectTest::oneListOffersItemsWithoutRows()
     dialog->show();
     QCOMPARE(dialog->windowTitle(), "Select " + kind);
     QCOMPARE(dialog->lblChemical->text(), kind);
-    QCOMPARE(dialog->width(), 272);
+    // The design width, or wider where a list needs it to show a long name.
+    QVERIFY2(dialog->width() >= 272 && dialog->width() < 524, qPrintable(QString::number(dialog->width())));
     QVERIFY(!dialog->cboMaterial->isEnabled());
     QCOMPARE(entries(dialog->cboChemical), expected);
     QCOMPARE(dialog->cboChemical->currentIndex(), -1);
@@ -160,7 +161,7 @@ void SelectTest::bothListsPresetDefaultsIgnoringLetterCase()
     QCOMPARE(dialog->windowTitle(), QString("Selection"));
     QCOMPARE(dialog->lblChemical->text(), QString("Chemical :"));
     QCOMPARE(dialog->lblMaterial->text(), QString("Material :"));
-    QCOMPARE(dialog->width(), 524);
+    QVERIFY2(dialog->width() >= 524, qPrintable(QString::number(dialog->width())));
     QVERIFY(dialog->cboMaterial->isEnabled());
     QCOMPARE(entries(dialog->cboChemical), (QStringList{"", "Atrazine", "Benzene"}));
     QCOMPARE(entries(dialog->cboMaterial), (QStringList{"", "Clay", "Sand"}));

@@ -553,7 +553,7 @@ void TestParameterWindows::notANumberIsRefusedBeforeStoring()
     auto* value = child<QLineEdit>(w, c.valueEdit);
     value->setText("abc");
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning), QStringList{"'abc' is not a valid number."});
+    QCOMPARE(prompter_.texts(Kind::Error), QStringList{"'abc' is not a valid floating point value."});
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(value->text(), QString("abc"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1").arg(c.table, c.valueColumn)), 1);

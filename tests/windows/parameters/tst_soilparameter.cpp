@@ -255,7 +255,7 @@ void TestSoilParameter::fractionCheckedOnLeavingValue()
         click(window_, "btnReference");
         click(window_, "btnApply");
         if (typed == "abc")
-            QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList{"'abc' is not a valid number."});
+            QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{"'abc' is not a valid floating point value."});
         else
             QCOMPARE(f_->notices(), QStringList{error});
         QVERIFY(window_->valueDataset()->isEditing());

@@ -1,0 +1,26 @@
+#pragma once
+
+class QComboBox;
+class QFileDialog;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace strativa {
+
+// Small fixes that keep a control's content readable, shared by the windows.
+
+// A number box shows the start of its number whenever it is not being typed in (a long number in
+// a narrow box would otherwise show its last digits only) and carries the whole number as tooltip.
+void keepNumberStartVisible(QLineEdit* edit);
+
+// Gives a memo the height of exactly `lines` text lines, so no line shows cut in half.
+void setWholeLineHeight(QPlainTextEdit* memo, int lines);
+
+// A drop-down list whose list opens below it with at most `visibleItems` rows and a scroll bar,
+// rather than as tall as the screen, and wide enough for its longest entry.
+void boundDropDown(QComboBox* combo, int visibleItems = 15);
+
+// A file dialog large enough to show its name, size, type and date columns.
+void sizeFileDialog(QFileDialog* dialog);
+
+} // namespace strativa

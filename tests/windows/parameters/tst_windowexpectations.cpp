@@ -1,0 +1,319 @@
+// What users expect of a parameter window beyond its table: keys, copying, number boxes that show
+// their digits, stored units kept, grids that follow Save, one error box per failure, and a layout
+// that holds still. Driven through the controls, simulated keys and the prompt seam.
+#include "WindowFixture.h"
+
+#include "app/DataGrid.h"
+#include "data/Dataset.h"
+#include "windows/parameters/uHalfLife.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace strativa;
+using namespace strativa::test;
+using Kind = ScriptedPrompter::Kind;
+
+class TestWindowExpectations final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void numberBoxShowsItsStart();
+    void storedUnitOutsideTheListIsShownAndKept();
+    void searchScrollsItemIntoView();
+    void saveSelectsTheSavedRow();
+    void failingAverageAfterSaveShowsOneBox();
+    void newItemWithoutDatabaseOpensNoDialog();
+    void keysSaveCancelDeleteAndSearch();
+    void copyGivesRowsWithHeadingsAndAverageWithUnit();
+    void memosShowWholeLines();
+    void leftOutLineDoesNotMoveTheLayout();
+    void sortedColumnShowsArrow();
+    void longItemNameHasToolTip();
+
+  private:
+    void addRow(int id, int chemical, double value, const QString& unit, int reference);
+    TfrmHalfLife* open();
+    void activate();
+
+    std::unique_ptr<WindowFixture> f_;
+    QPointer<TfrmHalfLife> window_;
+};
+
+void TestWindowExpectations::init() {
+    f_ = std::make_unique<WindowFixture>();
+}
+
+void TestWindowExpectations::cleanup() {
+    delete window_.data();
+    f_.reset();
+}
+
+void TestWindowExpectations::addRow(int id, int chemical, double value, const QString& unit, int reference) {
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit) VALUES (?, ?, ?, ?, ?)",
+             {id, chemical, reference, value, unit});
+}
+
+TfrmHalfLife* TestWindowExpectations::open() {
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    return window_;
+}
+
+void TestWindowExpectations::activate() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+}
+
+void TestWindowExpectations::numberBoxShowsItsStart() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 3.30200995886204e-6, "Days", ref);
+    auto* w = open();
+    child<QComboBox>(w, "cboConversion")->setCurrentText("Days");
+    const QString whole = QLocale().toString(3.30200995886204, 'f', 14) + "E-6";
+    // The value box and the conversion box are narrower than the number: its first digits show,
+    // and the whole number is in the tooltip.
+    for (const char* name : {"DBEValue", "edtConversion"}) {
+        auto* box = child<QLineEdit>(w, name);
+        QCOMPARE(box->text(), whole);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(whole) > box->contentsRect().width(),
+                 "the case needs a number wider than the box");
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(box->toolTip(), whole);
+    }
+}
+
+void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 3, "Weeks", ref);
+    auto* w = open();
+    auto* unit = child<QComboBox>(w, "DBCUnit");
+    QCOMPARE(unit->currentText(), QString("Weeks"));
+    click(w, "btnEdit");
+    child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(4));
+    click(w, "btnApply");
+    QCOMPARE(f_->notices(), QStringList());
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateUnit = 'Weeks' AND "
+                       "BestEstimateParameterValue = 4"),
+             1);
+    // Another row with a listed unit shows that one, and the list has no stale entry.
+    addRow(2, 1, 5, "Days", ref);
+    w->reloadItemList();
+    w->valueDataset()->moveTo(w->valueDataset()->rowCount() - 1);
+    QCOMPARE(unit->currentText(), QString("Days"));
+    QCOMPARE(unit->findText("Weeks"), -1);
+}
+
+void TestWindowExpectations::searchScrollsItemIntoView() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    for (int i = 1; i <= 60; ++i) {
+        f_->addChemical(i, QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
+        addRow(i, i, 1, "Days", ref);
+    }
+    auto* w = open();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Chemical 058");
+    auto* list = child<DataGrid>(w, "DBGMaterial");
+    QCOMPARE(w->itemDataset()->currentRow(), 57);
+    const int nameColumn = w->itemDataset()->columnIndex("Chemical");
+    const QRect cell = list->visualRect(list->model()->index(57, nameColumn));
+    QVERIFY2(list->viewport()->rect().contains(cell), "the found item is scrolled into view");
+}
+
+void TestWindowExpectations::saveSelectsTheSavedRow() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    f_->addChemical(2, "Toluene");
+    addRow(1, 1, 5, "Days", ref);
+    addRow(2, 2, 1, "Days", ref);
+    addRow(3, 2, 2, "Days", ref);
+    addRow(4, 2, 3, "Days", ref);
+    auto* w = open();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Tol");
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    w->valueDataset()->moveTo(2);
+    click(w, "btnEdit");
+    child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(30));
+    click(w, "btnApply");
+    QCOMPARE(f_->notices(), QStringList());
+    QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 4);
+    QCOMPARE(grid->currentIndex().row(), w->valueDataset()->currentRow());
+}
+
+void TestWindowExpectations::failingAverageAfterSaveShowsOneBox() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    f_->addChemical(2, "Toluene");
+    addRow(1, 1, -2, "Days", ref); // its geometric mean fails too
+    addRow(2, 2, 3, "Days", ref);
+    auto* w = open();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Tol");
+    child<QComboBox>(w, "cboAverage")->setCurrentIndex(1); // geometric: needs positive values
+    QCOMPARE(f_->notices(), QStringList());
+    click(w, "btnEdit");
+    child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(-1));
+    click(w, "btnApply");
+    // Save re-reads the list and moves through Benzene on its way back: still one failure, one box.
+    QCOMPARE(f_->prompter.texts(Kind::Error).size(), 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateParameterValue = -1"), 1);
+    QCOMPARE(w->editState(), TfrmParameterBase::EditState::Browse);
+    QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 2);
+}
+
+void TestWindowExpectations::newItemWithoutDatabaseOpensNoDialog() {
+    f_->db().close();
+    f_->db().setPath(f_->context().layout.path() + QStringLiteral(".missing.sqlite"));
+    auto* w = open();
+    QVERIFY(!f_->prompter.texts(Kind::Error).isEmpty());
+    f_->prompter.clear();
+    click(w, "btnNew");
+    QCOMPARE(f_->prompter.texts(Kind::Modal), QStringList());
+}
+
+void TestWindowExpectations::keysSaveCancelDeleteAndSearch() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 1, "Days", ref);
+    addRow(2, 1, 2, "Days", ref);
+    auto* w = open();
+    activate();
+    auto* value = child<QLineEdit>(w, "DBEValue");
+
+    // Ctrl+S saves the pending row.
+    click(w, "btnEdit");
+    value->setText(QLocale().toString(7));
+    QTest::keyClick(value, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w->editState(), TfrmParameterBase::EditState::Browse);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateParameterValue = 7"), 1);
+
+    // Esc cancels it.
+    click(w, "btnEdit");
+    value->setText(QLocale().toString(9));
+    QTest::keyClick(value, Qt::Key_Escape);
+    QCOMPARE(w->editState(), TfrmParameterBase::EditState::Browse);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateParameterValue = 9"), 0);
+
+    // Del in the value grid asks, and deletes on Yes only.
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    grid->setFocus();
+    f_->prompter.confirmAnswers.enqueue(false);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Confirm delete?"});
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife"), 2);
+    f_->prompter.confirmAnswers.enqueue(true);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife"), 1);
+
+    // Ctrl+F goes to the search box.
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(child<QLineEdit>(w, "edtSearch")->hasFocus());
+}
+
+void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 2, "Years", ref);
+    addRow(2, 1, 6, "Month", ref);
+    auto* w = open();
+    activate();
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    w->valueDataset()->moveTo(1);
+    grid->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("Value\tUnit\tReference\n6\tMonth\tSmith 1990\n"));
+
+    auto* average = child<QLineEdit>(w, "edtAverage");
+    QCOMPARE(average->text().trimmed(), QLocale().toString(455.0, 'f', 5));
+    average->setFocus();
+    QTest::keyClick(average, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QLocale().toString(455.0, 'f', 5) + " Days");
+}
+
+void TestWindowExpectations::memosShowWholeLines() {
+    auto* w = open();
+    for (const char* name : {"DBMComments", "DBMReference"}) {
+        auto* memo = child<QPlainTextEdit>(w, name);
+        memo->setPlainText("first\nsecond\nthird\nfourth");
+        const int visible = memo->viewport()->height();
+        const QRect second = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(1)));
+        const QRect third = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(2)));
+        // Two whole lines, and nothing of the third.
+        QVERIFY2(second.bottom() < visible && third.top() >= visible - 1,
+                 qPrintable(QStringLiteral("%1: %2 px shown, second line %3-%4, third from %5")
+                                .arg(name)
+                                .arg(visible)
+                                .arg(second.top())
+                                .arg(second.bottom())
+                                .arg(third.top())));
+    }
+}
+
+void TestWindowExpectations::leftOutLineDoesNotMoveTheLayout() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    f_->addChemical(2, "Toluene");
+    addRow(1, 1, 2, "Days", ref);
+    addRow(2, 2, 3, "Days", ref);
+    addRow(3, 2, 3, "Weeks", ref);
+    auto* w = open();
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    const QRect before = grid->geometry();
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Tol");
+    QVERIFY(child<QLabel>(w, "lblLeftOut")->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->geometry(), before);
+}
+
+void TestWindowExpectations::sortedColumnShowsArrow() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 2, "Days", ref);
+    addRow(2, 1, 1, "Days", ref);
+    auto* w = open();
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    QHeaderView* header = grid->horizontalHeader();
+    const int logical = w->valueDataset()->columnIndex("BestEstimateUnit");
+    const QPoint at(header->sectionViewportPosition(logical) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), logical);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(header->sortIndicatorSection(), logical);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestWindowExpectations::longItemNameHasToolTip() {
+    const int ref = f_->addReference("Smith 1990", "HL");
+    const QString longName = "1,2-Dibromo-3-chloropropane and its technical-grade mixtures with isomers";
+    f_->addChemical(1, longName);
+    f_->addChemical(2, "Benzene");
+    addRow(1, 1, 2, "Days", ref);
+    addRow(2, 2, 2, "Days", ref);
+    auto* w = open();
+    auto* list = child<DataGrid>(w, "DBGMaterial");
+    const int nameColumn = w->itemDataset()->columnIndex("Chemical");
+    QCOMPARE(list->clippedCellText(list->model()->index(0, nameColumn)), longName);
+    QCOMPARE(list->clippedCellText(list->model()->index(1, nameColumn)), QString());
+}
+
+QTEST_MAIN(TestWindowExpectations)
+#include "tst_windowexpectations.moc"
