@@ -6,6 +6,7 @@
 #include "data/QueryHelpers.h"
 #include "data/EngineError.h"
 #include "data/ParameterTables.h"
+#include "data/WriteTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -821,7 +822,7 @@ ImportSummary importLiterature(Database& db, const QString& folder) {
     const Plan plan = PlanReader(db, folder).read();
 
     QSqlDatabase connection = db.connection();
-    if (!connection.transaction())
+    if (!beginWriteTransaction(connection))
         throw Error(engineMessage(connection.lastError()));
     try {
         const ImportSummary summary = PlanWriter(db).write(plan);

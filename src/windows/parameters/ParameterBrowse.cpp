@@ -7,6 +7,7 @@
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
 #include "calc/Averages.h"
+#include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -235,6 +236,9 @@ void TfrmParameterBase::RefreshAverage()
     try {
         auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;
         result = average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
+    } catch (const ResultOverflow& e) {
+        reportError(e.message());
+        return;
     } catch (const Error& e) {
         reportError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
         return;
@@ -275,7 +279,12 @@ void TfrmParameterBase::RefreshConversion()
     QString unit;
     conversionSource(&value, &unit);
     try {
-        edtConversion->setText(formatGeneral(ConvertUnit(value, unit, cboConversion->currentText())));
+        const double converted = ConvertUnit(value, unit, cboConversion->currentText());
+        if (!std::isfinite(converted)) {
+            edtConversion->clear();
+            throw ResultOverflow(QStringLiteral("The converted value is too large to be represented as a number."));
+        }
+        edtConversion->setText(formatGeneral(converted));
     } catch (const Error& e) {
         reportError(e.message());
     }
