@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 
@@ -130,23 +131,23 @@ void exportWorkbook(Dataset& rows, const QString& target) {
     exporter.Detach();
 }
 
-// CSV or JSON, written the same way.
+// CSV or JSON, written to an unnamed file beside the target that takes its name once complete
+// (nothing is left behind when the tool is killed), keeping the mode of a file it replaces.
 void exportText(Dataset& rows, TableFormat format, const QString& target) {
-    PartFile part(target);
-    QFile file(part.path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
     try {
-        writeDataset(file, format, rows);
         errno = 0;
-        if (!file.flush())
-            throw Error(QString());
+        writeDataset(file, format, rows);
     } catch (const Error&) {
         const int error = errno;
+        file.cancelWriting();
         throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
     }
-    file.close();
-    part.replaceTarget();
+    errno = 0;
+    if (!file.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
 }
 
 } // namespace
