@@ -734,6 +734,21 @@ class PlanWriter {
         return *stored_.insert(key, counts);
     }
 
+    // One prepared statement per text, so a row costs its binding and its step alone.
+    void insert(const QString& statement, const QVariantList& values) {
+        auto it = inserts_.find(statement);
+        if (it == inserts_.end()) {
+            QSqlQuery query(db_.connection());
+            if (!query.prepare(statement))
+                throw Error(engineMessage(query.lastError()));
+            it = inserts_.insert(statement, query);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            it->bindValue(i, values[i]);
+        if (!it->exec())
+            throw Error(engineMessage(it->lastError()));
+    }
+
     // Keys are the largest key plus 1; the import holds the write lock, so they are counted on here.
     int nextId(const QString& idColumn, const QString& table) {
         auto it = nextIds_.find(table);
@@ -781,16 +796,13 @@ class PlanWriter {
 
         const int id = nextId(row.idColumn, row.table);
         QStringList marks(columns.size() + 1, QStringLiteral("?"));
-        ExecuteSql(db_,
-                   QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                       .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
-                   QVariantList{id} + values);
+        insert(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                   .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
+               QVariantList{id} + values);
         ++(summary_.*row.counter);
         for (int reference : linkIds) {
-            ExecuteSql(
-                db_,
-                QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
-                {reference, id});
+            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
+                   {reference, id});
             ++summary_.referenceLinks;
         }
     }
@@ -803,6 +815,7 @@ class PlanWriter {
     QHash<QString, int> seen_;                     // row signature -> occurrences in the files so far
     QHash<QString, QHash<QString, int>> stored_;   // item -> row signature -> rows stored before
     QHash<QString, int> nextIds_;                  // table -> next free key
+    QHash<QString, QSqlQuery> inserts_;            // statement -> prepared query
 };
 
 } // namespace
