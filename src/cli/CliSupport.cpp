@@ -112,10 +112,7 @@ QString openedDatabasePath() {
 }
 
 QString withDatabaseFile(const QString& message) {
-    const QString path = openedPath();
-    if (path.isEmpty() || message.contains(path) || !isDatabaseFileFailure(message))
-        return message;
-    return databaseFailureMessage(path, message);
+    return namingDatabaseFile(openedPath(), message);
 }
 
 QString pickChoice(const QString& text, const QStringList& choices, const QString& what) {

@@ -78,6 +78,13 @@ QString databaseFailureMessage(const QString& path, const QString& engineText)
     return QStringLiteral("%1: %2").arg(file, text);
 }
 
+QString namingDatabaseFile(const QString& path, const QString& message)
+{
+    if (path.isEmpty() || message.contains(QDir::toNativeSeparators(path)) || !isDatabaseFileFailure(message))
+        return message;
+    return databaseFailureMessage(path, message);
+}
+
 bool beginWriteTransaction(QSqlDatabase& connection)
 {
     if (connection.driverName() != QLatin1String("QSQLITE"))

@@ -24,4 +24,8 @@ QString databaseFailureMessage(const QString& path, const QString& engineText);
 // True when text is one of the engine's failures databaseFailureMessage explains.
 bool isDatabaseFileFailure(const QString& engineText);
 
+// message as it is, unless it is such an engine failure that does not name the file at path yet:
+// then databaseFailureMessage(path, message).
+QString namingDatabaseFile(const QString& path, const QString& message);
+
 } // namespace strativa

@@ -867,6 +867,9 @@ ImportSummary importLiterature(Database& db, const QString& folder) {
         if (!connection.commit())
             throw Error(engineMessage(connection.lastError()));
         return summary;
+    } catch (const Error& e) {
+        connection.rollback();
+        throw Error(namingDatabaseFile(db.path(), e.message()));
     } catch (...) {
         connection.rollback();
         throw;

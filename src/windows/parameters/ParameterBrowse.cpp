@@ -9,9 +9,11 @@
 #include "calc/Averages.h"
 #include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 
 #include <QCloseEvent>
@@ -36,7 +38,7 @@ void TfrmParameterBase::guarded(const std::function<void()>& step)
 
 void TfrmParameterBase::reportError(const QString& message)
 {
-    context_.prompter.error(this, message);
+    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message));
 }
 
 QWidget* TfrmParameterBase::frame()
