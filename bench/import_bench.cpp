@@ -23,24 +23,21 @@ using namespace strativa;
 
 namespace {
 
-QString schemaText()
-{
+QString schemaText() {
     QFile file(QStringLiteral(STRATIVA_SCHEMA_FILE));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the schema");
     return QString::fromUtf8(file.readAll());
 }
 
-QTemporaryDir& workDir()
-{
+QTemporaryDir& workDir() {
     static QTemporaryDir dir;
     return dir;
 }
 
 // A literature folder of rows half-life rows of one chemical, each value different; made once
 // per size.
-QString folderOf(int rows)
-{
+QString folderOf(int rows) {
     static std::map<int, QString> folders;
     auto it = folders.find(rows);
     if (it != folders.end())
@@ -57,36 +54,32 @@ QString folderOf(int rows)
     QByteArray csv = "chemical,value,unit,comment,ref_key\r\n";
     csv.reserve(rows * 40);
     for (int i = 0; i < rows; ++i)
-        csv += "Benzene," + QByteArray::number(1 + i * 0.001, 'g', 12) + ",Days,row " + QByteArray::number(i) +
-               ",HL1\r\n";
+        csv += "Benzene," + QByteArray::number(1 + i * 0.001, 'g', 12) + ",Days,row " +
+               QByteArray::number(i) + ",HL1\r\n";
     write("half_life.csv", csv);
     return folders.emplace(rows, folder).first->second;
 }
 
-QString freshDatabase()
-{
+QString freshDatabase() {
     static int counter = 0;
     const QString path = workDir().filePath(QStringLiteral("db-%1.sqlite").arg(++counter));
     Database::createFromSchema(path, schemaText());
     return path;
 }
 
-void report(benchmark::State& state, const Stopwatch& watch, int rows)
-{
+void report(benchmark::State& state, const Stopwatch& watch, int rows) {
     const auto [cpu, wall] = watch.perIteration(state);
     state.counters["rows_per_s"] = rows / cpu;
     state.counters["wall_rows_per_s"] = rows / wall;
     state.counters["cpu_s"] = cpu;
 }
 
-std::map<int, double>& baselineCpu()
-{
+std::map<int, double>& baselineCpu() {
     static std::map<int, double> seconds;
     return seconds;
 }
 
-void BM_RawSqliteInsert(benchmark::State& state)
-{
+void BM_RawSqliteInsert(benchmark::State& state) {
     const int rows = int(state.range(0));
     folderOf(rows);
     Stopwatch watch;
@@ -98,13 +91,15 @@ void BM_RawSqliteInsert(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO REFERENCE VALUES (1, 'Half-life source', 'HL')", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO REFERENCE VALUES (1, 'Half-life source', 'HL')", nullptr, nullptr,
+                     nullptr);
         sqlite3_exec(db, "INSERT INTO CHEMICAL VALUES (1, 'Benzene')", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                           "BestEstimateUnit, Comments) VALUES (?, 1, 1, ?, 'Days', ?)",
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+            "BestEstimateUnit, Comments) VALUES (?, 1, 1, ?, 'Days', ?)",
+            -1, &insert, nullptr);
         for (int i = 0; i < rows; ++i) {
             const QByteArray comment = "row " + QByteArray::number(i);
             sqlite3_bind_int(insert, 1, i + 1);
@@ -122,8 +117,7 @@ void BM_RawSqliteInsert(benchmark::State& state)
     baselineCpu()[rows] = watch.perIteration(state).first;
 }
 
-void BM_ImportOneChemical(benchmark::State& state)
-{
+void BM_ImportOneChemical(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString folder = folderOf(rows);
     Stopwatch watch;
@@ -149,11 +143,20 @@ void BM_ImportOneChemical(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RawSqliteInsert)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportOneChemical)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawSqliteInsert)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ImportOneChemical)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

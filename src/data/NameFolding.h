@@ -10,7 +10,6 @@ namespace strativa {
 // (foldName) and in the engine. SQLite's own NOCASE collation and LIKE fold ASCII letters only,
 // so on an SQLite connection both are replaced by folding ones; other engines bring their own.
 QString foldName(const QString& name);
-bool sameName(const QString& a, const QString& b);
 
 // Registers the folding NOCASE collation and LIKE on an open SQLite connection; does nothing on
 // other engines. Throws Error when the engine refuses.

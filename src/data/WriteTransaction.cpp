@@ -15,21 +15,18 @@ namespace strativa {
 
 namespace {
 
-bool contains(const QString& text, const char* what)
-{
+bool contains(const QString& text, const char* what) {
     return text.contains(QLatin1String(what), Qt::CaseInsensitive);
 }
 
-bool isBusy(const QString& text)
-{
+bool isBusy(const QString& text) {
     return contains(text, "database is locked") || contains(text, "database is busy") ||
            contains(text, "database table is locked");
 }
 
 } // namespace
 
-QString databaseFileOf(const QSqlDatabase& connection)
-{
+QString databaseFileOf(const QSqlDatabase& connection) {
     QString name = connection.databaseName();
     if (name.startsWith(QLatin1String("file:"))) {
         const qsizetype options = name.indexOf(QLatin1Char('?'));
@@ -40,15 +37,13 @@ QString databaseFileOf(const QSqlDatabase& connection)
     return QDir::toNativeSeparators(name);
 }
 
-bool isDatabaseFileFailure(const QString& text)
-{
+bool isDatabaseFileFailure(const QString& text) {
     return isBusy(text) || contains(text, "malformed") || contains(text, "not a database") ||
            contains(text, "readonly database") || contains(text, "disk I/O error") ||
            contains(text, "database or disk is full") || contains(text, "unable to open database file");
 }
 
-QString databaseFailureMessage(const QString& path, const QString& engineText)
-{
+QString databaseFailureMessage(const QString& path, const QString& engineText) {
     const QString text = engineText.simplified();
     const QString file = QDir::toNativeSeparators(path);
     if (isBusy(text))
@@ -78,15 +73,13 @@ QString databaseFailureMessage(const QString& path, const QString& engineText)
     return QStringLiteral("%1: %2").arg(file, text);
 }
 
-QString namingDatabaseFile(const QString& path, const QString& message)
-{
+QString namingDatabaseFile(const QString& path, const QString& message) {
     if (path.isEmpty() || message.contains(QDir::toNativeSeparators(path)) || !isDatabaseFileFailure(message))
         return message;
     return databaseFailureMessage(path, message);
 }
 
-bool beginWriteTransaction(QSqlDatabase& connection)
-{
+bool beginWriteTransaction(QSqlDatabase& connection) {
     if (connection.driverName() != QLatin1String("QSQLITE"))
         return connection.transaction();
     QSqlQuery begin(connection);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,26 +20,22 @@ namespace strativa {
 
 namespace {
 
-const QRegularExpression& partPattern()
-{
+const QRegularExpression& partPattern() {
     static const QRegularExpression pattern(QStringLiteral("^\\..*\\.strativa-(\\d+)-[0-9a-z]{6}\\.part$"));
     return pattern;
 }
 
-QString shown(const QString& path)
-{
+QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-bool processGone(qint64 pid)
-{
+bool processGone(qint64 pid) {
     if (pid <= 0)
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-QString randomTag()
-{
+QString randomTag() {
     static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString tag;
     for (int i = 0; i < 6; ++i)
@@ -48,8 +45,7 @@ QString randomTag()
 
 } // namespace
 
-QString PartFile::causeOf(int error, const QString& fallback)
-{
+QString PartFile::causeOf(int error, const QString& fallback) {
     switch (error) {
     case ENOSPC:
         return QStringLiteral("the disk is full");
@@ -74,26 +70,25 @@ QString PartFile::causeOf(int error, const QString& fallback)
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown cause");
 }
 
-bool PartFile::isPartName(const QString& fileName)
-{
+bool PartFile::isPartName(const QString& fileName) {
     return partPattern().match(fileName).hasMatch();
 }
 
-int PartFile::sweep(const QString& folder)
-{
+int PartFile::sweep(const QString& folder) {
     int removed = 0;
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = partPattern().match(name);
-        if (match.hasMatch() && processGone(match.captured(1).toLongLong()) && QFile::remove(dir.filePath(name)))
+        if (match.hasMatch() && processGone(match.captured(1).toLongLong()) &&
+            QFile::remove(dir.filePath(name)))
             ++removed;
     }
     return removed;
 }
 
-PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath())
-{
+PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(target_);
     const QString folder = info.absolutePath();
     sweep(folder);
@@ -123,23 +118,21 @@ PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFi
         return;
     }
     path_.clear();
-    throw Error(QStringLiteral("Cannot write %1: no temporary name is free in its folder.").arg(shown(target_)));
+    throw Error(
+        QStringLiteral("Cannot write %1: no temporary name is free in its folder.").arg(shown(target_)));
 }
 
-PartFile::~PartFile()
-{
+PartFile::~PartFile() {
     discard();
 }
 
-void PartFile::discard() noexcept
-{
+void PartFile::discard() noexcept {
     if (!done_ && !path_.isEmpty())
         ::unlink(QFile::encodeName(path_).constData());
     done_ = true;
 }
 
-void PartFile::flushToDisk()
-{
+void PartFile::flushToDisk() {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
@@ -151,8 +144,7 @@ void PartFile::flushToDisk()
     ::close(fd);
 }
 
-void PartFile::replaceTarget()
-{
+void PartFile::replaceTarget() {
     if (done_)
         return;
     flushToDisk();
@@ -164,8 +156,7 @@ void PartFile::replaceTarget()
     done_ = true;
 }
 
-void PartFile::createTarget()
-{
+void PartFile::createTarget() {
     if (done_)
         return;
     flushToDisk();
@@ -179,7 +170,8 @@ void PartFile::createTarget()
     if (result != 0) {
         discard();
         if (error == EEXIST)
-            throw Error(QStringLiteral("The file %1 already exists; nothing was replaced.").arg(shown(target_)));
+            throw Error(
+                QStringLiteral("The file %1 already exists; nothing was replaced.").arg(shown(target_)));
         throw Error(QStringLiteral("Cannot create %1: %2.").arg(shown(target_), causeOf(error)));
     }
     discard(); // the link's other name

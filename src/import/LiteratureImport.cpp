@@ -5,6 +5,7 @@
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/EngineError.h"
+#include "data/NameFolding.h"
 #include "data/ParameterTables.h"
 #include "data/WriteTransaction.h"
 
@@ -87,7 +88,7 @@ bool looksLikeNumber(const QString& text) {
 }
 
 QString fold(const QString& name) {
-    return name.toCaseFolded();
+    return foldName(name);
 }
 
 // One CSV file with its header checked: every required column present, no unknown or repeated

@@ -130,7 +130,7 @@ void EditorTest::duplicateNamesAreRefused()
     QFETCH(QString, name);
     f_->addMaterial("Clay");
     f_->addMaterial("Sand");
-    f_->addMaterial("Écorce de pin");
+    f_->addMaterial("écorce de pin");
     auto editor = open("Material");
     editor->findChild<QToolButton*>(command)->click();
     editor->edtSearch->setText(name);
@@ -140,7 +140,7 @@ void EditorTest::duplicateNamesAreRefused()
     QVERIFY(editor->isEditing());
     QVERIFY(editor->DAOqryEditor->isEditing());
     QCOMPARE(f_->column("SELECT Material FROM MATERIAL ORDER BY Cod_Material"),
-             (QStringList{"Clay", "Sand", "Écorce de pin"}));
+             (QStringList{"Clay", "Sand", "écorce de pin"}));
 }
 
 void EditorTest::renamesAreAccepted_data()
