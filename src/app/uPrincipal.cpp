@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "uAbout.h"
 #include "data/Error.h"
+#include "data/WriteTransaction.h"
 #include "export/ExportCommands.h"
 #include "import/ImportCommand.h"
 
@@ -259,7 +260,7 @@ void TfrmPrincipal::runCommand(const std::function<void()>& command)
 
 void TfrmPrincipal::showError(const QString& message)
 {
-    context_.prompter.error(this, message, QStringLiteral("Strativa"));
+    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message), QStringLiteral("Strativa"));
 }
 
 QMdiSubWindow* TfrmPrincipal::findChildWindow(const QString& componentName) const

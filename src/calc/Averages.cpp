@@ -1,6 +1,7 @@
 #include "Averages.h"
 
 #include "CalcDetail.h"
+#include "ResultOverflow.h"
 #include "data/Database.h"
 #include "data/Error.h"
 #include "data/EngineError.h"
@@ -40,9 +41,14 @@ class Accumulator {
 
     void add(double value)
     {
+        if (!std::isfinite(value))
+            throw ResultOverflow(QStringLiteral("A value is too large to be represented, so no mean can be given."));
         switch (mean_) {
         case Mean::Arithmetic:
             sum_ += value;
+            // The sum of large values can pass the largest number while their mean does not:
+            // a second sum, scaled down by a power of two (exactly), gives the mean then.
+            scaledSum_ += value * 0x1p-64;
             break;
         case Mean::Geometric:
             // A product of many values under- or overflows long before their mean does; the
@@ -68,7 +74,7 @@ class Accumulator {
         const double mean = sum_ / r.used;
         switch (mean_) {
         case Mean::Arithmetic:
-            r.mean = mean;
+            r.mean = std::isfinite(sum_) ? mean : scaledSum_ / r.used * 0x1p64;
             break;
         case Mean::Geometric:
             r.mean = std::exp(mean);
@@ -77,12 +83,15 @@ class Accumulator {
             r.mean = std::exp(mean * std::numbers::ln10);
             break;
         }
+        if (!std::isfinite(r.mean))
+            throw ResultOverflow(QStringLiteral("The mean is too large to be represented as a number."));
         return r;
     }
 
   private:
     Mean mean_;
     double sum_ = 0;
+    double scaledSum_ = 0;
     AverageResult result_;
 };
 
@@ -153,10 +162,15 @@ void readRows(Database& db, const QString& sql, bool withUnit, const QString& ta
             return;
         }
         double converted = 0;
-        if (converter.convert(value, unit, length, &converted))
-            acc.add(converted);
-        else
+        if (!converter.convert(value, unit, length, &converted)) {
             acc.leaveOut();
+            return;
+        }
+        if (!std::isfinite(converted))
+            throw ResultOverflow(
+                QStringLiteral("A value converted into %1 is too large to be represented, so no mean can be given.")
+                    .arg(targetUnit));
+        acc.add(converted);
     };
 
     if (sqlite3* handle = sqliteHandle(connection)) {
@@ -222,6 +236,17 @@ AverageResult average(Mean mean, Database& db, const QString& valueColumn, const
             result.mean = query.value(0).toDouble();
             result.used = -1;
         }
+        if (std::isfinite(result.mean))
+            return result;
+        // The engine's sum passed the largest number: average the rows here instead.
+        query.finish();
+    }
+
+    if (mean == Mean::Arithmetic && !withUnit) {
+        Accumulator acc(mean);
+        readRows(db, QStringLiteral("SELECT %1 FROM %2 %3").arg(value, tableName, wherePart), false, QString(), acc);
+        AverageResult result = acc.result();
+        result.used = result.used > 0 ? -1 : 0;
         return result;
     }
 

@@ -24,6 +24,8 @@ struct AverageResult {
 // Table and column names must be schema names (Error otherwise); the where part is the text
 // WhereClauseOf cut from the window's own query. Rows are streamed, never collected.
 //
+// A converted value or a mean beyond the range of numbers throws ResultOverflow (an Error); the
+// arithmetic mean of values within the range is always given, also when their sum is not.
 // AverageArithmetic: engine failures throw Error with the engine's message.
 // AverageGeometric: exp of the mean of the natural logarithms; any used value of 0 or below
 //   throws Error "The geometric mean needs values greater than 0."

@@ -11,6 +11,8 @@
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 
+#include <cmath>
+
 namespace strativa::cli {
 
 namespace {
@@ -110,6 +112,9 @@ int runConvert(const QStringList& arguments) {
         throw UsageError(QStringLiteral("%1 cannot be converted into %2: they measure different quantities.")
                              .arg(from, to));
     }
+    if (!std::isfinite(result))
+        throw UsageError(QStringLiteral("%1 %2 in %3 is beyond the range of numbers (about ±1.8E308).")
+                             .arg(value, from, to));
     writeOut(formatGeneral(result) + QLatin1Char('\n'));
     return ExitOk;
 }

@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include "data/Database.h"
+#include "data/WriteTransaction.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -88,6 +89,13 @@ QString CommandLine::helpText() const {
     return text;
 }
 
+namespace {
+QString& openedPath() {
+    static QString path;
+    return path;
+}
+} // namespace
+
 void openDatabase(Database& db, const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -95,7 +103,16 @@ void openDatabase(Database& db, const QString& path) {
     if (!info.isFile())
         throw UsageError(QStringLiteral("%1 is not a file.").arg(path));
     db.setPath(info.absoluteFilePath());
+    openedPath() = info.absoluteFilePath();
     db.open();
+}
+
+QString openedDatabasePath() {
+    return openedPath();
+}
+
+QString withDatabaseFile(const QString& message) {
+    return namingDatabaseFile(openedPath(), message);
 }
 
 QString pickChoice(const QString& text, const QStringList& choices, const QString& what) {

@@ -67,6 +67,12 @@ class CommandLine {
 // Opens the database at path for a command. A path naming no file is bad input (UsageError) and
 // no file is created; a file the engine cannot open throws strativa::Error with its message.
 void openDatabase(Database& db, const QString& path);
+// The database file the command opened last (empty before): a failure of the engine that does
+// not name it is reported with it.
+QString openedDatabasePath();
+// message, naming the opened database file when it is a failure of that file the engine reported
+// without its name ("database disk image is malformed").
+QString withDatabaseFile(const QString& message);
 
 // The entry of choices equal to text without regard to letter case; UsageError naming what and
 // the choices otherwise.

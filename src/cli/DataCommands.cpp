@@ -7,15 +7,14 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "export/ExportQueries.h"
+#include "export/PartFile.h"
 #include "export/uExcelExport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace strativa::cli {
 
@@ -123,28 +122,32 @@ void writeDataset(QIODevice& out, TableFormat format, const Dataset& rows) {
 // A workbook is written beside the target and moved over it once complete, so a failed export
 // leaves an existing file as it was.
 void exportWorkbook(Dataset& rows, const QString& target) {
-    const QFileInfo info(target);
-    QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                        QStringLiteral("-XXXXXX.xlsx"));
-    if (!part.open())
-        throw Error(QStringLiteral("Cannot write into %1: %2").arg(info.absolutePath(), part.errorString()));
-    part.close();
-
     TExcelExport exporter;
     exporter.setDataset(&rows);
     exporter.setExcelVisible(false);
-    exporter.setOutputPath(part.fileName());
+    exporter.setOutputPath(QFileInfo(target).absoluteFilePath());
     if (!exporter.Export())
         throw Error(QStringLiteral("The workbook was not written."));
     exporter.Detach();
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
-                            QFile::encodeName(info.absoluteFilePath()).toStdString(), error);
-    if (error)
-        throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromStdString(error.message())));
-    part.setAutoRemove(false);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// CSV or JSON, written to an unnamed file beside the target that takes its name once complete
+// (nothing is left behind when the tool is killed), keeping the mode of a file it replaces.
+void exportText(Dataset& rows, TableFormat format, const QString& target) {
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
+    try {
+        errno = 0;
+        writeDataset(file, format, rows);
+    } catch (const Error&) {
+        const int error = errno;
+        file.cancelWriting();
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
+    }
+    errno = 0;
+    if (!file.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
 }
 
 } // namespace
@@ -270,16 +273,10 @@ int runExport(const QStringList& arguments) {
         writeDataset(out.device(), format, rows);
         return ExitOk;
     }
-    if (kind == QLatin1String("xlsx")) {
+    if (kind == QLatin1String("xlsx"))
         exportWorkbook(rows, output);
-    } else {
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
-        writeDataset(file, format, rows);
-        if (!file.commit())
-            throw Error(QStringLiteral("Cannot write %1: %2").arg(output, file.errorString()));
-    }
+    else
+        exportText(rows, format, output);
     writeOut(
         QStringLiteral("%1: %2 row(s) written to %3\n").arg(query->caption).arg(rows.rowCount()).arg(output));
     return ExitOk;

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "data/Database.h"
 #include "data/Error.h"
+#include "export/PartFile.h"
 #include "import/LiteratureImport.h"
 #include "settings/AppPaths.h"
 
@@ -10,33 +11,41 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace strativa::cli {
 
 namespace {
 
-// A byte copy of source at target, which must not exist: the engine guarantees no other file of
-// that name is replaced. A failed copy leaves nothing behind.
+// A byte copy of source at target, which must not exist. The copy is written beside the target
+// and given its name once complete, so an interrupted copy never leaves a partial database there.
 void copyNew(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(target))
-            throw UsageError(QStringLiteral("The file %1 already exists; nothing was replaced.").arg(target));
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(target, out.errorString()));
-    }
+    PartFile part(target);
+    QFile out(part.path());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot create %1: %2.").arg(target, PartFile::causeOf(errno, out.errorString())));
     bool ok = true;
+    errno = 0;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         ok = !(chunk.isEmpty() && in.error() != QFile::NoError) && out.write(chunk) == chunk.size();
     }
     ok = ok && out.flush();
     if (!ok) {
+        const int error = errno;
         const QString message = out.error() != QFile::NoError ? out.errorString() : in.errorString();
-        out.close();
-        out.remove();
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(target, message));
+        throw Error(QStringLiteral("Cannot create %1: %2.").arg(target, PartFile::causeOf(error, message)));
+    }
+    out.close();
+    try {
+        part.createTarget();
+    } catch (const Error& e) {
+        if (QFileInfo::exists(target))
+            throw UsageError(e.message());
+        throw;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <clocale>
 #include <cstdio>
 
 #ifndef STRATIVA_VERSION
@@ -87,8 +88,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(programName());
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
-    // Scripts behave the same everywhere: numbers are read and written with a dot.
+    // Scripts behave the same everywhere: numbers are read and written with a dot, also by the
+    // C library's printf family, which the spreadsheet writer uses (Qt set LC_NUMERIC from the
+    // environment above).
     QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, "C");
 
     int status = ExitOk;
     try {
@@ -97,7 +101,7 @@ int main(int argc, char* argv[]) {
         writeErr(QStringLiteral("%1: %2\n").arg(programName(), e.message().simplified()));
         status = ExitUsage;
     } catch (const strativa::Error& e) {
-        writeErr(QStringLiteral("%1: %2\n").arg(programName(), e.message().simplified()));
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), withDatabaseFile(e.message()).simplified()));
         status = ExitFailure;
     } catch (const std::exception& e) {
         writeErr(QStringLiteral("%1: %2\n").arg(programName(), QString::fromLocal8Bit(e.what())));

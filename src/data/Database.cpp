@@ -2,6 +2,8 @@
 
 #include "Error.h"
 #include "EngineError.h"
+#include "NameFolding.h"
+#include "WriteTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +71,7 @@ void Database::open()
     if (!db.open())
         throw Error(QStringLiteral("Cannot open the database %1: %2").arg(path_, engineMessage(db.lastError())));
     try {
+        installNameFolding(db);
         QSqlQuery query(db);
         runOrThrow(query, QStringLiteral("PRAGMA foreign_keys = ON"));
         loadCatalogue();
@@ -82,6 +85,8 @@ void Database::open()
         QString message = e.message();
         if (message.contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
             message = QStringLiteral("%1 is not an SQLite database: %2").arg(path_, message);
+        else if (isDatabaseFileFailure(message))
+            message = databaseFailureMessage(path_, message);
         throw Error(message);
     }
 }
@@ -188,6 +193,7 @@ void Database::createFromSchema(const QString& path, const QString& schemaSql)
         if (!db.open()) {
             failure = engineMessage(db.lastError());
         } else {
+            installNameFolding(db);
             QSqlQuery query(db);
             for (const QString& statement : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 if (statement.trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "EngineError.h"
+#include "WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -43,10 +44,16 @@ Dataset::FieldKind kindOf(QMetaType type)
     }
 }
 
+// A failure of the file itself (busy, read-only, full, damaged) names the file.
+QString fileFailure(const QSqlDatabase& db, const QString& message)
+{
+    return isDatabaseFileFailure(message) ? databaseFailureMessage(databaseFileOf(db), message) : message;
+}
+
 // Runs one write statement in its own transaction.
 void runWrite(QSqlDatabase db, const QString& statement, const QVariantList& values)
 {
-    if (!db.transaction())
+    if (!beginWriteTransaction(db))
         throw Error(engineMessage(db.lastError()));
     QSqlQuery query(db);
     bool ok = query.prepare(statement);
@@ -56,14 +63,14 @@ void runWrite(QSqlDatabase db, const QString& statement, const QVariantList& val
         ok = query.exec();
     }
     if (!ok) {
-        const QString message = engineMessage(query.lastError());
+        const QString message = fileFailure(db, engineMessage(query.lastError()));
         query.finish();
         db.rollback();
         throw Error(message);
     }
     query.finish();
     if (!db.commit()) {
-        const QString message = engineMessage(db.lastError());
+        const QString message = fileFailure(db, engineMessage(db.lastError()));
         db.rollback();
         throw Error(message);
     }

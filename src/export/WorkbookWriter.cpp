@@ -1,12 +1,20 @@
 #include "WorkbookWriter.h"
 
+#include "PartFile.h"
 #include "data/Error.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <locale.h>
 #include <numbers>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace strativa {
@@ -19,6 +27,58 @@ constexpr uint8_t timeFormat = 21;
 constexpr uint8_t dateTimeFormat = 22;
 
 constexpr double maxColumnWidth = 255.0;
+
+// The spreadsheet library writes numbers with printf, which follows LC_NUMERIC: under a
+// decimal-comma locale every number cell would read "0,0003". Its calls run under the C numeric
+// locale, on this thread only.
+class CNumericLocale {
+public:
+    CNumericLocale()
+    {
+        static const locale_t numericC = ::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE));
+        if (numericC)
+            previous_ = ::uselocale(numericC);
+    }
+    ~CNumericLocale()
+    {
+        if (previous_)
+            ::uselocale(previous_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+};
+
+// The spreadsheet library reports its failures on standard error as well ("[ERROR]..." lines
+// with file names of its own); the program reports them once, in its own words.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 bool inSheetRange(const QDate& date)
 {
@@ -95,9 +155,15 @@ WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName, co
     lxwOptions.constant_memory = LXW_TRUE;
     lxwOptions.use_zip64 = LXW_TRUE; // big exports may pass the 4 GB zip limit
     const QByteArray file = QFile::encodeName(path);
-    workbook_ = workbook_new_opt(file.constData(), &lxwOptions);
+    const CNumericLocale numbers;
+    {
+        const QuietStandardError quiet;
+        errno = 0;
+        workbook_ = workbook_new_opt(file.constData(), &lxwOptions);
+    }
     if (!workbook_)
-        throw Error(QStringLiteral("The workbook %1 could not be created.").arg(path));
+        throw Error(QStringLiteral("The workbook %1 could not be created: %2.")
+                        .arg(shown(), PartFile::causeOf(errno, QStringLiteral("out of memory"))));
     const QByteArray name = sheetNameFor(sheetName).toUtf8();
     sheet_ = workbook_add_worksheet(workbook_, name.constData());
     if (!sheet_) {
@@ -158,11 +224,16 @@ lxw_format* WorkbookWriter::formatFor(const ExportFont& font, int rotation, uint
     return format;
 }
 
+QString WorkbookWriter::shown() const
+{
+    return QDir::toNativeSeparators(options_.shownPath.isEmpty() ? path_ : options_.shownPath);
+}
+
 void WorkbookWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
         throw Error(QStringLiteral("The %1 could not be written to %2: %3")
-                        .arg(QLatin1String(what), path_,
+                        .arg(QLatin1String(what), shown(),
                              QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
@@ -177,6 +248,7 @@ void WorkbookWriter::measure(int column, double characters)
 
 void WorkbookWriter::writeTitle(int column, const QString& text)
 {
+    const CNumericLocale numbers;
     const QString cell = fitCell(text);
     const QByteArray utf8 = cell.toUtf8();
     check(worksheet_write_string(sheet_, 0, lxw_col_t(column), utf8.constData(), titleFormat_), "title");
@@ -191,6 +263,7 @@ void WorkbookWriter::writeTitle(int column, const QString& text)
 
 void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Dataset::FieldKind kind)
 {
+    const CNumericLocale numbers;
     if (value.isNull())
         return;
     const auto r = lxw_row_t(row);
@@ -262,6 +335,7 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
 
 void WorkbookWriter::setColumnWidths(int firstColumn, int lastColumn, double width)
 {
+    const CNumericLocale numbers;
     if (lastColumn < firstColumn)
         return;
     check(worksheet_set_column(sheet_, lxw_col_t(firstColumn), lxw_col_t(lastColumn),
@@ -271,6 +345,7 @@ void WorkbookWriter::setColumnWidths(int firstColumn, int lastColumn, double wid
 
 void WorkbookWriter::fitWidths()
 {
+    const CNumericLocale numbers;
     for (size_t column = 0; column < widths_.size(); ++column) {
         // One character of margin, as the spreadsheet's own fitting leaves.
         const double width = std::min(widths_[column] + 1.0, maxColumnWidth);
@@ -284,12 +359,20 @@ void WorkbookWriter::finish()
     if (finished_)
         return;
     finished_ = true;
-    const lxw_error error = workbook_close(workbook_); // frees the workbook in every case
+    lxw_error error = LXW_NO_ERROR;
+    int systemError = 0;
+    {
+        const CNumericLocale numbers;
+        const QuietStandardError quiet;
+        errno = 0;
+        error = workbook_close(workbook_); // frees the workbook in every case
+        systemError = errno;
+    }
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(path_);
-        throw Error(QStringLiteral("The workbook %1 could not be written: %2")
-                        .arg(path_, QString::fromUtf8(lxw_strerror(error))));
+        throw Error(QStringLiteral("Cannot write %1: %2.")
+                        .arg(shown(), PartFile::causeOf(systemError, QString::fromUtf8(lxw_strerror(error)))));
     }
 }
 

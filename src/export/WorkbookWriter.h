@@ -24,6 +24,7 @@ public:
         ExportFont dataFont;
         int titleOrientation = 0; // degrees, -90 to 90
         bool measureWidths = false; // keep the widest text of each column for fitWidths()
+        QString shownPath;          // the file messages name (the target of a temporary file); empty: path
     };
 
     // Starts the workbook at path (replaced when it exists) with one sheet named sheetName
@@ -58,6 +59,8 @@ private:
     lxw_format* formatFor(const ExportFont& font, int rotation = 0, uint8_t numberFormat = 0);
     void check(int error, const char* what) const;
     void measure(int column, double characters);
+
+    QString shown() const;
 
     QString path_;
     Options options_;

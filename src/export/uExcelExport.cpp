@@ -1,5 +1,6 @@
 #include "uExcelExport.h"
 
+#include "PartFile.h"
 #include "WorkbookWriter.h"
 #include "data/Error.h"
 
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 namespace strativa {
 
@@ -109,6 +111,7 @@ bool TExcelExport::Export()
     const QString sheetName = worksheetName_.isEmpty() ? dataset_->objectName() : worksheetName_;
     QString target;
     QString partial; // written first, so a failure never spoils a file already at OutputPath
+    std::optional<PartFile> part;
     if (outputPath_.isEmpty()) {
         const QString root =
             temporaryRoot_.isEmpty()
@@ -128,7 +131,8 @@ bool TExcelExport::Export()
         partial = target;
     } else {
         target = outputPath_;
-        partial = outputPath_ + QStringLiteral(".part");
+        part.emplace(outputPath_);
+        partial = part->path();
     }
 
     try {
@@ -137,6 +141,7 @@ bool TExcelExport::Export()
         options.dataFont = fontData_;
         options.titleOrientation = orientationTitles_;
         options.measureWidths = styleColumnWidth_ == cwAutoFit;
+        options.shownPath = target;
         WorkbookWriter writer(partial, sheetName, options);
 
         for (int k = 0; k < fields.size(); ++k) {
@@ -157,11 +162,8 @@ bool TExcelExport::Export()
         else if (styleColumnWidth_ == cwAutoFit)
             writer.fitWidths();
         writer.finish();
-        if (partial != target &&
-            std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-            QFile::remove(partial);
-            throw Error(QStringLiteral("The workbook %1 could not be written.").arg(QDir::toNativeSeparators(target)));
-        }
+        if (part)
+            part->replaceTarget();
         if (progress_)
             progress_(total, total);
     } catch (...) {

@@ -6,12 +6,15 @@
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/EngineError.h"
+#include "data/NameFolding.h"
 #include "data/ParameterTables.h"
+#include "data/WriteTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -79,8 +82,14 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A number as written in the files, whether or not a double can hold it.
+bool looksLikeNumber(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return pattern.match(text).hasMatch();
+}
+
 QString fold(const QString& name) {
-    return name.toCaseFolded();
+    return foldName(name);
 }
 
 // One CSV file with its header checked: every required column present, no unknown or repeated
@@ -142,7 +151,14 @@ class CsvTable {
             return std::nullopt;
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        if (!std::isfinite(number) && ok)
+            fail(row, column, QStringLiteral("%1 is not a finite number; write the value itself").arg(quoted(value)));
+        if (!ok && looksLikeNumber(value))
+            fail(row, column,
+                 QStringLiteral("%1 is beyond the range of numbers that can be stored (from about 2.2e-308 to "
+                                "1.8e308 in size, or 0)")
+                     .arg(quoted(value)));
+        if (!ok)
             fail(row, column,
                  QStringLiteral("%1 is not a number; write numbers with a point as decimal separator and no "
                                 "thousands separator, e.g. 0.25 or 3e-4")
@@ -582,31 +598,30 @@ QSqlQuery select(Database& db, const QString& statement, const QVariantList& val
     return query;
 }
 
-// Null and the empty text count as the same; numbers compare exactly, texts letter for letter.
-bool sameValue(const QVariant& stored, const QVariant& mine) {
-    const bool storedEmpty =
-        stored.isNull() || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty());
-    const bool mineEmpty =
-        mine.isNull() || (mine.typeId() == QMetaType::QString && mine.toString().isEmpty());
-    if (storedEmpty || mineEmpty)
-        return storedEmpty == mineEmpty;
-    if (mine.typeId() == QMetaType::Double)
-        return stored.toDouble() == mine.toDouble();
-    if (mine.typeId() == QMetaType::Int)
-        return stored.toLongLong() == mine.toInt();
-    return stored.toString() == mine.toString();
+// A value as duplicates are told apart: null and the empty text are the same, numbers compare
+// exactly whatever their type, texts letter for letter.
+QString normalized(const QVariant& value) {
+    if (value.isNull())
+        return QStringLiteral("\x01");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toDouble(), 'g', 17);
+    default: {
+        const QString text = value.toString();
+        return text.isEmpty() ? QStringLiteral("\x01") : text;
+    }
+    }
 }
 
 QString signature(const QString& table, const QVariantList& values, const QList<int>& links) {
     QStringList parts{table};
-    for (const QVariant& value : values) {
-        if (value.isNull())
-            parts << QStringLiteral("\x01");
-        else if (value.typeId() == QMetaType::Double)
-            parts << QString::number(value.toDouble(), 'g', 17);
-        else
-            parts << value.toString();
-    }
+    for (const QVariant& value : values)
+        parts << normalized(value);
     for (int link : links)
         parts << QString::number(link);
     return parts.join(QChar(0x1f));
@@ -647,7 +662,7 @@ class PlanWriter {
                          {reference.citation, reference.type});
         if (query.next())
             return query.value(0).toInt();
-        const int id = NextId(db_, QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
+        const int id = nextId(QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
         ExecuteSql(db_,
                    QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"),
                    {id, reference.citation, reference.type});
@@ -661,7 +676,7 @@ class PlanWriter {
         if (existing >= 0)
             return existing;
         const QString key = QStringLiteral("Cod_") + column;
-        const int id = NextId(db_, key, table);
+        const int id = nextId(key, table);
         ExecuteSql(db_, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, column),
                    {id, name});
         ++(summary_.*counter);
@@ -678,49 +693,76 @@ class PlanWriter {
         return id;
     }
 
-    QList<int> links(int rowId) {
-        QList<int> ids;
-        QSqlQuery query =
-            select(db_, QStringLiteral("SELECT ReferenceID FROM EPA_REF WHERE EPAPriorityPollutantsID = ?"),
-                   {rowId});
-        while (query.next())
-            ids << query.value(0).toInt();
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        return ids;
-    }
-
-    // How many rows of the table equal columns/values (and, for chemical properties, link to
-    // exactly linkIds). The item columns come first and narrow the search through their index.
-    int countEqual(const ValueRow& row, const QStringList& columns, const QVariantList& values,
-                   int itemColumns, const QList<int>& linkIds) {
+    // The rows of one item (or item pair) stored before this import, as signature -> count.
+    // Read in one pass the first time the item comes up, before this import adds to it, so the
+    // duplicate check costs the same for every row however many the item has.
+    const QHash<QString, int>& storedRows(const ValueRow& row, const QStringList& columns,
+                                          const QVariantList& values, int itemColumns) {
+        QStringList group{row.table};
         QStringList conditions;
         QVariantList bound;
         for (int c = 0; c < itemColumns; ++c) {
-            conditions << columns[c] + QStringLiteral(" = ?");
+            group << normalized(values[c]);
+            conditions << row.table + QLatin1Char('.') + columns[c] + QStringLiteral(" = ?");
             bound << values[c];
         }
+        const QString key = group.join(QChar(0x1f));
+        const auto found = stored_.constFind(key);
+        if (found != stored_.constEnd())
+            return *found;
+
+        QHash<int, QList<int>> links; // chemical-property row -> its references, sorted
+        if (row.referenceColumn.isEmpty()) {
+            QSqlQuery query = select(
+                db_,
+                QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, EPA_REF.ReferenceID FROM EPA_REF "
+                               "INNER JOIN %1 ON %1.%2 = EPA_REF.EPAPriorityPollutantsID WHERE %3")
+                    .arg(row.table, row.idColumn, conditions.join(" AND ")),
+                bound);
+            while (query.next())
+                links[query.value(0).toInt()] << query.value(1).toInt();
+            for (QList<int>& ids : links) {
+                std::sort(ids.begin(), ids.end());
+                ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            }
+        }
+        QHash<QString, int> counts;
         QSqlQuery query =
             select(db_,
                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                        .arg(row.idColumn, columns.join(", "), row.table, conditions.join(" AND ")),
                    bound);
-        QList<int> candidates;
+        QVariantList stored;
         while (query.next()) {
-            bool equal = true;
-            for (int c = 0; c < columns.size() && equal; ++c)
-                equal = sameValue(query.value(c + 1), values[c]);
-            if (equal)
-                candidates << query.value(0).toInt();
+            stored.clear();
+            for (int c = 0; c < columns.size(); ++c)
+                stored << query.value(c + 1);
+            ++counts[signature(row.table, stored, links.value(query.value(0).toInt()))];
         }
-        query.finish();
-        if (row.referenceColumn.isEmpty()) {
-            int count = 0;
-            for (int candidate : candidates)
-                count += links(candidate) == linkIds ? 1 : 0;
-            return count;
+        return *stored_.insert(key, counts);
+    }
+
+    // One prepared statement per text, so a row costs its binding and its step alone.
+    void insert(const QString& statement, const QVariantList& values) {
+        auto it = inserts_.find(statement);
+        if (it == inserts_.end()) {
+            QSqlQuery query(db_.connection());
+            if (!query.prepare(statement))
+                throw Error(engineMessage(query.lastError()));
+            it = inserts_.insert(statement, query);
         }
-        return int(candidates.size());
+        for (int i = 0; i < values.size(); ++i)
+            it->bindValue(i, values[i]);
+        if (!it->exec())
+            throw Error(engineMessage(it->lastError()));
+    }
+
+    // Keys are the largest key plus 1; the import holds the write lock, so they are counted on here.
+    int nextId(const QString& idColumn, const QString& table) {
+        auto it = nextIds_.find(table);
+        if (it == nextIds_.end())
+            it = nextIds_.insert(table, NextId(db_, idColumn, table));
+        return (*it)++;
     }
 
     void writeRow(const ValueRow& row) {
@@ -752,27 +794,23 @@ class PlanWriter {
 
         // A row already in the database before this import is not stored again; identical rows
         // within the files themselves are all kept.
+        const QHash<QString, int>& stored = storedRows(row, columns, values, itemColumns);
         const QString key = signature(row.table, values, linkIds);
         const int occurrence = ++seen_[key];
-        const int before = countEqual(row, columns, values, itemColumns, linkIds) - inserted_.value(key);
-        if (before >= occurrence) {
+        if (stored.value(key) >= occurrence) {
             ++summary_.skippedRows;
             return;
         }
 
-        const int id = NextId(db_, row.idColumn, row.table);
+        const int id = nextId(row.idColumn, row.table);
         QStringList marks(columns.size() + 1, QStringLiteral("?"));
-        ExecuteSql(db_,
-                   QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                       .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
-                   QVariantList{id} + values);
-        ++inserted_[key];
+        insert(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                   .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
+               QVariantList{id} + values);
         ++(summary_.*row.counter);
         for (int reference : linkIds) {
-            ExecuteSql(
-                db_,
-                QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
-                {reference, id});
+            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
+                   {reference, id});
             ++summary_.referenceLinks;
         }
     }
@@ -782,8 +820,10 @@ class PlanWriter {
     QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
     QHash<QString, int> materialIds_;  // folded name -> Cod_Material
     QHash<QString, int> chemicalIds_;
-    QHash<QString, int> seen_;     // row signature -> occurrences in the files so far
-    QHash<QString, int> inserted_; // row signature -> rows stored by this import
+    QHash<QString, int> seen_;                     // row signature -> occurrences in the files so far
+    QHash<QString, QHash<QString, int>> stored_;   // item -> row signature -> rows stored before
+    QHash<QString, int> nextIds_;                  // table -> next free key
+    QHash<QString, QSqlQuery> inserts_;            // statement -> prepared query
 };
 
 } // namespace
@@ -828,13 +868,16 @@ ImportSummary importLiterature(Database& db, const QString& folder) {
     const Plan plan = PlanReader(db, folder).read();
 
     QSqlDatabase connection = db.connection();
-    if (!connection.transaction())
+    if (!beginWriteTransaction(connection))
         throw Error(engineMessage(connection.lastError()));
     try {
         const ImportSummary summary = PlanWriter(db).write(plan);
         if (!connection.commit())
             throw Error(engineMessage(connection.lastError()));
         return summary;
+    } catch (const Error& e) {
+        connection.rollback();
+        throw Error(namingDatabaseFile(db.path(), e.message()));
     } catch (...) {
         connection.rollback();
         throw;

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
+#include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
@@ -125,6 +126,9 @@ class AveragesTest final : public QObject {
     void namesOutsideTheSchemaAreRefused();
     void queryFailureCarriesTheEngineMessage();
     void rowsAreConvertedLikeConvertValue();
+    void largeValuesKeepTheirArithmeticMean();
+    void resultsBeyondTheRangeAreErrors_data();
+    void resultsBeyondTheRangeAreErrors();
 };
 
 // Every test runs once per row reader: the SQLite C API and QSqlQuery (other engines).
@@ -392,6 +396,50 @@ void AveragesTest::rowsAreConvertedLikeConvertValue()
     QCOMPARE(a.used, used);
     QCOMPARE(a.leftOut, leftOut);
     COMPARE_NEAR(f.halfLife(geometric, "Years").mean, std::exp(logSum / used));
+}
+
+// Their sum passes the largest number; their mean does not.
+void AveragesTest::largeValuesKeepTheirArithmeticMean()
+{
+    Fixture f;
+    f.addHalfLife({1.5e308, 1.7e308, 1.0e308}, repeated("Days", 3));
+    const AverageResult r = f.halfLife(arithmetic, "Days");
+    COMPARE_NEAR(r.mean, 1.4e308);
+    QCOMPARE(r.used, 3);
+    // Without a unit column the engine averages, and its sum overflows the same way.
+    f.exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate) "
+           "VALUES (1, 1, 1, 'PO', 1.5e308), (2, 1, 1, 'PO', 1.7e308)");
+    COMPARE_NEAR(AverageArithmetic(f.db, "BestEstimate", "SoilParameter", "", "", "WHERE MaterialId = 1").mean,
+                 1.6e308);
+}
+
+void AveragesTest::resultsBeyondTheRangeAreErrors_data()
+{
+    QTest::addColumn<int>("mean"); // 0 arithmetic, 1 geometric
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    const QString converted =
+        QStringLiteral("A value converted into Days is too large to be represented, so no mean can be given.");
+    QTest::newRow("arithmetic") << 0 << "Days" << converted;
+    QTest::newRow("geometric") << 1 << "Days" << converted;
+}
+
+// 1e306 years are more days than a number holds: an error, never INF.
+void AveragesTest::resultsBeyondTheRangeAreErrors()
+{
+    QFETCH(int, mean);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    Fixture f;
+    f.addHalfLife({1e306, 2.0}, {"Years", "Years"});
+    try {
+        const AverageResult r = f.halfLife(mean == 0 ? arithmetic : geometric, target);
+        QFAIL(qPrintable(QStringLiteral("no error, mean %1").arg(r.mean)));
+    } catch (const ResultOverflow& e) {
+        QCOMPARE(e.message(), message);
+    }
+    // The logarithmic mean keeps its own message.
+    expectError([&] { f.halfLife(logarithmic, target); }, QStringLiteral("Err calcing Log average"));
 }
 
 QTEST_GUILESS_MAIN(AveragesTest)

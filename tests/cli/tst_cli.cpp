@@ -11,13 +11,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace strativa;
 using strativa::test::TestEnvironment;
@@ -36,8 +43,11 @@ QString cliPath() {
 
 // Runs the tool under a locale that writes numbers with a comma, so every test shows the output
 // does not depend on the user's locale.
-Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {},
+              const std::function<void()>& inChild = {}) {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
@@ -101,6 +111,40 @@ const QMap<QString, QByteArray> literature{
     {"chemicals.csv", "chemical,cas\r\nChloroform,67-66-3\r\n"},
     {"half_life.csv", "chemical,value,unit,comment,ref_key\r\nChloroform,365,Days,,HL1\r\n"}};
 
+// Run in the child: files may grow to bytes only. With die, the tool is killed there, as by a kill
+// in the middle of writing; without, its writes fail as on a full disk.
+std::function<void()> fileSizeLimit(rlim_t bytes, bool die) {
+    return [bytes, die] {
+        const struct rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const struct rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, die ? SIG_DFL : SIG_IGN);
+    };
+}
+
+// Every file of a folder, hidden ones included.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool isPartFileName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\..*\\.strativa-\\d+-[0-9a-z]{6}\\.part$"));
+    return pattern.match(name).hasMatch();
+}
+
+// One line on standard error, naming the file, with nothing of the spreadsheet library's own
+// reports or of temporary names.
+bool isOneLineNaming(const Result& r, const QString& file) {
+    return r.err.count(QLatin1Char('\n')) == 1 && r.err.endsWith(QLatin1Char('\n')) && r.err.contains(file) &&
+           !r.err.contains(QStringLiteral("[ERROR]")) && !r.err.contains(QStringLiteral(".part"));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
 } // namespace
 
 class TestCli final : public QObject {
@@ -149,7 +193,36 @@ class TestCli final : public QObject {
     void fileThatIsNotADatabaseFails();
     void lockedDatabaseFailsAndIsLeftAlone();
 
+    // Numbers in files under a decimal-comma locale.
+    void workbookNumbersIgnoreTheLocale();
+    // Results beyond the range of numbers.
+    void convertBeyondTheRangeIsAnError_data();
+    void convertBeyondTheRangeIsAnError();
+    void averageBeyondTheRangeIsAnError_data();
+    void averageBeyondTheRangeIsAnError();
+    void averageOfLargeValuesWhoseSumOverflows();
+    // Names compare by Unicode case folding.
+    void namesMatchWithUnicodeCaseFolding_data();
+    void namesMatchWithUnicodeCaseFolding();
+    // Temporary files.
+    void killedExportLeavesOneRecognisableFileSweptNextTime_data();
+    void killedExportLeavesOneRecognisableFileSweptNextTime();
+    // Atomic new.
+    void killedNewLeavesNoDatabase();
+    // Lock wait.
+    void writerWaitsForAnotherWriter();
+    // File modes.
+    void exportKeepsTheUmaskAndTheReplacedMode_data();
+    void exportKeepsTheUmaskAndTheReplacedMode();
+    // Messages.
+    void fullDiskDuringExportIsOneLine_data();
+    void fullDiskDuringExportIsOneLine();
+    void damagedDatabaseIsNamed();
+    void readOnlyFolderIsNamed();
+
   private:
+    // A database with rows for the cases above.
+    QString edgeDatabase();
     void exec(Database& db, const QString& sql);
 
     std::unique_ptr<TestEnvironment> env_;
@@ -164,6 +237,16 @@ void TestCli::exec(Database& db, const QString& sql) {
 
 void TestCli::initTestCase() {
     QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath()));
+    // Every test runs under a decimal-comma locale (the test's environment sets de_DE.UTF-8, as
+    // runCli does for the tool): make sure it is installed and in effect.
+    QVERIFY2(std::setlocale(LC_ALL, "") != nullptr, "the locale of the environment is not installed");
+    QVERIFY2(QByteArray(std::localeconv()->decimal_point) == ",",
+             qPrintable(QStringLiteral("the C library's decimal point is '%1', not a comma: is de_DE.UTF-8 "
+                                       "installed and LC_ALL set?")
+                            .arg(QString::fromLocal8Bit(std::localeconv()->decimal_point))));
+    QVERIFY2(QLocale::system().decimalPoint() == QStringLiteral(","),
+             qPrintable(QStringLiteral("QLocale's decimal point is '%1', not a comma")
+                            .arg(QLocale::system().decimalPoint())));
     env_ = std::make_unique<TestEnvironment>();
     fixture_ = env_->copyTemplate(QStringLiteral("fixture.sqlite"));
     Database db(QStringLiteral("fixture"));
@@ -845,7 +928,7 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
               QStringList{"import", "--from", folder}}) {
             const Result r = runCli(arguments + QStringList{"--db", path});
             QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-            QVERIFY2(r.err.contains("locked"), qPrintable(r.err));
+            QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is writing"), qPrintable(r.err));
         }
         lock.exec("ROLLBACK");
         lock.finish();
@@ -854,6 +937,286 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
     QSqlDatabase::removeDatabase("holder");
     QCOMPARE(count(path, "HalfLife"), 0);
     QCOMPARE(count(path, "REFERENCE"), 0);
+}
+
+// ---- numbers in files, whatever the locale ----
+
+void TestCli::workbookNumbersIgnoreTheLocale() {
+    const QString output = env_->filePath("soil-comma.xlsx");
+    const Result r = runCli({"export", "--db", fixture_, "--what", "Soil Properties", "--output", output});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    // Read back in this process, which runs under the comma locale too.
+    const test::XlsxReader sheet(output);
+    QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+    QCOMPARE(sheet.cell("E1").text, QStringLiteral("Value"));
+    QStringList values;
+    for (int row = 2; row <= sheet.lastRow(); ++row) {
+        const test::XlsxReader::Cell cell = sheet.cell(QStringLiteral("E%1").arg(row));
+        QCOMPARE(cell.kind, QStringLiteral("n"));
+        values << cell.text;
+    }
+    QVERIFY2(values.contains("0.35") && values.contains("0.0001"), qPrintable(values.join(' ')));
+    for (const QString& value : values)
+        QVERIFY2(!value.contains(','), qPrintable(value));
+}
+
+// ---- results beyond the range of numbers ----
+
+QString TestCli::edgeDatabase() {
+    const QString path = env_->filePath("edge.sqlite");
+    if (QFileInfo::exists(path))
+        return path;
+    QFile::copy(fixture_, path);
+    Database db(QStringLiteral("edge"));
+    db.setPath(path);
+    db.open();
+    exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (10, 'Huge'), (11, 'Écorce')");
+    exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (10, 'Benzène')");
+    exec(db, "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+             "VALUES (20, 10, 2, 'HC', 1.5e308, 'm/s'), (21, 10, 2, 'HC', 1.5e308, 'm/s'), "
+             "(22, 11, 2, 'HC', 2e-5, 'm/s')");
+    exec(db, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit) VALUES (20, 10, 1, 12, 'Days')");
+    return path;
+}
+
+void TestCli::convertBeyondTheRangeIsAnError_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("large") << QStringList{"1e308", "m/s", "ft/s"};
+    QTest::newRow("large negative") << QStringList{"--", "-1e308", "m/s", "ft/s"};
+}
+
+void TestCli::convertBeyondTheRangeIsAnError() {
+    QFETCH(QStringList, arguments);
+    const Result r = runCli(QStringList{"convert"} + arguments);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains("beyond the range of numbers") && !r.err.contains("INF"), qPrintable(r.err));
+}
+
+void TestCli::averageBeyondTheRangeIsAnError_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::newRow("text") << QStringList{};
+    QTest::newRow("json") << QStringList{"--json"};
+}
+
+// Each value converted into ft/s passes the largest number: no mean, and no "null" that would
+// read as "no rows".
+void TestCli::averageBeyondTheRangeIsAnError() {
+    QFETCH(QStringList, extra);
+    const Result r = runCli(QStringList{"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material",
+                                        "Huge", "--parameter", "HC", "--mean", "arithmetic", "--unit", "ft/s"} +
+                            extra);
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: A value converted into ft/s is too large to be represented, so "
+                                   "no mean can be given.\n"));
+}
+
+void TestCli::averageOfLargeValuesWhoseSumOverflows() {
+    const Result r = runCli({"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material", "Huge",
+                             "--parameter", "HC", "--mean", "arithmetic", "--unit", "m/s", "--json"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    const QJsonObject object = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QVERIFY2(near(object.value("mean").toDouble(), 1.5e308), qPrintable(r.out));
+    QCOMPARE(object.value("used").toInt(), 2);
+}
+
+// ---- names compare by Unicode case folding ----
+
+void TestCli::namesMatchWithUnicodeCaseFolding_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("chemical") << QStringList{"average", "--table", "HalfLife", "--chemical", "BENZÈNE", "--mean",
+                                             "arithmetic", "--unit", "Days"}
+                              << "12\n";
+    QTest::newRow("material") << QStringList{"average", "--table", "SoilParameter", "--material", "écorce",
+                                             "--parameter", "HC", "--mean", "geometric", "--unit", "m/s"}
+                              << "0.00002\n";
+}
+
+void TestCli::namesMatchWithUnicodeCaseFolding() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const Result r = runCli(arguments + QStringList{"--db", edgeDatabase()});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(r.out, expected);
+}
+
+// ---- temporary files ----
+
+void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("leavesPart"); // text goes to an unnamed file, which a kill removes
+    QTest::newRow("xlsx") << "killed.xlsx" << "Half-Life" << true;
+    QTest::newRow("csv") << "killed.csv" << "Reference" << false;
+}
+
+void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime() {
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QFETCH(bool, leavesPart);
+    const QString database = env_->copyTemplate("killed-export.sqlite", true);
+    const QString folder = env_->filePath("killed-" + QFileInfo(name).suffix());
+    QVERIFY(QDir().mkpath(folder));
+    const QString output = QDir(folder).filePath(name);
+
+    const Result killed = runCli({"export", "--db", database, "--what", what, "--output", output}, {},
+                                 fileSizeLimit(4096, true));
+    QVERIFY2(killed.status == -1, qPrintable(describe(killed)));
+    const QStringList left = filesIn(folder);
+    if (leavesPart)
+        QVERIFY2(left.size() == 1 && isPartFileName(left.first()), qPrintable(left.join(", ")));
+    else
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
+
+    const Result r = runCli({"export", "--db", database, "--what", what, "--output", output});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(filesIn(folder), QStringList{name});
+}
+
+// ---- atomic new ----
+
+void TestCli::killedNewLeavesNoDatabase() {
+    const QString folder = env_->filePath("killed-new");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("new.sqlite");
+    const Result killed = runCli({"new", "--db", target, "--default"}, {}, fileSizeLimit(4096, true));
+    QVERIFY2(killed.status == -1, qPrintable(describe(killed)));
+    QVERIFY2(!QFileInfo::exists(target), "a partial database was left at the target");
+
+    const Result r = runCli({"new", "--db", target, "--default"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(filesIn(folder), QStringList{"new.sqlite"});
+    QVERIFY(count(target, "REFERENCE") > 0);
+}
+
+// ---- lock wait ----
+
+// Another program holds the write lock for a moment: the import waits for it instead of failing.
+void TestCli::writerWaitsForAnotherWriter() {
+    const QString path = env_->copyTemplate("busy.sqlite");
+    const QString folder = writeFolder(env_->dir(), "literature-busy", literature);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
+        QVERIFY(lock.exec("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')"));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "de_DE.UTF-8");
+        process.setProcessEnvironment(env);
+        process.start(cliPath(), {"import", "--db", path, "--from", folder});
+        QVERIFY(process.waitForStarted());
+        // Long enough for the tool to read the files and reach its first write.
+        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        QVERIFY(lock.exec("COMMIT"));
+        lock.finish();
+        QVERIFY(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(err));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    QCOMPARE(count(path, "HalfLife"), 1);
+    QCOMPARE(count(path, "MATERIAL"), 1);
+}
+
+// ---- file modes ----
+
+void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("existingMode"); // 0: no file there before
+    QTest::addColumn<int>("expected");
+    for (const char* suffix : {"xlsx", "csv", "json"}) {
+        QTest::addRow("new %s", suffix) << QStringLiteral("mode-new.%1").arg(suffix) << 0 << 0640;
+        QTest::addRow("replaced %s", suffix) << QStringLiteral("mode-old.%1").arg(suffix) << 0600 << 0600;
+    }
+}
+
+void TestCli::exportKeepsTheUmaskAndTheReplacedMode() {
+    QFETCH(QString, name);
+    QFETCH(int, existingMode);
+    QFETCH(int, expected);
+    const QString output = env_->filePath(name);
+    QFile::remove(output);
+    if (existingMode != 0) {
+        QFile old(output);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(output).constData(), mode_t(existingMode)) == 0);
+    }
+    const Result r = runCli({"export", "--db", fixture_, "--what", "Reference", "--output", output}, {},
+                            [] { ::umask(027); });
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(QString::number(modeOf(output), 8), QString::number(expected, 8));
+}
+
+// ---- messages ----
+
+void TestCli::fullDiskDuringExportIsOneLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << "full.xlsx";
+    QTest::newRow("csv") << "full.csv";
+}
+
+void TestCli::fullDiskDuringExportIsOneLine() {
+    QFETCH(QString, name);
+    const QString database = env_->copyTemplate("full-disk.sqlite", true);
+    const QString folder = env_->filePath("full-" + QFileInfo(name).suffix());
+    QVERIFY(QDir().mkpath(folder));
+    const QString output = QDir(folder).filePath(name);
+    const Result r = runCli({"export", "--db", database, "--what", "Reference", "--output", output}, {},
+                            fileSizeLimit(4096, false));
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(isOneLineNaming(r, output), qPrintable(r.err));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: Cannot write %1: the file would be larger than this system allows.\n")
+                        .arg(output));
+    QCOMPARE(filesIn(folder), QStringList());
+}
+
+void TestCli::damagedDatabaseIsNamed() {
+    const QString path = env_->copyTemplate("damaged.sqlite", true);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096 * 3));
+        file.write(QByteArray(4096 * 40, '\xff'));
+    }
+    const Result r = runCli({"export", "--db", path, "--what", "Reference", "--output", "-", "--format", "csv"});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: The database %1 is damaged and cannot be read (database disk "
+                                   "image is malformed).\n")
+                        .arg(path));
+}
+
+// The database file is writable, its folder is not: the engine cannot make its journal there.
+void TestCli::readOnlyFolderIsNamed() {
+    const QString folder = env_->filePath("read-only");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath("data.sqlite");
+    QVERIFY(QFile::copy(env_->copyTemplate("read-only-source.sqlite"), path));
+    const QString literatureFolder = writeFolder(env_->dir(), "literature-read-only", literature);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    // The superuser may write anywhere: run the tool as an ordinary user then.
+    std::function<void()> asUser;
+    if (::geteuid() == 0) {
+        QVERIFY(::chmod(QFile::encodeName(env_->dir()).constData(), 0755) == 0);
+        asUser = [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        };
+    }
+    const Result r = runCli({"import", "--db", path, "--from", literatureFolder}, {}, asUser);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: The database %1 cannot be changed: its folder %2 is read-only, "
+                                   "and changes need a journal file there.\n")
+                        .arg(path, folder));
+    QCOMPARE(count(path, "HalfLife"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

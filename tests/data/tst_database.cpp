@@ -19,6 +19,10 @@ private slots:
     void missingPathIsNeverCreated();
     void pathCannotChangeWhileOpen();
     void namesMatchWithoutLetterCase();
+    void namesMatchByUnicodeCaseFolding_data();
+    void namesMatchByUnicodeCaseFolding();
+    void likeFoldsCaseAndKeepsItsWildcards_data();
+    void likeFoldsCaseAndKeepsItsWildcards();
     void catalogueRowsInUseCannotBeDeleted_data();
     void catalogueRowsInUseCannotBeDeleted();
     void copyToMakesAConsistentCopy();
@@ -101,6 +105,70 @@ void DatabaseTest::namesMatchWithoutLetterCase()
     QCOMPARE(query.value(0).toInt(), 1);
     QCOMPARE(db.columnName("material", "COD_MATERIAL"), QString("Cod_Material"));
     QCOMPARE(db.columnName("referenceX", "x"), QString());
+}
+
+// One rule for every name comparison of the engine: Unicode case folding, as the program's own
+// comparisons (QString's case-insensitive compare, toCaseFolded) do.
+void DatabaseTest::namesMatchByUnicodeCaseFolding_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("accented capital") << "Benzène" << "BENZÈNE" << true;
+    QTest::newRow("accented first letter") << "Écorce de pin" << "écorce DE PIN" << true;
+    QTest::newRow("Greek") << "δ-Hexachlorocyclohexane" << "Δ-HEXACHLOROCYCLOHEXANE" << true;
+    QTest::newRow("ligature") << "Æther" << "æTHER" << true;
+    QTest::newRow("ASCII as before") << "Fine Sand" << "FINE SAND" << true;
+    QTest::newRow("accent is not case") << "Benzène" << "Benzene" << false;
+    QTest::newRow("longer name") << "Benzène" << "Benzènes" << false;
+}
+
+void DatabaseTest::namesMatchByUnicodeCaseFolding()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    QFETCH(bool, matches);
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (?, ?)", {4, stored});
+    QCOMPARE(LookupCode(db, "Chemical", asked, "CHEMICAL"), matches ? 4 : -1);
+    QCOMPARE(RecordExists(db, "Chemical", asked, "CHEMICAL"), matches);
+    QCOMPARE(QString::compare(stored, asked, Qt::CaseInsensitive) == 0, matches);
+}
+
+void DatabaseTest::likeFoldsCaseAndKeepsItsWildcards_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("prefix") << "ÉTUDE%" << QStringList{"Étude de terrain", "étude en laboratoire"};
+    QTest::newRow("one character") << "benz_ne%" << QStringList{"Benzène, 1990"};
+    QTest::newRow("escaped percent") << "50\\%%" << QStringList{"50% of the values"};
+    QTest::newRow("escaped underscore") << "a\\_b" << QStringList{"a_b"};
+    QTest::newRow("inside") << "%TERRAIN%" << QStringList{"Étude de terrain"};
+    QTest::newRow("no match") << "Ecorce%" << QStringList{};
+}
+
+void DatabaseTest::likeFoldsCaseAndKeepsItsWildcards()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, found);
+    test::TestEnvironment env;
+    Database db;
+    db.setPath(env.copyTemplate());
+    int id = 0;
+    for (const char* text : {"Étude de terrain", "étude en laboratoire", "Benzène, 1990", "50% of the values",
+                             "500 values", "a_b", "axb", "Écorce"})
+        ExecuteSql(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, 'SP')",
+                   {++id, QString::fromUtf8(text)});
+    QSqlQuery query(db.connection());
+    QVERIFY(query.prepare("SELECT Reference FROM REFERENCE WHERE Reference LIKE ? ESCAPE '\\' ORDER BY ReferenceID"));
+    query.addBindValue(pattern);
+    QVERIFY(query.exec());
+    QStringList actual;
+    while (query.next())
+        actual << query.value(0).toString();
+    QCOMPARE(actual, found);
 }
 
 void DatabaseTest::catalogueRowsInUseCannotBeDeleted_data()

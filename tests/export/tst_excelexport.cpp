@@ -9,8 +9,11 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
+#include <clocale>
 #include <limits>
+#include <unistd.h>
 
 using namespace strativa;
 using test::XlsxReader;
@@ -102,6 +105,8 @@ private slots:
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void currentRowStaysPut();
+    void numbersIgnoreTheDecimalCommaLocale();
+    void stalePartFilesAreSweptNextTime();
 };
 
 void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
@@ -487,6 +492,7 @@ void ExcelExportTest::failedWriteLeavesNothing()
     QVERIFY(f.opened.isEmpty());
     QVERIFY(!QFileInfo::exists(path + ".part"));
     QVERIFY(filesUnder(f.env.dir()).filter(".xlsx").isEmpty());
+    QVERIFY2(filesUnder(f.env.dir()).filter(".part").isEmpty(), qPrintable(filesUnder(f.env.dir()).join(", ")));
 }
 
 void ExcelExportTest::currentRowStaysPut()
@@ -497,6 +503,51 @@ void ExcelExportTest::currentRowStaysPut()
     QVERIFY(!f.exportOnce().isEmpty());
     QCOMPARE(f.probe.currentRow(), 1);
     QCOMPARE(scrolled.count(), 0);
+}
+
+// The test runs under de_DE.UTF-8 (see the CMake file), where the C library writes "2,5".
+void ExcelExportTest::numbersIgnoreTheDecimalCommaLocale()
+{
+    QVERIFY2(QByteArray(std::localeconv()->decimal_point) == ",",
+             "the C library's decimal point is not a comma: is de_DE.UTF-8 installed and LC_ALL set?");
+    QVERIFY2(QLocale::system().decimalPoint() == QStringLiteral(","), "QLocale's decimal point is not a comma");
+    ProbeFixture f;
+    const QString path = f.exportOnce();
+    XlsxReader book(path);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.cell("B2").kind, QStringLiteral("n"));
+    QCOMPARE(book.cell("B2").text, QStringLiteral("2.5"));
+    // The locale of the program is left as it was.
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+}
+
+// A part file of a process that has ended goes at the next export into its folder; those of
+// running processes and other files stay.
+void ExcelExportTest::stalePartFilesAreSweptNextTime()
+{
+    ProbeFixture f;
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString stale = QStringLiteral(".chosen.xlsx.strativa-%1-ab12cd.part").arg(deadPid);
+    const QString running = QStringLiteral(".chosen.xlsx.strativa-%1-ab12cd.part").arg(qint64(::getpid()));
+    const QString other = QStringLiteral(".notes.part");
+    for (const QString& name : {stale, running, other}) {
+        QFile file(f.env.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TExcelExport exporter;
+    f.setUp(exporter);
+    exporter.setOutputPath(f.env.filePath("chosen.xlsx"));
+    exporter.setExcelVisible(false);
+    QVERIFY(exporter.Export());
+    exporter.Detach();
+    QVERIFY(!QFileInfo::exists(f.env.filePath(stale)));
+    QVERIFY(QFileInfo::exists(f.env.filePath(running)));
+    QVERIFY(QFileInfo::exists(f.env.filePath(other)));
+    QVERIFY(QFileInfo::exists(f.env.filePath("chosen.xlsx")));
 }
 
 QTEST_GUILESS_MAIN(ExcelExportTest)

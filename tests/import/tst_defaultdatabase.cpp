@@ -33,6 +33,8 @@ class DefaultDatabaseTest final : public QObject {
   private slots:
     void holdsTheShippedLiterature_data();
     void holdsTheShippedLiterature();
+    void countsOfTheDefaultData_data();
+    void countsOfTheDefaultData();
     void sandConductivityAverageLiesInItsPublishedRange_data();
     void sandConductivityAverageLiesInItsPublishedRange();
 };
@@ -67,6 +69,49 @@ void DefaultDatabaseTest::holdsTheShippedLiterature() {
     Database db(QStringLiteral("default-db"));
     db.setPath(env.copyTemplate(QStringLiteral("full.sqlite"), true));
     QCOMPARE(rowCount(db, table), int(shippedRows(file).size()));
+}
+
+// The figures of the shipped data set, so that rows lost or doubled on the way from the CSV files
+// to the template show up.
+void DefaultDatabaseTest::countsOfTheDefaultData_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("references") << "SELECT COUNT(*) FROM REFERENCE" << 54;
+    QTest::newRow("materials") << "SELECT COUNT(*) FROM MATERIAL" << 61;
+    QTest::newRow("chemicals") << "SELECT COUNT(*) FROM CHEMICAL" << 73;
+    QTest::newRow("soil properties") << "SELECT COUNT(*) FROM SoilParameter" << 121;
+    QTest::newRow("adsorption") << "SELECT COUNT(*) FROM Adsorption" << 139;
+    QTest::newRow("dispersivity") << "SELECT COUNT(*) FROM Dispersity" << 43;
+    QTest::newRow("half-life") << "SELECT COUNT(*) FROM HalfLife" << 72;
+    QTest::newRow("drinking water") << "SELECT COUNT(*) FROM DrinkingWaterStandard" << 99;
+    QTest::newRow("chemical properties") << "SELECT COUNT(*) FROM PriorityPollutants" << 46;
+    QTest::newRow("chemical property references") << "SELECT COUNT(*) FROM EPA_REF" << 63;
+    QTest::newRow("Koc rows") << "SELECT COUNT(*) FROM Adsorption INNER JOIN MATERIAL ON Cod_Material = MaterialId "
+                                 "WHERE Material = 'Organic carbon (Koc)'"
+                              << 27;
+    QTest::newRow("organics with a Koc")
+        << "SELECT COUNT(DISTINCT ChemicalId) FROM Adsorption INNER JOIN MATERIAL ON Cod_Material = MaterialId "
+           "WHERE Material = 'Organic carbon (Koc)'"
+        << 22;
+    QTest::newRow("EU parametric values")
+        << "SELECT COUNT(*) FROM DrinkingWaterStandard WHERE MaximumContaminantLevelStandardType = "
+           "'Parametric value (EU)'"
+        << 7;
+    QTest::newRow("every property row has a reference")
+        << "SELECT COUNT(*) FROM PriorityPollutants WHERE EPAPriorityPollutantsID NOT IN "
+           "(SELECT EPAPriorityPollutantsID FROM EPA_REF)"
+        << 0;
+}
+
+void DefaultDatabaseTest::countsOfTheDefaultData() {
+    QFETCH(QString, query);
+    QFETCH(int, expected);
+    TestEnvironment env;
+    Database db(QStringLiteral("default-db"));
+    db.setPath(env.copyTemplate(QStringLiteral("full.sqlite"), true));
+    QSqlQuery count(db.connection());
+    QVERIFY2(count.exec(query) && count.next(), qPrintable(query));
+    QCOMPARE(count.value(0).toInt(), expected);
 }
 
 void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange_data() {

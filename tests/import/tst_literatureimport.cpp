@@ -71,6 +71,7 @@ class LiteratureImportTest final : public QObject {
     void secondImportAddsOnlyWhatChanged();
     void identicalRowsInOneFileAreAllKept();
     void unitsAreStoredAsTheWindowsWriteThem();
+    void namesMatchTheDatabaseByUnicodeCaseFolding();
 };
 
 void LiteratureImportTest::shippedDataLandsRowForRow_data() {
@@ -371,10 +372,20 @@ void LiteratureImportTest::invalidInputStoresNothing_data() {
                         QByteArray("material,distance,distance_unit,dispersivity,"
                                    "dispersivity_unit,comment,ref_key\r\nSand,eight,m,50,cm,,DI1\r\n")}}
         << QStringLiteral("dispersivity.csv, line 2, column \"distance\": \"eight\" %1").arg(notANumber);
-    QTest::newRow("number too large")
-        << QVariantMap{{"half_life.csv",
-                        QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,1e999,Days,,HL1\r\n")}}
-        << QStringLiteral("half_life.csv, line 2, column \"value\": \"1e999\" %1").arg(notANumber);
+    // Values a double cannot hold, and the texts of non-finite ones, are refused at their cell.
+    const QString beyondRange = QStringLiteral("is beyond the range of numbers that can be stored (from about "
+                                               "2.2e-308 to 1.8e308 in size, or 0)");
+    const QString notFinite = QStringLiteral("is not a finite number; write the value itself");
+    const QList<QPair<QString, QString>> outOfRange{
+        {"1e999", beyondRange}, {"-1e999", beyondRange}, {"1e-400", beyondRange},
+        {"inf", notFinite},     {"-inf", notFinite}, {"nan", notFinite}};
+    for (const auto& [text, problem] : outOfRange) {
+        QTest::addRow("number %s", qPrintable(text))
+            << QVariantMap{{"half_life.csv", QStringLiteral("chemical,value,unit,comment,ref_key\r\nBenzene,%1,Days,,HL1\r\n")
+                                                 .arg(text)
+                                                 .toUtf8()}}
+            << QStringLiteral("half_life.csv, line 2, column \"value\": \"%1\" %2").arg(text, problem);
+    }
     QTest::newRow("missing number")
         << QVariantMap{{"drinking_water.csv",
                         QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
@@ -643,6 +654,33 @@ void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem() {
              (QStringList{"ug/L", "ng/L"}));
     QCOMPARE(texts("SELECT DensityUnit || ' ' || SolubilityUnit FROM PriorityPollutants"),
              QStringList{"g/cm3 mg/L"});
+}
+
+// "BENZÈNE" in the files is the database's "Benzène": listed in chemicals.csv it adds no second
+// chemical, and a value file may name it without listing it.
+void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    exec(db, QStringLiteral("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (7, 'Benzène')"));
+    exec(db, QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (3, 'Écorce')"));
+    const QVariantMap files{
+        {"references.csv", QByteArray("ref_key,citation,type\r\nHL1,Half-life source,HL\r\nAD1,Ads,AD\r\n")},
+        {"chemicals.csv", QByteArray("chemical\r\nBENZÈNE\r\n")},
+        {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\nBENZÈNE,365,Days,,HL1\r\n")},
+        {"adsorption.csv", QByteArray("chemical,material,value,unit,comment,ref_key\r\n"
+                                      "benzène,ÉCORCE,3,L/kg,,AD1\r\n")}};
+    const ImportSummary summary = importLiterature(db, writeFolder(env.dir(), QStringLiteral("folded"), files));
+    QCOMPARE(summary.chemicals, 0);
+    QCOMPARE(summary.halfLives, 1);
+    QCOMPARE(summary.adsorption, 1);
+    QCOMPARE(rowCount(db, QStringLiteral("CHEMICAL")), 1);
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT ChemicalId FROM HalfLife")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 7);
+    QVERIFY(query.exec(QStringLiteral("SELECT ChemicalId, MaterialId FROM Adsorption")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 7);
+    QCOMPARE(query.value(1).toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(LiteratureImportTest)

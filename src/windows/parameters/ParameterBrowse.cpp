@@ -7,11 +7,13 @@
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
 #include "calc/Averages.h"
+#include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 
 #include <QCloseEvent>
@@ -46,7 +48,7 @@ void TfrmParameterBase::reportError(const QString& message)
             return;
         offlineMessage = message;
     }
-    context_.prompter.error(this, message);
+    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message));
 }
 
 QWidget* TfrmParameterBase::frame()
@@ -250,6 +252,9 @@ void TfrmParameterBase::RefreshAverage()
     try {
         auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;
         result = average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
+    } catch (const ResultOverflow& e) {
+        reportError(e.message());
+        return;
     } catch (const Error& e) {
         reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
         return;
@@ -290,7 +295,12 @@ void TfrmParameterBase::RefreshConversion()
     QString unit;
     conversionSource(&value, &unit);
     try {
-        edtConversion->setText(formatGeneral(ConvertUnit(value, unit, cboConversion->currentText())));
+        const double converted = ConvertUnit(value, unit, cboConversion->currentText());
+        if (!std::isfinite(converted)) {
+            edtConversion->clear();
+            throw ResultOverflow(QStringLiteral("The converted value is too large to be represented as a number."));
+        }
+        edtConversion->setText(formatGeneral(converted));
     } catch (const Error& e) {
         reportError(e.message());
     }

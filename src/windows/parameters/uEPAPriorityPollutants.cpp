@@ -11,6 +11,7 @@
 #include "data/DatasetModel.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/WriteTransaction.h"
 #include "windows/catalogues/uReference.h"
 
 #include <QAction>
@@ -497,7 +498,7 @@ void TfrmEPAPriorityPollutants::SavePendingLinks(int rowId)
 {
     Database& database = context().database;
     QSqlDatabase connection = database.connection();
-    const bool transaction = connection.transaction();
+    const bool transaction = beginWriteTransaction(connection);
     try {
         for (int id : std::as_const(linksToRemove_))
             DeleteWhere(database, kReferenceId, id, kLinkTable, kRowId, rowId);
@@ -544,7 +545,7 @@ void TfrmEPAPriorityPollutants::deleteItemRows(int itemId)
 {
     Database& database = context().database;
     QSqlDatabase connection = database.connection();
-    const bool transaction = connection.transaction();
+    const bool transaction = beginWriteTransaction(connection);
     try {
         ExecuteSql(database,
                    QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "

@@ -121,6 +121,7 @@ void EditorTest::duplicateNamesAreRefused_data()
     QTest::newRow("new, same name") << "btnNew" << "Sand";
     QTest::newRow("new, other letter case") << "btnNew" << "SAND";
     QTest::newRow("rename to another entry") << "btnEdit" << "Sand";
+    QTest::newRow("new, other letter case beyond ASCII") << "btnNew" << "ÉCORCE DE PIN";
 }
 
 void EditorTest::duplicateNamesAreRefused()
@@ -129,6 +130,7 @@ void EditorTest::duplicateNamesAreRefused()
     QFETCH(QString, name);
     f_->addMaterial("Clay");
     f_->addMaterial("Sand");
+    f_->addMaterial("écorce de pin");
     auto editor = open("Material");
     editor->findChild<QToolButton*>(command)->click();
     editor->edtSearch->setText(name);
@@ -137,7 +139,8 @@ void EditorTest::duplicateNamesAreRefused()
              QStringList{"The Material informed can not be included because it already exists."});
     QVERIFY(editor->isEditing());
     QVERIFY(editor->DAOqryEditor->isEditing());
-    QCOMPARE(f_->column("SELECT Material FROM MATERIAL ORDER BY Cod_Material"), (QStringList{"Clay", "Sand"}));
+    QCOMPARE(f_->column("SELECT Material FROM MATERIAL ORDER BY Cod_Material"),
+             (QStringList{"Clay", "Sand", "écorce de pin"}));
 }
 
 void EditorTest::renamesAreAccepted_data()

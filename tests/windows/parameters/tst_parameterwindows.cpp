@@ -132,6 +132,7 @@ private slots:
     void dispersivityConversion();
     void dispersivitySaveChecksInOrder_data();
     void dispersivitySaveChecksInOrder();
+    void resultsBeyondTheRangeAreMessagesNotInf();
 
 private:
     static void windows();
@@ -884,6 +885,28 @@ void TestParameterWindows::dispersivitySaveChecksInOrder()
     QCOMPARE(prompter_.texts(Kind::Warning), QStringList{message});
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(count("SELECT COUNT(*) FROM Dispersity"), 1);
+}
+
+// 1e306 years are more days than a number holds: the average and the conversion say so instead
+// of showing INF.
+void TestParameterWindows::resultsBeyondTheRangeAreMessagesNotInf()
+{
+    const WindowCase c = caseOf(Window::HalfLife);
+    addItem(c, 1, "Benzene");
+    addRow(c, 1, 1e306, "Years", addReference("Smith 1990", "HL"));
+    auto* w = open(Window::HalfLife);
+    QCOMPARE(child<QComboBox>(w, "cboUnitConversion")->currentText(), QString("Days"));
+    QCOMPARE(child<QLineEdit>(w, "edtAverage")->text(), QString());
+    QVERIFY2(prompter_.texts(Kind::Error).contains(
+                 "A value converted into Days is too large to be represented, so no mean can be given."),
+             qPrintable(prompter_.allTexts().join('\n')));
+
+    prompter_.clear();
+    auto* conversion = child<QComboBox>(w, "cboConversion");
+    conversion->setCurrentIndex(conversion->findText("Days"));
+    QCOMPARE(child<QLineEdit>(w, "edtConversion")->text(), QString());
+    QVERIFY2(prompter_.texts(Kind::Error).contains("The converted value is too large to be represented as a number."),
+             qPrintable(prompter_.allTexts().join('\n')));
 }
 
 QTEST_MAIN(TestParameterWindows)
