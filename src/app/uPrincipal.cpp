@@ -29,7 +29,7 @@
 
 namespace strativa {
 
-TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent)
+TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString& databaseFile)
     : QMainWindow(parent), context_{DAODatabaseEB, prompter, layout_},
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
@@ -48,7 +48,8 @@ TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent)
     buildToolBar();
     buildStatusBar();
 
-    startupConnect();
+    if (databaseFile.isEmpty() || !openDatabaseFile(databaseFile))
+        startupConnect();
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -282,6 +283,14 @@ void TfrmPrincipal::RefreshConnectionState()
     Elements1->menuAction()->setEnabled(connected);
     setWindowTitle(connected ? QStringLiteral("Strativa - ") + QDir::toNativeSeparators(DAODatabaseEB.path())
                              : QStringLiteral("Strativa - No database connected"));
+    // A file of a newer version opened read-only, or an older one upgraded: said once.
+    const QString notice = DAODatabaseEB.takeOpenNotice();
+    if (connected && !notice.isEmpty()) {
+        if (DAODatabaseEB.isReadOnly())
+            context_.prompter.warn(this, notice, QStringLiteral("Strativa"));
+        else
+            context_.prompter.inform(this, notice, QStringLiteral("Strativa"));
+    }
 }
 
 void TfrmPrincipal::CloseAllChildren()

@@ -96,6 +96,9 @@ void openDatabase(Database& db, const QString& path) {
         throw UsageError(QStringLiteral("%1 is not a file.").arg(path));
     db.setPath(info.absoluteFilePath());
     db.open();
+    const QString notice = db.takeOpenNotice();
+    if (!notice.isEmpty())
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), notice));
 }
 
 QString pickChoice(const QString& text, const QStringList& choices, const QString& what) {
