@@ -160,13 +160,21 @@ void InstallTest::databaseFilesAreRecognisedByTheirHeader()
 {
     const QString updateMime = tool(QStringLiteral("update-mime-database"));
     QVERIFY(!updateMime.isEmpty());
-    const QString mimeDir = QDir(prefix_).filePath(QStringLiteral("share/mime"));
-    const Run update = run(updateMime, {"-V", mimeDir});
+    // The system's MIME database rebuilt with our definition added, as installing the package
+    // does (dpkg runs update-mime-database over /usr/share/mime/packages).
+    const QString share = tmp_.filePath(QStringLiteral("mime-share"));
+    const QString mimeDir = share + QStringLiteral("/mime");
+    QVERIFY(QDir().mkpath(mimeDir + QStringLiteral("/packages")));
+    for (const QFileInfo& system : QDir(QStringLiteral("/usr/share/mime/packages")).entryInfoList({"*.xml"}, QDir::Files))
+        QVERIFY(QFile::copy(system.filePath(), mimeDir + QStringLiteral("/packages/") + system.fileName()));
+    QVERIFY(QFile::copy(QDir(prefix_).filePath("share/mime/packages/" + kAppId + ".xml"),
+                        mimeDir + QStringLiteral("/packages/") + kAppId + QStringLiteral(".xml")));
+    const Run update = run(updateMime, {mimeDir});
     QVERIFY2(update.status == 0 && !update.err.contains("rror"), qPrintable(describe("update-mime-database", update)));
     QVERIFY(QFileInfo::exists(QDir(mimeDir).filePath(QStringLiteral("application/x-strativa-database.xml"))));
 
-    // The desktop's MIME database with ours added, as a file manager sees it.
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(QDir(prefix_).filePath(QStringLiteral("share"))) + ":/usr/share");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(share));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(share));
     QMimeDatabase mime;
     const QMimeType type = mime.mimeTypeForName(QStringLiteral("application/x-strativa-database"));
     QVERIFY2(type.isValid(), "the database type is not known");
