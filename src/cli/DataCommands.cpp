@@ -199,6 +199,8 @@ int runList(const QStringList& arguments) {
     QList<QPair<int, QString>> materials{{selection.key.itemId, QString()}};
     if (everyMaterial)
         materials = materialsOfChemical(db, selection.key.secondItemId, line.value(QStringLiteral("like")));
+    if (materials.isEmpty())
+        materials << qMakePair(0, QString()); // no rows, but the headings
 
     QList<ListColumn> columns;
     QStringList headings;
