@@ -75,6 +75,7 @@ private slots:
     void textFitsTheWidthWithShortReferences();
     void layoutOptionsAreChecked_data();
     void layoutOptionsAreChecked();
+    void importReportsEveryErrorOnItsOwnLine();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -390,6 +391,40 @@ void CliNamesTest::layoutOptionsAreChecked()
     arguments.insert(2, db_);
     const Result r = runCli(arguments);
     QVERIFY2(r.status == 2 && r.out.isEmpty() && r.err.contains(message), qPrintable(describe(r)));
+}
+
+void CliNamesTest::importReportsEveryErrorOnItsOwnLine()
+{
+    const QString target = env_->copyTemplate(QStringLiteral("import.sqlite"));
+    const QString folder = env_->filePath(QStringLiteral("bad-literature"));
+    QVERIFY(QDir().mkpath(folder));
+    const QList<QPair<QString, QByteArray>> files{
+        {"references.csv", "ref_key,citation,type\nHL1,Book,HL\n"},
+        {"chemicals.csv", "chemical\nBenzene\n"},
+        {"half_life.csv", "chemical,value,unit,ref_key\nBenzene,abc,Days,HL1\nBenzene,3,Weeks,HL1\n"},
+        {"drinking_water.csv", "chemical,value,unit,ref_key\nBenzene,1,mg/L,XX\n"}};
+    for (const auto& [name, content] : files) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const Result r = runCli({"import", "--db", target, "--from", folder});
+    QVERIFY2(r.status == 2 && r.out.isEmpty(), qPrintable(describe(r)));
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith("strativa-cli: half_life.csv, line 2, column \"value\""), qPrintable(r.err));
+    QVERIFY2(lines.at(1).startsWith("strativa-cli: half_life.csv, line 3, column \"unit\""), qPrintable(r.err));
+    QVERIFY2(lines.at(2).startsWith("strativa-cli: drinking_water.csv, line 2, column \"ref_key\""), qPrintable(r.err));
+    // Nothing stored, not even the valid references and chemicals.
+    const Result items = runCli({"items", "--db", target, "--table", "Half-Life", "--format", "csv"});
+    QCOMPARE(items.out, QStringLiteral("Chemical,Rows\n"));
+    Database db(QStringLiteral("check"));
+    db.setPath(target);
+    db.open();
+    QSqlQuery count(db.connection());
+    QVERIFY(count.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM REFERENCE) + (SELECT COUNT(*) FROM CHEMICAL)")));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(CliNamesTest)
