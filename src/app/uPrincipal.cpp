@@ -421,8 +421,16 @@ void TfrmPrincipal::helpTopics()
         showError(QStringLiteral("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    BusyCursor busy;
-    urlOpener_(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    bool opened = false;
+    {
+        BusyCursor busy;
+        opened = urlOpener_(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    }
+    // Without a browser the command would otherwise seem to do nothing.
+    if (!opened)
+        showError(QStringLiteral("No web browser could be started to show the help file \"%1\". Open it in a "
+                                 "browser yourself, or set a default browser for your desktop.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 void TfrmPrincipal::helpAbout()
