@@ -15,8 +15,7 @@ namespace strativa::cli {
 
 namespace {
 
-int idOf(Database& db, ItemKind kind, const QString& name)
-{
+int idOf(Database& db, ItemKind kind, const QString& name) {
     const ItemCatalogue& catalogue = catalogueOf(kind);
     const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
     return id >= 0 ? id : itemByCasOrSuggest(db, kind, name);
@@ -24,8 +23,7 @@ int idOf(Database& db, ItemKind kind, const QString& name)
 
 } // namespace
 
-int runItems(const QStringList& arguments)
-{
+int runItems(const QStringList& arguments) {
     CommandLine line(
         QStringLiteral("items"), QStringLiteral("--db FILE --table TABLE [--like TEXT] [--format FORMAT]"),
         QStringLiteral("Lists the materials or chemicals that have rows in a table, as the window's list "
@@ -44,8 +42,9 @@ int runItems(const QStringList& arguments)
                         QStringLiteral("Adsorption: the materials of this chemical (name or CAS number)."));
     line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
                         QStringLiteral("Adsorption: the chemicals on this material."));
-    line.addValueOption(QStringLiteral("parameter"), QStringLiteral("CODE"),
-                        QStringLiteral("Soil Properties: count the rows of one property only (HC, PO, SY, SS)."));
+    line.addValueOption(
+        QStringLiteral("parameter"), QStringLiteral("CODE"),
+        QStringLiteral("Soil Properties: count the rows of one property only (HC, PO, SY, SS)."));
     line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
                         QStringLiteral("text (aligned columns, the default), csv or json."));
     if (!line.parse(arguments))
@@ -101,12 +100,14 @@ int runItems(const QStringList& arguments)
     }
 
     Dataset items(db);
-    items.setSql({QStringLiteral("SELECT %1.%2, COUNT(*) AS RowCount").arg(catalogue.table, catalogue.nameColumn),
-                  QStringLiteral("FROM %1 INNER JOIN %2 ON %1.%3 = %2.%4")
-                      .arg(catalogue.table, table.table, catalogue.codeColumn, keyColumn),
-                  where,
-                  QStringLiteral("GROUP BY %1.%2, %1.%3").arg(catalogue.table, catalogue.codeColumn, catalogue.nameColumn),
-                  QStringLiteral("ORDER BY %1.%2").arg(catalogue.table, catalogue.nameColumn)});
+    items.setSql(
+        {QStringLiteral("SELECT %1.%2, COUNT(*) AS RowCount").arg(catalogue.table, catalogue.nameColumn),
+         QStringLiteral("FROM %1 INNER JOIN %2 ON %1.%3 = %2.%4")
+             .arg(catalogue.table, table.table, catalogue.codeColumn, keyColumn),
+         where,
+         QStringLiteral("GROUP BY %1.%2, %1.%3")
+             .arg(catalogue.table, catalogue.codeColumn, catalogue.nameColumn),
+         QStringLiteral("ORDER BY %1.%2").arg(catalogue.table, catalogue.nameColumn)});
     if (bound.isValid())
         items.addBindValue(bound);
     items.open();

@@ -42,6 +42,7 @@ int terminalWidth();
 // Cuts the cells of the columns named in shrinkable (longest first, never below their heading or
 // 10 characters) so that the aligned text of headings and rows fits into width characters;
 // a cut cell ends in "…". width 0 leaves everything whole.
-void fitColumns(const QStringList& headings, QList<QVariantList>& rows, const QStringList& shrinkable, int width);
+void fitColumns(const QStringList& headings, QList<QVariantList>& rows, const QStringList& shrinkable,
+                int width);
 
 } // namespace strativa::cli

@@ -26,13 +26,13 @@ struct Result {
     QString err;
 };
 
-Result runCli(const QStringList& arguments)
-{
+Result runCli(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     process.setProcessEnvironment(env);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")), arguments);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")),
+                  arguments);
     Result result;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -45,20 +45,20 @@ Result runCli(const QStringList& arguments)
     return result;
 }
 
-QString describe(const Result& r)
-{
+QString describe(const Result& r) {
     return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(r.status).arg(r.out, r.err);
 }
 
 const QString kLongCitation = QStringLiteral(
     "Domenico, P.A., and Schwartz, F.W., 1990, Physical and Chemical Hydrogeology: New York, John Wiley & "
-    "Sons, 824 p. Chapter 3, table of representative values of hydraulic conductivity for various rock types");
+    "Sons, 824 p. Chapter 3, table of representative values of hydraulic conductivity for various rock "
+    "types");
 
 } // namespace
 
 class CliNamesTest final : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
 
     void tablesByTitleOrStoredName_data();
@@ -77,13 +77,12 @@ private slots:
     void layoutOptionsAreChecked();
     void importReportsEveryErrorOnItsOwnLine();
 
-private:
+  private:
     std::unique_ptr<TestEnvironment> env_;
     QString db_;
 };
 
-void CliNamesTest::initTestCase()
-{
+void CliNamesTest::initTestCase() {
     env_ = std::make_unique<TestEnvironment>();
     db_ = env_->copyTemplate(QStringLiteral("names.sqlite"));
     Database db(QStringLiteral("fixture"));
@@ -96,13 +95,17 @@ void CliNamesTest::initTestCase()
         "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand'), (2, 'Clay'), (3, 'Silty clay'), "
         "(4, 'Gravel')",
         "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Handbook, 1990', 'HL'), "
-        "(2, '" + kLongCitation + "', 'SP'), (3, 'Sorption data', 'AD'), (4, 'Standards', 'DW'), "
-        "(5, 'Properties', 'PP')",
-        "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, BestEstimateUnit) "
+        "(2, '" +
+            kLongCitation +
+            "', 'SP'), (3, 'Sorption data', 'AD'), (4, 'Standards', 'DW'), "
+            "(5, 'Properties', 'PP')",
+        "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+        "BestEstimateUnit) "
         "VALUES (1, 1, 1, 2, 'Years'), (2, 1, 1, 6, 'Month'), (3, 2, 1, 5, 'Days')",
         "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
         "Comments) VALUES (1, 1, 2, 'HC', 1e-4, 'm/s', 'lower end of the published range for clean medium "
-        "sand; unconsolidated deposits'), (2, 1, 2, 'PO', 0.3, NULL, NULL), (3, 2, 2, 'HC', 1e-9, 'm/s', NULL)",
+        "sand; unconsolidated deposits'), (2, 1, 2, 'PO', 0.3, NULL, NULL), (3, 2, 2, 'HC', 1e-9, 'm/s', "
+        "NULL)",
         "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
         "BestEstimateUnit) VALUES (1, 3, 2, 3, 100, 'L/kg'), (2, 3, 2, 3, 300, 'L/kg'), (3, 3, 3, 3, 50, "
         "'ml/g'), (4, 3, 1, 3, 5, 'L/kg'), (5, 1, 1, 3, 2, 'ml/g')",
@@ -120,8 +123,7 @@ void CliNamesTest::initTestCase()
 
 // ---- one set of table names ----
 
-void CliNamesTest::tablesByTitleOrStoredName_data()
-{
+void CliNamesTest::tablesByTitleOrStoredName_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     const QStringList list{"list", "--format", "csv", "--chemical", "Benzene", "--table"};
@@ -129,11 +131,11 @@ void CliNamesTest::tablesByTitleOrStoredName_data()
     QTest::newRow("title in another case, no hyphen") << list + QStringList{"half life"} << "Id,Value,Unit";
     QTest::newRow("stored name") << list + QStringList{"HalfLife"} << "Id,Value,Unit";
     QTest::newRow("stored name in lower case") << list + QStringList{"halflife"} << "Id,Value,Unit";
-    QTest::newRow("drinking water standard")
-        << list + QStringList{"drinking water standard"} << "Id,Value,Unit,MaximumContaminantLevelStandardType";
+    QTest::newRow("drinking water standard") << list + QStringList{"drinking water standard"}
+                                             << "Id,Value,Unit,MaximumContaminantLevelStandardType";
     QTest::newRow("soil properties for average")
-        << QStringList{"average", "--table", "Soil Properties", "--material", "sand", "--parameter", "PO",
-                       "--mean", "arithmetic"}
+        << QStringList{"average",     "--table", "Soil Properties", "--material", "sand",
+                       "--parameter", "PO",      "--mean",          "arithmetic"}
         << "0.3\n";
     QTest::newRow("dispersivity as stored, for items")
         << QStringList{"items", "--table", "Dispersity"} << "Material  Rows\n";
@@ -148,8 +150,7 @@ void CliNamesTest::tablesByTitleOrStoredName_data()
         << QStringList{"export", "--table", "half-life", "--output", "-", "--format", "json"} << "[\n  {";
 }
 
-void CliNamesTest::tablesByTitleOrStoredName()
-{
+void CliNamesTest::tablesByTitleOrStoredName() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     arguments.insert(1, QStringLiteral("--db"));
@@ -161,8 +162,7 @@ void CliNamesTest::tablesByTitleOrStoredName()
 
 // ---- items ----
 
-void CliNamesTest::itemsListsNamesWithCounts_data()
-{
+void CliNamesTest::itemsListsNamesWithCounts_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("chemicals of a table, by name")
@@ -172,9 +172,11 @@ void CliNamesTest::itemsListsNamesWithCounts_data()
     QTest::newRow("materials of soil properties")
         << QStringList{"--table", "soil properties", "--format", "csv"} << "Material,Rows\nClay,1\nSand,2\n";
     QTest::newRow("one soil property")
-        << QStringList{"--table", "SoilParameter", "--parameter", "po", "--format", "csv"} << "Material,Rows\nSand,1\n";
+        << QStringList{"--table", "SoilParameter", "--parameter", "po", "--format", "csv"}
+        << "Material,Rows\nSand,1\n";
     QTest::newRow("like filters names in any case")
-        << QStringList{"--table", "half-life", "--like", "TOLU", "--format", "csv"} << "Chemical,Rows\nToluene,1\n";
+        << QStringList{"--table", "half-life", "--like", "TOLU", "--format", "csv"}
+        << "Chemical,Rows\nToluene,1\n";
     QTest::newRow("adsorption lists chemicals")
         << QStringList{"--table", "Adsorption", "--format", "csv"} << "Chemical,Rows\nBenzene,1\nLead,4\n";
     QTest::newRow("adsorption: the materials of a chemical")
@@ -186,12 +188,12 @@ void CliNamesTest::itemsListsNamesWithCounts_data()
     QTest::newRow("adsorption: the chemicals on a material")
         << QStringList{"--table", "Adsorption", "--material", "Sand", "--format", "csv"}
         << "Chemical,Rows\nBenzene,1\nLead,1\n";
-    QTest::newRow("nothing matches") << QStringList{"--table", "Half-Life", "--like", "xyz", "--format", "json"}
+    QTest::newRow("nothing matches") << QStringList{"--table", "Half-Life", "--like",
+                                                    "xyz",     "--format",  "json"}
                                      << "[]\n";
 }
 
-void CliNamesTest::itemsListsNamesWithCounts()
-{
+void CliNamesTest::itemsListsNamesWithCounts() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(QStringList{"items", "--db", db_} + arguments);
@@ -201,8 +203,7 @@ void CliNamesTest::itemsListsNamesWithCounts()
 
 // ---- list: every material of a chemical ----
 
-void CliNamesTest::listOfAChemicalOnEveryMaterial_data()
-{
+void CliNamesTest::listOfAChemicalOnEveryMaterial_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("every material, by material name then row")
@@ -212,20 +213,18 @@ void CliNamesTest::listOfAChemicalOnEveryMaterial_data()
            "Clay,2,300,L/kg,,Sorption data\n"
            "Sand,4,5,L/kg,,Sorption data\n"
            "Silty clay,3,50,ml/g,,Sorption data\n";
-    QTest::newRow("the materials like clay")
-        << QStringList{"--chemical", "lead", "--like", "CLAY"}
-        << "Material,Id,Value,Unit,Comments,Reference\n"
-           "Clay,1,100,L/kg,,Sorption data\n"
-           "Clay,2,300,L/kg,,Sorption data\n"
-           "Silty clay,3,50,ml/g,,Sorption data\n";
+    QTest::newRow("the materials like clay") << QStringList{"--chemical", "lead", "--like", "CLAY"}
+                                             << "Material,Id,Value,Unit,Comments,Reference\n"
+                                                "Clay,1,100,L/kg,,Sorption data\n"
+                                                "Clay,2,300,L/kg,,Sorption data\n"
+                                                "Silty clay,3,50,ml/g,,Sorption data\n";
     QTest::newRow("a chemical without adsorption rows")
         << QStringList{"--chemical", "Toluene"} << "Material,Id,Value,Unit,Comments,Reference\n";
     QTest::newRow("one pair as before") << QStringList{"--chemical", "Lead", "--material", "Sand"}
                                         << "Id,Value,Unit,Comments,Reference\n4,5,L/kg,,Sorption data\n";
 }
 
-void CliNamesTest::listOfAChemicalOnEveryMaterial()
-{
+void CliNamesTest::listOfAChemicalOnEveryMaterial() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r =
@@ -236,8 +235,7 @@ void CliNamesTest::listOfAChemicalOnEveryMaterial()
 
 // ---- names that are not quite right ----
 
-void CliNamesTest::misspeltNamesSuggestTheClosest_data()
-{
+void CliNamesTest::misspeltNamesSuggestTheClosest_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("a letter missing")
@@ -252,26 +250,22 @@ void CliNamesTest::misspeltNamesSuggestTheClosest_data()
     QTest::newRow("names that begin with what was typed")
         << QStringList{"list", "--table", "Half-Life", "--chemical", "benz"}
         << "strativa-cli: No chemical named 'benz'. Did you mean 'Benzene' or 'Benzo(a)pyrene'?\n";
-    QTest::newRow("a material")
-        << QStringList{"list", "--table", "Dispersivity", "--material", "Gravl"}
-        << "strativa-cli: No material named 'Gravl'. Did you mean 'Gravel'?\n";
-    QTest::newRow("nothing close")
-        << QStringList{"list", "--table", "Half-Life", "--chemical", "Mercury"}
-        << "strativa-cli: No chemical named 'Mercury'.\n";
-    QTest::newRow("in items too")
-        << QStringList{"items", "--table", "Adsorption", "--chemical", "Led"}
-        << "strativa-cli: No chemical named 'Led'. Did you mean 'Lead'?\n";
+    QTest::newRow("a material") << QStringList{"list", "--table", "Dispersivity", "--material", "Gravl"}
+                                << "strativa-cli: No material named 'Gravl'. Did you mean 'Gravel'?\n";
+    QTest::newRow("nothing close") << QStringList{"list", "--table", "Half-Life", "--chemical", "Mercury"}
+                                   << "strativa-cli: No chemical named 'Mercury'.\n";
+    QTest::newRow("in items too") << QStringList{"items", "--table", "Adsorption", "--chemical", "Led"}
+                                  << "strativa-cli: No chemical named 'Led'. Did you mean 'Lead'?\n";
     QTest::newRow("a table")
         << QStringList{"items", "--table", "Dispersivty"}
         << "strativa-cli: Unknown table 'Dispersivty' (one of: Soil Properties, Adsorption, Dispersivity, "
            "Half-Life, Drinking Water Standard, Chemical Properties). Did you mean 'Dispersivity'?\n";
-    QTest::newRow("an export")
-        << QStringList{"export", "--what", "Referense", "--output", "-", "--format", "csv"}
-        << "Did you mean 'Reference'?\n";
+    QTest::newRow("an export") << QStringList{"export", "--what",   "Referense", "--output",
+                                              "-",      "--format", "csv"}
+                               << "Did you mean 'Reference'?\n";
 }
 
-void CliNamesTest::misspeltNamesSuggestTheClosest()
-{
+void CliNamesTest::misspeltNamesSuggestTheClosest() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     arguments.insert(1, QStringLiteral("--db"));
@@ -283,29 +277,31 @@ void CliNamesTest::misspeltNamesSuggestTheClosest()
 
 // ---- CAS numbers ----
 
-void CliNamesTest::chemicalsByCasNumber_data()
-{
+void CliNamesTest::chemicalsByCasNumber_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("expected"); // stdout, or the end of stderr when status is not 0
-    QTest::newRow("list by CAS") << QStringList{"list", "--table", "Half-Life", "--chemical", "71-43-2", "--format", "csv"}
-                                 << 0 << "Id,Value,Unit,Comments,Reference\n1,2,Years,,\"Handbook, 1990\"\n"
-                                         "2,6,Month,,\"Handbook, 1990\"\n";
-    QTest::newRow("average by CAS") << QStringList{"average", "--table", "Half-Life", "--chemical", "71-43-2",
-                                                   "--mean", "arithmetic", "--unit", "Days"}
+    QTest::newRow("list by CAS") << QStringList{"list",    "--table",  "Half-Life", "--chemical",
+                                                "71-43-2", "--format", "csv"}
+                                 << 0
+                                 << "Id,Value,Unit,Comments,Reference\n1,2,Years,,\"Handbook, 1990\"\n"
+                                    "2,6,Month,,\"Handbook, 1990\"\n";
+    QTest::newRow("average by CAS") << QStringList{"average",    "--table", "Half-Life",
+                                                   "--chemical", "71-43-2", "--mean",
+                                                   "arithmetic", "--unit",  "Days"}
                                     << 0 << "455\n";
-    QTest::newRow("items by CAS") << QStringList{"items", "--table", "Adsorption", "--chemical", " 71-43-2 ",
-                                                 "--format", "csv"}
+    QTest::newRow("items by CAS") << QStringList{"items",     "--table",  "Adsorption", "--chemical",
+                                                 " 71-43-2 ", "--format", "csv"}
                                   << 0 << "Material,Rows\nSand,1\n";
-    QTest::newRow("CAS nobody has") << QStringList{"list", "--table", "Half-Life", "--chemical", "50-00-0"} << 2
-                                    << "No chemical has the CAS number 50-00-0 in its Chemical Properties rows.\n";
+    QTest::newRow("CAS nobody has")
+        << QStringList{"list", "--table", "Half-Life", "--chemical", "50-00-0"} << 2
+        << "No chemical has the CAS number 50-00-0 in its Chemical Properties rows.\n";
     QTest::newRow("CAS of two chemicals")
         << QStringList{"list", "--table", "Half-Life", "--chemical", "79-01-6"} << 2
         << "The CAS number 79-01-6 is recorded for 2 chemicals; name the chemical.\n";
 }
 
-void CliNamesTest::chemicalsByCasNumber()
-{
+void CliNamesTest::chemicalsByCasNumber() {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, expected);
@@ -323,8 +319,7 @@ void CliNamesTest::chemicalsByCasNumber()
 
 // ---- lines that fit ----
 
-void CliNamesTest::textFitsTheWidthWithShortReferences_data()
-{
+void CliNamesTest::textFitsTheWidthWithShortReferences_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("width"); // 0: no limit
     QTest::addColumn<QStringList>("contains");
@@ -332,25 +327,27 @@ void CliNamesTest::textFitsTheWidthWithShortReferences_data()
     const QStringList hc{"--table", "Soil Properties", "--material", "Sand", "--parameter", "HC"};
     QTest::newRow("short references, whole lines when not a terminal")
         << hc << 0
-        << QStringList{"Domenico et al. 1990", "lower end of the published range for clean medium sand; unconsolidated deposits"}
+        << QStringList{"Domenico et al. 1990",
+                       "lower end of the published range for clean medium sand; unconsolidated deposits"}
         << QStringList{"John Wiley"};
     QTest::newRow("60 characters") << hc + QStringList{"--width", "60"} << 60
-                                   << QStringList{"Id  Value   Unit  Comments", "1   0.0001  m/s   lower end", "…"}
+                                   << QStringList{"Id  Value   Unit  Comments", "1   0.0001  m/s   lower end",
+                                                  "…"}
                                    << QStringList{"John Wiley"};
-    QTest::newRow("whole citations with --long") << hc + QStringList{"--long"} << 0
-                                                 << QStringList{kLongCitation, "unconsolidated deposits"}
-                                                 << QStringList{"…", "et al."};
+    QTest::newRow("whole citations with --long")
+        << hc + QStringList{"--long"} << 0 << QStringList{kLongCitation, "unconsolidated deposits"}
+        << QStringList{"…", "et al."};
     QTest::newRow("a citation without comma or year stays whole")
         << QStringList{"--table", "Adsorption", "--chemical", "Lead", "--width", "52"} << 52
-        << QStringList{"Material    Id  Value  Unit  Comments  Reference", "Silty clay  3   50     ml/g            Sorption data"}
+        << QStringList{"Material    Id  Value  Unit  Comments  Reference",
+                       "Silty clay  3   50     ml/g            Sorption data"}
         << QStringList{"…"};
     QTest::newRow("author and year of a short citation")
         << QStringList{"--table", "Half-Life", "--chemical", "Toluene"} << 0
         << QStringList{"3   5      Days            Handbook 1990"} << QStringList{};
 }
 
-void CliNamesTest::textFitsTheWidthWithShortReferences()
-{
+void CliNamesTest::textFitsTheWidthWithShortReferences() {
     QFETCH(QStringList, arguments);
     QFETCH(int, width);
     QFETCH(QStringList, contains);
@@ -359,7 +356,8 @@ void CliNamesTest::textFitsTheWidthWithShortReferences()
     QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(describe(r)));
     for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (width > 0)
-            QVERIFY2(line.size() <= width, qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
+            QVERIFY2(line.size() <= width,
+                     qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
     }
     for (const QString& text : contains)
         QVERIFY2(r.out.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + r.out));
@@ -367,24 +365,24 @@ void CliNamesTest::textFitsTheWidthWithShortReferences()
         QVERIFY2(!r.out.contains(text), qPrintable(text + QStringLiteral(" in:\n") + r.out));
 }
 
-void CliNamesTest::layoutOptionsAreChecked_data()
-{
+void CliNamesTest::layoutOptionsAreChecked_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     const QStringList hl{"list", "--table", "Half-Life", "--chemical", "Benzene"};
     QTest::newRow("width not a number") << hl + QStringList{"--width", "wide"} << "--width needs a number";
     QTest::newRow("negative width") << hl + QStringList{"--width", "-5"} << "--width needs a number";
     QTest::newRow("width and long") << hl + QStringList{"--width", "80", "--long"} << "not both";
-    QTest::newRow("width for csv") << hl + QStringList{"--width", "80", "--format", "csv"} << "for the text format";
-    QTest::newRow("like on a one-item table") << hl + QStringList{"--like", "x"} << "--like is for Adsorption";
+    QTest::newRow("width for csv") << hl + QStringList{"--width", "80", "--format", "csv"}
+                                   << "for the text format";
+    QTest::newRow("like on a one-item table")
+        << hl + QStringList{"--like", "x"} << "--like is for Adsorption";
     QTest::newRow("items: chemical on a material table")
         << QStringList{"items", "--table", "Dispersivity", "--chemical", "Lead"} << "for Adsorption only";
     QTest::newRow("items: parameter off soil properties")
         << QStringList{"items", "--table", "Half-Life", "--parameter", "HC"} << "for Soil Properties only";
 }
 
-void CliNamesTest::layoutOptionsAreChecked()
-{
+void CliNamesTest::layoutOptionsAreChecked() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     arguments.insert(1, QStringLiteral("--db"));
@@ -393,8 +391,7 @@ void CliNamesTest::layoutOptionsAreChecked()
     QVERIFY2(r.status == 2 && r.out.isEmpty() && r.err.contains(message), qPrintable(describe(r)));
 }
 
-void CliNamesTest::importReportsEveryErrorOnItsOwnLine()
-{
+void CliNamesTest::importReportsEveryErrorOnItsOwnLine() {
     const QString target = env_->copyTemplate(QStringLiteral("import.sqlite"));
     const QString folder = env_->filePath(QStringLiteral("bad-literature"));
     QVERIFY(QDir().mkpath(folder));
@@ -412,9 +409,12 @@ void CliNamesTest::importReportsEveryErrorOnItsOwnLine()
     QVERIFY2(r.status == 2 && r.out.isEmpty(), qPrintable(describe(r)));
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines.at(0).startsWith("strativa-cli: half_life.csv, line 2, column \"value\""), qPrintable(r.err));
-    QVERIFY2(lines.at(1).startsWith("strativa-cli: half_life.csv, line 3, column \"unit\""), qPrintable(r.err));
-    QVERIFY2(lines.at(2).startsWith("strativa-cli: drinking_water.csv, line 2, column \"ref_key\""), qPrintable(r.err));
+    QVERIFY2(lines.at(0).startsWith("strativa-cli: half_life.csv, line 2, column \"value\""),
+             qPrintable(r.err));
+    QVERIFY2(lines.at(1).startsWith("strativa-cli: half_life.csv, line 3, column \"unit\""),
+             qPrintable(r.err));
+    QVERIFY2(lines.at(2).startsWith("strativa-cli: drinking_water.csv, line 2, column \"ref_key\""),
+             qPrintable(r.err));
     // Nothing stored, not even the valid references and chemicals.
     const Result items = runCli({"items", "--db", target, "--table", "Half-Life", "--format", "csv"});
     QCOMPARE(items.out, QStringLiteral("Chemical,Rows\n"));
@@ -422,7 +422,8 @@ void CliNamesTest::importReportsEveryErrorOnItsOwnLine()
     db.setPath(target);
     db.open();
     QSqlQuery count(db.connection());
-    QVERIFY(count.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM REFERENCE) + (SELECT COUNT(*) FROM CHEMICAL)")));
+    QVERIFY(count.exec(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM REFERENCE) + (SELECT COUNT(*) FROM CHEMICAL)")));
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 0);
 }

@@ -22,8 +22,7 @@ struct Header {
     quint32 applicationId = 0;
 };
 
-Header headerOf(const QString& path)
-{
+Header headerOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -38,8 +37,7 @@ Header headerOf(const QString& path)
 }
 
 // Runs statements on a file with a connection of its own, as another program would.
-QString runRaw(const QString& path, const QStringList& statements)
-{
+QString runRaw(const QString& path, const QStringList& statements) {
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
@@ -62,8 +60,7 @@ QString runRaw(const QString& path, const QStringList& statements)
     return failure;
 }
 
-int materialCount(Database& db)
-{
+int materialCount(Database& db) {
     QSqlQuery query(db.connection());
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM MATERIAL")) || !query.next())
         return -1;
@@ -74,7 +71,7 @@ int materialCount(Database& db)
 
 class SchemaVersionTest final : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void newDatabasesAreStamped_data();
     void newDatabasesAreStamped();
     void newerVersionIsOpenedReadOnly();
@@ -83,22 +80,21 @@ private slots:
     void otherApplicationsFilesAreRefused();
 };
 
-void SchemaVersionTest::newDatabasesAreStamped_data()
-{
+void SchemaVersionTest::newDatabasesAreStamped_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("empty template") << QStringLiteral("dbgwempty.dll");
     QTest::newRow("full template") << QStringLiteral("dbgwfull.dll");
     QTest::newRow("made from the schema") << QString();
 }
 
-void SchemaVersionTest::newDatabasesAreStamped()
-{
+void SchemaVersionTest::newDatabasesAreStamped() {
     QFETCH(QString, source);
     test::TestEnvironment env;
     QString path;
     if (source.isEmpty()) {
         path = env.filePath(QStringLiteral("fresh.sqlite"));
-        QFile schema(QDir(test::TestEnvironment::sourceDir()).filePath(QStringLiteral("src/data/schema.sql")));
+        QFile schema(
+            QDir(test::TestEnvironment::sourceDir()).filePath(QStringLiteral("src/data/schema.sql")));
         QVERIFY2(schema.open(QIODevice::ReadOnly), qPrintable(schema.fileName()));
         Database::createFromSchema(path, QString::fromUtf8(schema.readAll()));
     } else {
@@ -113,8 +109,7 @@ void SchemaVersionTest::newDatabasesAreStamped()
     QCOMPARE(file.read(72).mid(68, 4), QByteArray("STRV"));
 }
 
-void SchemaVersionTest::newerVersionIsOpenedReadOnly()
-{
+void SchemaVersionTest::newerVersionIsOpenedReadOnly() {
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
     QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)}), QString());
@@ -127,19 +122,21 @@ void SchemaVersionTest::newerVersionIsOpenedReadOnly()
     db.setPath(path);
     db.open();
     QVERIFY(db.isReadOnly());
-    QCOMPARE(db.takeOpenNotice(),
-             QStringLiteral("The database %1 was made by a newer version of Strativa (schema version %2; this "
-                            "version knows up to %3). It is opened read-only: nothing can be changed in it "
-                            "until Strativa is updated.")
-                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
-                 .arg(kSchemaVersion + 1)
-                 .arg(kSchemaVersion));
+    QCOMPARE(
+        db.takeOpenNotice(),
+        QStringLiteral("The database %1 was made by a newer version of Strativa (schema version %2; this "
+                       "version knows up to %3). It is opened read-only: nothing can be changed in it "
+                       "until Strativa is updated.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+            .arg(kSchemaVersion + 1)
+            .arg(kSchemaVersion));
     QCOMPARE(db.takeOpenNotice(), QString()); // said once
     QCOMPARE(materialCount(db), 0);           // reading works
 
     QSqlQuery insert(db.connection());
     QVERIFY(!insert.exec(QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")));
-    QVERIFY2(insert.lastError().text().contains(QStringLiteral("readonly")), qPrintable(insert.lastError().text()));
+    QVERIFY2(insert.lastError().text().contains(QStringLiteral("readonly")),
+             qPrintable(insert.lastError().text()));
     db.close();
 
     QFile after(path);
@@ -148,25 +145,26 @@ void SchemaVersionTest::newerVersionIsOpenedReadOnly()
     QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*backup*")}, QDir::Files), QStringList());
 }
 
-void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
-{
+void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside() {
     test::TestEnvironment env;
     const QString path = env.copyTemplate(QStringLiteral("site.sqlite"));
     // A file from before the numbers were kept, holding data of its own.
-    QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA application_id = 0"), QStringLiteral("PRAGMA user_version = 0"),
-                           QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")}),
-             QString());
+    QCOMPARE(
+        runRaw(path, {QStringLiteral("PRAGMA application_id = 0"), QStringLiteral("PRAGMA user_version = 0"),
+                      QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")}),
+        QString());
 
     Database db;
     db.setPath(path);
     db.open();
     QVERIFY(!db.isReadOnly());
     const QString backup = env.filePath(QStringLiteral("site-backup-v0.sqlite"));
-    QCOMPARE(db.takeOpenNotice(),
-             QStringLiteral("The database %1 was upgraded to schema version %2; the file as it was is kept in %3.")
-                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
-                 .arg(kSchemaVersion)
-                 .arg(QDir::toNativeSeparators(backup)));
+    QCOMPARE(
+        db.takeOpenNotice(),
+        QStringLiteral("The database %1 was upgraded to schema version %2; the file as it was is kept in %3.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+            .arg(kSchemaVersion)
+            .arg(QDir::toNativeSeparators(backup)));
     QCOMPARE(materialCount(db), 1);
     QSqlQuery insert(db.connection());
     QVERIFY2(insert.exec(QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (2, 'Clay')")),
@@ -180,7 +178,8 @@ void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
     QVERIFY2(QFileInfo::exists(backup), qPrintable(backup));
     QCOMPARE(headerOf(backup).userVersion, 0u);
     QCOMPARE(headerOf(backup).applicationId, 0u);
-    QCOMPARE(runRaw(backup, {QStringLiteral("SELECT Material FROM MATERIAL WHERE Cod_Material = 1")}), QString());
+    QCOMPARE(runRaw(backup, {QStringLiteral("SELECT Material FROM MATERIAL WHERE Cod_Material = 1")}),
+             QString());
 
     // Opened again: current, nothing more to say, no second backup.
     db.open();
@@ -191,8 +190,7 @@ void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
              QStringList{QStringLiteral("site-backup-v0.sqlite")});
 }
 
-void SchemaVersionTest::backupNeverReplacesAFile()
-{
+void SchemaVersionTest::backupNeverReplacesAFile() {
     test::TestEnvironment env;
     const QString path = env.filePath(QStringLiteral("site.sqlite"));
     QFile taken(env.filePath(QStringLiteral("site-backup-v0.sqlite")));
@@ -204,11 +202,11 @@ void SchemaVersionTest::backupNeverReplacesAFile()
              env.filePath(QStringLiteral("plain-backup-v3")));
 }
 
-void SchemaVersionTest::otherApplicationsFilesAreRefused()
-{
+void SchemaVersionTest::otherApplicationsFilesAreRefused() {
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
-    QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA application_id = 1234"), QStringLiteral("PRAGMA user_version = 0")}),
+    QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA application_id = 1234"),
+                           QStringLiteral("PRAGMA user_version = 0")}),
              QString());
     Database db;
     db.setPath(path);

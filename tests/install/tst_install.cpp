@@ -18,8 +18,7 @@ struct Run {
 };
 
 Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {},
-        int timeoutMs = 300000)
-{
+        int timeoutMs = 300000) {
     QProcess process;
     if (!env.isEmpty())
         process.setProcessEnvironment(env);
@@ -41,14 +40,12 @@ Run run(const QString& program, const QStringList& arguments, const QProcessEnvi
     return result;
 }
 
-QString describe(const QString& what, const Run& r)
-{
+QString describe(const QString& what, const Run& r) {
     return QStringLiteral("%1: status %2\nstdout: %3\nstderr: %4").arg(what).arg(r.status).arg(r.out, r.err);
 }
 
 // The environment of a user shell: no test overrides of where the program looks for its files.
-QProcessEnvironment cleanEnvironment()
-{
+QProcessEnvironment cleanEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("STRATIVA_TEMPLATE_DIR"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -61,7 +58,7 @@ const QString kAppId = QStringLiteral("com.corvane.Strativa");
 
 class InstallTest final : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void installsEveryDesktopFile_data();
     void installsEveryDesktopFile();
@@ -73,15 +70,14 @@ private slots:
     void installedProgramsStart();
     void debianPackageHoldsTheProgramAndRuns();
 
-private:
+  private:
     QString tool(const QString& name);
 
     QTemporaryDir tmp_;
     QString prefix_;
 };
 
-QString InstallTest::tool(const QString& name)
-{
+QString InstallTest::tool(const QString& name) {
     // The validators are part of the set-up (scripts/setup.sh); a missing one is a failure.
     const QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty())
@@ -89,8 +85,7 @@ QString InstallTest::tool(const QString& name)
     return path;
 }
 
-void InstallTest::initTestCase()
-{
+void InstallTest::initTestCase() {
     QVERIFY(tmp_.isValid());
     prefix_ = tmp_.filePath(QStringLiteral("prefix"));
     const Run install =
@@ -98,8 +93,7 @@ void InstallTest::initTestCase()
     QVERIFY2(install.status == 0, qPrintable(describe("cmake --install", install)));
 }
 
-void InstallTest::installsEveryDesktopFile_data()
-{
+void InstallTest::installsEveryDesktopFile_data() {
     QTest::addColumn<QString>("file");
     for (const char* file :
          {"bin/strativa", "bin/strativa-cli", "share/applications/com.corvane.Strativa.desktop",
@@ -114,8 +108,7 @@ void InstallTest::installsEveryDesktopFile_data()
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
-void InstallTest::installsEveryDesktopFile()
-{
+void InstallTest::installsEveryDesktopFile() {
     QFETCH(QString, file);
     const QFileInfo info(QDir(prefix_).filePath(file));
     QVERIFY2(info.isFile() && info.size() > 0, qPrintable(info.filePath()));
@@ -127,8 +120,7 @@ void InstallTest::installsEveryDesktopFile()
     }
 }
 
-void InstallTest::desktopEntryAndMetainfoPassTheirValidators()
-{
+void InstallTest::desktopEntryAndMetainfoPassTheirValidators() {
     const QString desktopValidate = tool(QStringLiteral("desktop-file-validate"));
     const QString appstream = tool(QStringLiteral("appstreamcli"));
     QVERIFY(!desktopValidate.isEmpty());
@@ -136,7 +128,8 @@ void InstallTest::desktopEntryAndMetainfoPassTheirValidators()
 
     const QString entry = QDir(prefix_).filePath("share/applications/" + kAppId + ".desktop");
     const Run desktop = run(desktopValidate, {entry});
-    QVERIFY2(desktop.status == 0 && !desktop.out.contains("error"), qPrintable(describe("desktop-file-validate", desktop)));
+    QVERIFY2(desktop.status == 0 && !desktop.out.contains("error"),
+             qPrintable(describe("desktop-file-validate", desktop)));
 
     const QString metainfo = QDir(prefix_).filePath("share/metainfo/" + kAppId + ".metainfo.xml");
     const Run meta = run(appstream, {"validate", "--no-net", metainfo});
@@ -156,8 +149,7 @@ void InstallTest::desktopEntryAndMetainfoPassTheirValidators()
     QVERIFY(desktopText.contains("\nIcon=com.corvane.Strativa\n"));
 }
 
-void InstallTest::databaseFilesAreRecognisedByTheirHeader()
-{
+void InstallTest::databaseFilesAreRecognisedByTheirHeader() {
     const QString updateMime = tool(QStringLiteral("update-mime-database"));
     QVERIFY(!updateMime.isEmpty());
     // The system's MIME database rebuilt with our definition added, as installing the package
@@ -165,12 +157,14 @@ void InstallTest::databaseFilesAreRecognisedByTheirHeader()
     const QString share = tmp_.filePath(QStringLiteral("mime-share"));
     const QString mimeDir = share + QStringLiteral("/mime");
     QVERIFY(QDir().mkpath(mimeDir + QStringLiteral("/packages")));
-    for (const QFileInfo& system : QDir(QStringLiteral("/usr/share/mime/packages")).entryInfoList({"*.xml"}, QDir::Files))
+    for (const QFileInfo& system :
+         QDir(QStringLiteral("/usr/share/mime/packages")).entryInfoList({"*.xml"}, QDir::Files))
         QVERIFY(QFile::copy(system.filePath(), mimeDir + QStringLiteral("/packages/") + system.fileName()));
     QVERIFY(QFile::copy(QDir(prefix_).filePath("share/mime/packages/" + kAppId + ".xml"),
                         mimeDir + QStringLiteral("/packages/") + kAppId + QStringLiteral(".xml")));
     const Run update = run(updateMime, {mimeDir});
-    QVERIFY2(update.status == 0 && !update.err.contains("rror"), qPrintable(describe("update-mime-database", update)));
+    QVERIFY2(update.status == 0 && !update.err.contains("rror"),
+             qPrintable(describe("update-mime-database", update)));
     QVERIFY(QFileInfo::exists(QDir(mimeDir).filePath(QStringLiteral("application/x-strativa-database.xml"))));
 
     qputenv("XDG_DATA_DIRS", QFile::encodeName(share));
@@ -201,18 +195,17 @@ void InstallTest::databaseFilesAreRecognisedByTheirHeader()
     QCOMPARE(mime.mimeTypeForFile(plain).name(), QStringLiteral("application/vnd.sqlite3"));
 }
 
-void InstallTest::manPagesRender_data()
-{
+void InstallTest::manPagesRender_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("strativa") << "strativa" << QStringList{"strativa - reference database", "[FILE]", "strativa-cli(1)"};
+    QTest::newRow("strativa") << "strativa"
+                              << QStringList{"strativa - reference database", "[FILE]", "strativa-cli(1)"};
     QTest::newRow("strativa-cli") << "strativa-cli"
-                                  << QStringList{"items --db", "--like", "--width", "--long", "Half-Life",
-                                                 "EXIT STATUS", "EXAMPLES"};
+                                  << QStringList{"items --db", "--like",      "--width", "--long",
+                                                 "Half-Life",  "EXIT STATUS", "EXAMPLES"};
 }
 
-void InstallTest::manPagesRender()
-{
+void InstallTest::manPagesRender() {
     QFETCH(QString, page);
     QFETCH(QStringList, mentions);
     const QString man = tool(QStringLiteral("man"));
@@ -220,9 +213,9 @@ void InstallTest::manPagesRender()
     QProcessEnvironment env = cleanEnvironment();
     env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
     env.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
-    const Run r = run(man, {"--warnings", "-P", "cat", "-l",
-                            QDir(prefix_).filePath("share/man/man1/" + page + ".1.gz")},
-                      env);
+    const Run r = run(
+        man, {"--warnings", "-P", "cat", "-l", QDir(prefix_).filePath("share/man/man1/" + page + ".1.gz")},
+        env);
     QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(describe("man -l", r)));
     // Plain text: no overstrike sequences in what is compared.
     QString text = r.out;
@@ -230,12 +223,13 @@ void InstallTest::manPagesRender()
     text.replace(QChar(0x2010), QLatin1Char('-')).replace(QChar(0x2212), QLatin1Char('-'));
     for (const QString& mention : mentions)
         QVERIFY2(text.contains(mention), qPrintable(mention + QStringLiteral(" not in:\n") + text));
-    QVERIFY2(text.contains(QStringLiteral("Strativa " STRATIVA_VERSION)), "the page does not carry the version");
+    QVERIFY2(text.contains(QStringLiteral("Strativa " STRATIVA_VERSION)),
+             "the page does not carry the version");
 }
 
-void InstallTest::completionSourcesAndCompletes()
-{
-    const QString completion = QDir(prefix_).filePath(QStringLiteral("share/bash-completion/completions/strativa-cli"));
+void InstallTest::completionSourcesAndCompletes() {
+    const QString completion =
+        QDir(prefix_).filePath(QStringLiteral("share/bash-completion/completions/strativa-cli"));
     QProcessEnvironment env = cleanEnvironment();
     env.insert(QStringLiteral("PATH"), QDir(prefix_).filePath(QStringLiteral("bin")) + QLatin1Char(':') +
                                            env.value(QStringLiteral("PATH")));
@@ -262,11 +256,11 @@ offer strativa-cli average --mean geo
                                "strativa-cli convert 1 U.S => U.S.gal/day/ft2",
                                "strativa-cli average --mean geo => geometric"};
     for (const QString& line : expected)
-        QVERIFY2(r.out.contains(line + QLatin1Char('\n')), qPrintable(line + QStringLiteral(" not in:\n") + r.out));
+        QVERIFY2(r.out.contains(line + QLatin1Char('\n')),
+                 qPrintable(line + QStringLiteral(" not in:\n") + r.out));
 }
 
-void InstallTest::installedProgramsStart()
-{
+void InstallTest::installedProgramsStart() {
     const QProcessEnvironment env = cleanEnvironment();
     const Run cli = run(QDir(prefix_).filePath(QStringLiteral("bin/strativa-cli")), {"--version"}, env);
     QVERIFY2(cli.status == 0, qPrintable(describe("strativa-cli", cli)));
@@ -280,15 +274,15 @@ void InstallTest::installedProgramsStart()
     QCOMPARE(gui.out, QStringLiteral("strativa " STRATIVA_VERSION "\n"));
 }
 
-void InstallTest::debianPackageHoldsTheProgramAndRuns()
-{
+void InstallTest::debianPackageHoldsTheProgramAndRuns() {
     const QString dpkgDeb = tool(QStringLiteral("dpkg-deb"));
     QVERIFY(!dpkgDeb.isEmpty());
     QVERIFY(!tool(QStringLiteral("dpkg-shlibdeps")).isEmpty());
     const QString out = tmp_.filePath(QStringLiteral("package"));
-    const Run cpack = run(QStringLiteral(STRATIVA_CPACK),
-                          {"-G", "DEB", "-B", out, "--config", QStringLiteral(STRATIVA_BUILD_DIR "/CPackConfig.cmake")},
-                          cleanEnvironment(), 600000);
+    const Run cpack =
+        run(QStringLiteral(STRATIVA_CPACK),
+            {"-G", "DEB", "-B", out, "--config", QStringLiteral(STRATIVA_BUILD_DIR "/CPackConfig.cmake")},
+            cleanEnvironment(), 600000);
     QVERIFY2(cpack.status == 0, qPrintable(describe("cpack", cpack)));
     const QString deb = QDir(out).filePath(QStringLiteral("strativa_" STRATIVA_VERSION "_amd64.deb"));
     QVERIFY2(QFileInfo::exists(deb), qPrintable(cpack.out));
@@ -296,20 +290,26 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns()
     const Run contents = run(dpkgDeb, {"--contents", deb});
     QVERIFY2(contents.status == 0, qPrintable(describe("dpkg-deb --contents", contents)));
     for (const char* path :
-         {"./usr/bin/strativa\n", "./usr/bin/strativa-cli\n", "./usr/share/applications/com.corvane.Strativa.desktop\n",
+         {"./usr/bin/strativa\n", "./usr/bin/strativa-cli\n",
+          "./usr/share/applications/com.corvane.Strativa.desktop\n",
           "./usr/share/metainfo/com.corvane.Strativa.metainfo.xml\n",
           "./usr/share/mime/packages/com.corvane.Strativa.xml\n",
           "./usr/share/icons/hicolor/scalable/apps/com.corvane.Strativa.svg\n",
-          "./usr/share/man/man1/strativa-cli.1.gz\n", "./usr/share/bash-completion/completions/strativa-cli\n",
-          "./usr/share/strativa/dbgwfull.dll\n", "./usr/share/strativa/literature/README.md\n"})
-        QVERIFY2(contents.out.contains(QLatin1String(path)), qPrintable(QString::fromLatin1(path) + contents.out));
+          "./usr/share/man/man1/strativa-cli.1.gz\n",
+          "./usr/share/bash-completion/completions/strativa-cli\n", "./usr/share/strativa/dbgwfull.dll\n",
+          "./usr/share/strativa/literature/README.md\n"})
+        QVERIFY2(contents.out.contains(QLatin1String(path)),
+                 qPrintable(QString::fromLatin1(path) + contents.out));
 
     const Run depends = run(dpkgDeb, {"--field", deb, "Depends"});
     QVERIFY2(depends.status == 0, qPrintable(describe("dpkg-deb --field", depends)));
-    for (const char* package : {"libqt6core6", "libqt6sql6", "libqt6widgets6", "libqt6sql6-sqlite", "qt6-qpa-plugins"})
-        QVERIFY2(depends.out.contains(QLatin1String(package)), qPrintable(QString::fromLatin1(package) + " not in " + depends.out));
+    for (const char* package :
+         {"libqt6core6", "libqt6sql6", "libqt6widgets6", "libqt6sql6-sqlite", "qt6-qpa-plugins"})
+        QVERIFY2(depends.out.contains(QLatin1String(package)),
+                 qPrintable(QString::fromLatin1(package) + " not in " + depends.out));
     const Run package = run(dpkgDeb, {"--field", deb, "Package", "Version", "Architecture"});
-    QCOMPARE(package.out, QStringLiteral("Package: strativa\nVersion: " STRATIVA_VERSION "\nArchitecture: amd64\n"));
+    QCOMPARE(package.out,
+             QStringLiteral("Package: strativa\nVersion: " STRATIVA_VERSION "\nArchitecture: amd64\n"));
 
     // Unpacked into a clean root, the tool runs and finds its templates under usr/share.
     const QString root = tmp_.filePath(QStringLiteral("root"));
