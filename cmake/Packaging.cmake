@@ -5,10 +5,11 @@ set(CPACK_PACKAGE_CONTACT "Corvane <support@corvane.invalid>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reference database of hydrogeological parameters")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Strativa keeps published hydrogeological and contaminant-transport parameters (soil properties,
-adsorption, dispersivity, half-lives, drinking water standards, chemical properties) with their
-units and literature references, computes means in a chosen unit and converts units. It comes
-with strativa-cli, the same data and calculations for scripts.")
+    "Strativa keeps published hydrogeological and contaminant-transport
+parameters (soil properties, adsorption, dispersivity, half-lives, drinking
+water standards, chemical properties) with their units and literature
+references, computes means in a chosen unit and converts units. It comes with
+strativa-cli, the same data and calculations for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -297,7 +297,8 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns() {
           "./usr/share/icons/hicolor/scalable/apps/com.corvane.Strativa.svg\n",
           "./usr/share/man/man1/strativa-cli.1.gz\n",
           "./usr/share/bash-completion/completions/strativa-cli\n", "./usr/share/strativa/dbgwfull.dll\n",
-          "./usr/share/strativa/literature/README.md\n"})
+          "./usr/share/strativa/literature/README.md\n", "./usr/share/doc/strativa/copyright\n",
+          "./usr/share/doc/strativa/changelog.gz\n"})
         QVERIFY2(contents.out.contains(QLatin1String(path)),
                  qPrintable(QString::fromLatin1(path) + contents.out));
 
@@ -310,6 +311,12 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns() {
     const Run package = run(dpkgDeb, {"--field", deb, "Package", "Version", "Architecture"});
     QCOMPARE(package.out,
              QStringLiteral("Package: strativa\nVersion: " STRATIVA_VERSION "\nArchitecture: amd64\n"));
+
+    // Debian's own checker finds no error in it.
+    const QString lintian = tool(QStringLiteral("lintian"));
+    QVERIFY(!lintian.isEmpty());
+    const Run lint = run(lintian, {"--fail-on", "error", deb}, cleanEnvironment(), 600000);
+    QVERIFY2(lint.status == 0 && !lint.out.contains(QLatin1String("E: ")), qPrintable(describe("lintian", lint)));
 
     // Unpacked into a clean root, the tool runs and finds its templates under usr/share.
     const QString root = tmp_.filePath(QStringLiteral("root"));
