@@ -94,7 +94,7 @@ _strativa_cli()
             fi
             options="--help" ;;
         units) options="--help" ;;
-        items) options="--db --table --chemical --parameter --like --format --help" ;;
+        items) options="--db --table --chemical --material --parameter --like --format --help" ;;
         list) options="--db --table --chemical --material --parameter --like --format --width --long --help" ;;
         average) options="--db --table --chemical --material --parameter --field --mean --unit --json --help" ;;
         export) options="--db --what --table --output --format --help" ;;
