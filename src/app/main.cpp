@@ -5,9 +5,32 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+
+#ifndef STRATIVA_VERSION
+#define STRATIVA_VERSION "0"
+#endif
 
 int main(int argc, char* argv[])
 {
+    // Help and version need no display, so they are answered before the application starts.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--version" || argument == "-v") {
+            std::printf("strativa %s\n", STRATIVA_VERSION);
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::printf("Usage: strativa [FILE]\n\n"
+                        "Reference database of hydrogeological and contaminant-transport parameters.\n"
+                        "FILE is the database to open; without it, the database used last is opened.\n\n"
+                        "Options:\n"
+                        "  -h, --help     Show this help.\n"
+                        "  -v, --version  Show the version.\n");
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     // Qt set the C library's locale from the environment; numbers written into files by the C
     // library's printf family (the spreadsheet writer) must not follow it. Windows format
@@ -15,7 +38,13 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationName(QStringLiteral("Strativa"));
+    QApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("com.corvane.Strativa"));
     QApplication::setWindowIcon(strativa::pictures::applicationIcon());
+
+    // "strativa FILE" opens that database, as a double click on a database file does. Qt has
+    // taken its own options (-platform, ...) out of the arguments by now.
+    const QString databaseFile = QApplication::arguments().value(1);
     // The splash and the start-up messages come and go before the main window is there.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -25,7 +54,7 @@ int main(int argc, char* argv[])
         prompter.runModal(&splash);
     }
 
-    strativa::TfrmPrincipal principal(prompter);
+    strativa::TfrmPrincipal principal(prompter, nullptr, databaseFile);
     principal.showMaximized();
     QApplication::setQuitOnLastWindowClosed(true);
     return QApplication::exec();

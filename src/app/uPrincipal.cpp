@@ -31,7 +31,7 @@
 
 namespace strativa {
 
-TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent)
+TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString& databaseFile)
     : QMainWindow(parent), context_{DAODatabaseEB, prompter, layout_},
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
@@ -53,7 +53,8 @@ TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent)
     installKeys();
     buildRecentMenu();
 
-    startupConnect();
+    if (databaseFile.isEmpty() || !openDatabaseFile(databaseFile))
+        startupConnect();
     // The start's own database joins the recent list once another one is opened or at the close.
     if (DAODatabaseEB.isConnected())
         recordedPath_ = DAODatabaseEB.path();
@@ -296,6 +297,14 @@ void TfrmPrincipal::RefreshConnectionState()
         rememberDatabase(DAODatabaseEB.path());
         recordedPath_ = DAODatabaseEB.path();
     }
+    // A file of a newer version opened read-only, or an older one upgraded: said once.
+    const QString notice = DAODatabaseEB.takeOpenNotice();
+    if (connected && !notice.isEmpty()) {
+        if (DAODatabaseEB.isReadOnly())
+            context_.prompter.warn(this, notice, QStringLiteral("Strativa"));
+        else
+            context_.prompter.inform(this, notice, QStringLiteral("Strativa"));
+    }
 }
 
 void TfrmPrincipal::CloseAllChildren()
@@ -433,8 +442,16 @@ void TfrmPrincipal::helpTopics()
         showError(QStringLiteral("The help file \"%1\" was not found.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    BusyCursor busy;
-    urlOpener_(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    bool opened = false;
+    {
+        BusyCursor busy;
+        opened = urlOpener_(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    }
+    // Without a browser the command would otherwise seem to do nothing.
+    if (!opened)
+        showError(QStringLiteral("No web browser could be started to show the help file \"%1\". Open it in a "
+                                 "browser yourself, or set a default browser for your desktop.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 void TfrmPrincipal::helpAbout()

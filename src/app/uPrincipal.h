@@ -29,9 +29,10 @@ class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Connects to the database named by the path file; a failure is reported through prompter
-    // before the window is shown, and the window starts without a connection.
-    explicit TfrmPrincipal(Prompter& prompter, QWidget* parent = nullptr);
+    // Connects to databaseFile when given (the command line's FILE), else or when that fails to the
+    // database named by the path file; a failure is reported through prompter before the window
+    // is shown, and the window starts without a connection.
+    explicit TfrmPrincipal(Prompter& prompter, QWidget* parent = nullptr, const QString& databaseFile = {});
     ~TfrmPrincipal() override;
 
     AppContext& context() { return context_; }
@@ -81,6 +82,9 @@ public slots:
 
     // File commands.
     void openDatabase();
+    // The steps of Open Database after its dialog: connect to path, record it, close the children.
+    // A failure is reported through the prompter. True when connected to path.
+    bool openDatabaseFile(const QString& path);
     void newEmptyDatabase();
     void newDefaultDatabase();
     void saveDatabaseAs();

@@ -114,22 +114,32 @@ void TfrmPrincipal::openDatabase()
     const QString chosen =
         context_.prompter.openFile(this, QStringLiteral("Open database"), dialogFolder(), kFilter);
     if (!chosen.isEmpty()) {
-        try {
-            BusyCursor busy;
-            const QString path = QFileInfo(chosen).absoluteFilePath();
-            DAODatabaseEB.close();
-            DAODatabaseEB.setPath(path);
-            DAODatabaseEB.open();
-            writePathFile(databasePathFile(), path);
-            CloseAllChildren();
-        } catch (const std::exception&) {
-            // Nothing half-open is left behind.
-            DAODatabaseEB.close();
-            showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
-                                     "has a valid structure."));
-        }
+        openDatabaseFile(chosen);
+        return;
     }
     RefreshConnectionState();
+}
+
+bool TfrmPrincipal::openDatabaseFile(const QString& chosen)
+{
+    bool connected = false;
+    try {
+        BusyCursor busy;
+        const QString path = QFileInfo(chosen).absoluteFilePath();
+        DAODatabaseEB.close();
+        DAODatabaseEB.setPath(path);
+        DAODatabaseEB.open();
+        writePathFile(databasePathFile(), path);
+        CloseAllChildren();
+        connected = true;
+    } catch (const std::exception&) {
+        // Nothing half-open is left behind.
+        DAODatabaseEB.close();
+        showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
+                                 "has a valid structure."));
+    }
+    RefreshConnectionState();
+    return connected;
 }
 
 void TfrmPrincipal::newEmptyDatabase()

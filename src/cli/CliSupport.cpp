@@ -105,6 +105,9 @@ void openDatabase(Database& db, const QString& path) {
     db.setPath(info.absoluteFilePath());
     openedPath() = info.absoluteFilePath();
     db.open();
+    const QString notice = db.takeOpenNotice();
+    if (!notice.isEmpty())
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), notice));
 }
 
 QString openedDatabasePath() {

@@ -2,6 +2,8 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ItemSelection.h"
+#include "ListLayout.h"
+#include "NameLookup.h"
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -157,55 +159,87 @@ int runList(const QStringList& arguments) {
         QStringLiteral("list"), QStringLiteral("--db FILE --table TABLE [item options] [--format FORMAT]"),
         QStringLiteral("Prints the value rows a parameter window lists for one item, with unit, "
                        "comments and reference text, in the order they were added.\n"
-                       "Tables and their options: SoilParameter (--material, --parameter), Adsorption "
-                       "(--chemical, --material), Dispersity (--material), HalfLife, "
-                       "DrinkingWaterStandard and PriorityPollutants (--chemical).\n"
-                       "Whole tables: see 'strativa-cli export'."));
+                       "Tables and their options: Soil Properties (--material, --parameter), Adsorption "
+                       "(--chemical, --material; --chemical alone lists every material), Dispersivity "
+                       "(--material), Half-Life, Drinking Water Standard and Chemical Properties "
+                       "(--chemical).\n"
+                       "The text format shows each reference as first author and year and fits the "
+                       "terminal; --long shows whole citations. Whole tables: see 'strativa-cli export'."));
     line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
     addItemOptions(line, false);
     line.addValueOption(
         QStringLiteral("format"), QStringLiteral("FORMAT"),
         QStringLiteral("text (aligned columns, the default), csv or json. Numbers are written with "
                        "a dot in every format."));
+    line.addValueOption(QStringLiteral("like"), QStringLiteral("TEXT"),
+                        QStringLiteral("Adsorption with --chemical alone: only materials whose name contains "
+                                       "TEXT, in any letter case."));
+    line.addValueOption(QStringLiteral("width"), QStringLiteral("N"),
+                        QStringLiteral("Text: fit the lines into N characters (default: the terminal's width; "
+                                       "0: no limit)."));
+    line.addFlag(QStringLiteral("long"), QStringLiteral("Text: whole citations, lines never cut."));
     if (!line.parse(arguments))
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
     const ItemOptions options = itemOptionsOf(line, false);
-    ItemSelection selection = prepareSelection(options, false);
+    ItemSelection selection = prepareSelection(options, false, true);
     const TableFormat format = line.isSet(QStringLiteral("format"))
                                    ? tableFormatOf(line.value(QStringLiteral("format")))
                                    : TableFormat::Text;
+    const TextLayout layout = textLayoutOf(line, format);
+    const bool everyMaterial = selection.table->itemKinds.size() > 1 && options.material.isEmpty();
+    if (line.isSet(QStringLiteral("like")) && !everyMaterial)
+        throw UsageError(QStringLiteral("list: --like is for Adsorption with --chemical alone; "
+                                        "'strativa-cli items' filters names of every table."));
 
     Database db(QStringLiteral("strativa-cli"));
     openDatabase(db, dbPath);
     resolveItems(db, options, selection);
 
     const ParameterTable& table = *selection.table;
-    Dataset values(db);
-    QStringList lines = selection.valueQueryLines();
-    lines << QStringLiteral("ORDER BY %1.%2").arg(table.table, table.rowIdColumn);
-    values.setSql(lines);
-    values.open();
+    // One item, or every material with rows for the chosen chemical (each with its name).
+    QList<QPair<int, QString>> materials{{selection.key.itemId, QString()}};
+    if (everyMaterial)
+        materials = materialsOfChemical(db, selection.key.secondItemId, line.value(QStringLiteral("like")));
+    if (materials.isEmpty())
+        materials << qMakePair(0, QString()); // no rows, but the headings
 
-    const QList<ListColumn> columns = listColumns(values, table);
+    QList<ListColumn> columns;
     QStringList headings;
-    for (const ListColumn& column : columns)
-        headings << column.heading;
     // Every cell is read before anything is written, so a failing query prints no half table.
     Dataset links(db);
     QList<QVariantList> rows;
-    for (int row = 0; row < values.rowCount(); ++row) {
-        QVariantList cells;
-        for (const ListColumn& column : columns) {
-            if (column.references)
-                cells << linkedReferences(links, values.valueAt(row, columns.first().source));
-            else
-                cells << (column.source < 0 ? QVariant() : values.valueAt(row, column.source));
+    for (const auto& [materialId, materialName] : std::as_const(materials)) {
+        selection.key.itemId = materialId;
+        Dataset values(db);
+        QStringList lines = selection.valueQueryLines();
+        lines << QStringLiteral("ORDER BY %1.%2").arg(table.table, table.rowIdColumn);
+        values.setSql(lines);
+        values.open();
+        if (columns.isEmpty()) {
+            columns = listColumns(values, table);
+            if (everyMaterial)
+                headings << QStringLiteral("Material");
+            for (const ListColumn& column : columns)
+                headings << column.heading;
         }
-        rows << cells;
+        for (int row = 0; row < values.rowCount(); ++row) {
+            QVariantList cells;
+            if (everyMaterial)
+                cells << materialName;
+            for (const ListColumn& column : columns) {
+                if (column.references)
+                    cells << linkedReferences(links, values.valueAt(row, columns.first().source));
+                else
+                    cells << (column.source < 0 ? QVariant() : values.valueAt(row, column.source));
+            }
+            rows << cells;
+        }
+        values.close();
     }
-    values.close();
+    if (format == TableFormat::Text)
+        layOutText(headings, rows, layout);
 
     StandardOutput out;
     writeTable(out.device(), format, headings, int(rows.size()),
@@ -226,7 +260,9 @@ int runExport(const QStringList& arguments) {
             captions.join(QStringLiteral(", ")) + QLatin1Char('.'));
     line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
     line.addValueOption(QStringLiteral("what"), QStringLiteral("NAME"),
-                        QStringLiteral("The export, by its menu caption (letter case ignored)."));
+                        QStringLiteral("The export, by its menu caption or a table's stored name (letter "
+                                       "case ignored)."));
+    line.addValueOption(QStringLiteral("table"), QStringLiteral("NAME"), QStringLiteral("The same as --what."));
     line.addValueOption(QStringLiteral("output"), QStringLiteral("FILE"),
                         QStringLiteral("The file to write; - writes to standard output (needs --format)."));
     line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
@@ -235,11 +271,14 @@ int runExport(const QStringList& arguments) {
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
-    const QString what = line.required(QStringLiteral("what"));
-    const ExportQuery* query = findExportQuery(what);
+    const QString what = line.required(line.isSet(QStringLiteral("what")) || !line.isSet(QStringLiteral("table"))
+                                           ? QStringLiteral("what")
+                                           : QStringLiteral("table"));
+    const ExportQuery* query = findExportQuery(exportCaptionOf(what));
     if (!query)
         throw UsageError(QStringLiteral("Unknown export '%1' (one of: %2)")
-                             .arg(what, captions.join(QStringLiteral(", "))));
+                             .arg(what, captions.join(QStringLiteral(", "))) +
+                         exportSuggestion(what));
     const QString output = line.required(QStringLiteral("output"));
     const bool toStdout = output == QLatin1String("-");
     QString kind;

@@ -2,6 +2,8 @@
 
 #include "CliSupport.h"
 #include "calc/UnitInput.h"
+#include "NameLookup.h"
+#include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
@@ -63,7 +65,7 @@ int lookupItem(Database& db, ItemKind kind, const QString& name) {
     const ItemCatalogue& catalogue = catalogueOf(kind);
     const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
     if (id < 0)
-        throw UsageError(QStringLiteral("No %1 named '%2'.").arg(catalogue.kindName.toLower(), name));
+        return itemByCasOrSuggest(db, kind, name);
     return id;
 }
 
@@ -78,11 +80,13 @@ QStringList parameterTableNames() {
 
 void addItemOptions(CommandLine& line, bool withField) {
     line.addValueOption(QStringLiteral("table"), QStringLiteral("TABLE"),
-                        QStringLiteral("The parameter table: ") +
-                            parameterTableNames().join(QStringLiteral(", ")) + QStringLiteral("."));
+                        QStringLiteral("The parameter table, by its window title (") +
+                            parameterTableTitles().join(QStringLiteral(", ")) +
+                            QStringLiteral(") or stored name, in any letter case."));
     line.addValueOption(
         QStringLiteral("chemical"), QStringLiteral("NAME"),
-        QStringLiteral("The chemical (Adsorption, HalfLife, DrinkingWaterStandard, PriorityPollutants)."));
+        QStringLiteral("The chemical, by name or CAS number (Adsorption, Half-Life, Drinking Water "
+                       "Standard, Chemical Properties)."));
     line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
                         QStringLiteral("The material (SoilParameter, Adsorption, Dispersity)."));
     line.addValueOption(QStringLiteral("parameter"), QStringLiteral("CODE"),
@@ -106,17 +110,15 @@ ItemOptions itemOptionsOf(const CommandLine& line, bool withField) {
     return options;
 }
 
-ItemSelection prepareSelection(const ItemOptions& options, bool needField) {
+ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool materialOptional) {
     ItemSelection selection;
-    const QString tableName = pickChoice(options.table, parameterTableNames(), QStringLiteral("table"));
-    for (ParameterKind kind : parameterKinds()) {
-        if (parameterTable(kind).table == tableName)
-            selection.table = &parameterTable(kind);
-    }
+    selection.table = &requireParameterTable(options.table);
     const ParameterTable& table = *selection.table;
 
     requireOption(!options.chemical.isEmpty(), takesChemical(table), QStringLiteral("chemical"), table.table);
-    requireOption(!options.material.isEmpty(), takesMaterial(table), QStringLiteral("material"), table.table);
+    const bool materialOpen = materialOptional && takesChemical(table) && takesMaterial(table);
+    requireOption(!options.material.isEmpty() || materialOpen, takesMaterial(table), QStringLiteral("material"),
+                  table.table);
     const bool soil = !table.parameterCodes.isEmpty();
     requireOption(!options.parameter.isEmpty(), soil, QStringLiteral("parameter"), table.table);
     if (soil)
@@ -143,6 +145,8 @@ void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selec
     for (int i = 0; i < table.itemKinds.size() && i < 2; ++i) {
         const ItemKind kind = table.itemKinds.at(i);
         const QString& name = kind == ItemKind::Chemical ? options.chemical : options.material;
+        if (name.isEmpty())
+            continue; // an item left open (every material of a chemical)
         ids[i] = lookupItem(db, kind, name);
         described << catalogueOf(kind).kindName.toLower() + QLatin1Char(' ') + name;
     }

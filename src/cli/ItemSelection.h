@@ -39,8 +39,9 @@ struct ItemSelection {
 };
 
 // Checks the table, the options it needs and the field, without the database. Unknown tables and
-// fields, missing options and options the table does not take throw UsageError.
-ItemSelection prepareSelection(const ItemOptions& options, bool needField);
+// fields, missing options and options the table does not take throw UsageError. With
+// materialOptional, a table of chemicals and materials (Adsorption) may leave the material open.
+ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool materialOptional = false);
 
 // Finds the named items in the catalogues; an unknown name throws UsageError.
 void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection);

@@ -23,6 +23,8 @@ const QList<Command>& commands() {
         {QStringLiteral("units"), QStringLiteral("List the units, quantity by quantity."), &runUnits},
         {QStringLiteral("average"), QStringLiteral("The mean of one item's value rows, in a chosen unit."),
          &runAverage},
+        {QStringLiteral("items"), QStringLiteral("The materials or chemicals a table has rows for, with counts."),
+         &runItems},
         {QStringLiteral("list"), QStringLiteral("The value rows of one item (text, CSV or JSON)."), &runList},
         {QStringLiteral("export"), QStringLiteral("Write one of the export tables to .xlsx, .csv or .json."),
          &runExport},

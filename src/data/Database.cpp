@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "NameFolding.h"
 #include "WriteTransaction.h"
+#include "SchemaVersion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,8 @@ void Database::open()
 {
     if (isConnected())
         return;
+    openNotice_.clear();
+    readOnly_ = false;
     const QFileInfo info(path_);
     if (path_.isEmpty() || !info.exists() || !info.isFile())
         throw Error(QStringLiteral("Database file not found: %1").arg(path_));
@@ -80,6 +83,9 @@ void Database::open()
                 throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.")
                                 .arg(path_, table));
         }
+        const SchemaNotice notice = prepareSchemaVersion(db, path_);
+        openNotice_ = notice.message;
+        readOnly_ = notice.readOnly;
     } catch (const Error& e) {
         close();
         QString message = e.message();
@@ -202,6 +208,12 @@ void Database::createFromSchema(const QString& path, const QString& schemaSql)
                     failure = engineMessage(query.lastError());
                     break;
                 }
+            }
+            try {
+                if (failure.isEmpty())
+                    stampNewDatabase(db);
+            } catch (const Error& e) {
+                failure = e.message();
             }
             query.finish();
             db.close();

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace strativa {
 
@@ -29,6 +30,11 @@ public:
     void open();
     void close();
     bool isConnected() const;
+    // What the last open() found about the file's schema version: a message for the user (an
+    // upgrade made, or a newer file opened read-only), handed out once; empty when there was
+    // nothing to say. A read-only connection refuses every write with the engine's message.
+    QString takeOpenNotice() { return std::exchange(openNotice_, QString()); }
+    bool isReadOnly() const { return readOnly_; }
 
     // The live connection, opened first when closed.
     QSqlDatabase connection();
@@ -58,6 +64,8 @@ private:
     QString connectionName_;
     QString path_;
     QString password_;
+    QString openNotice_;
+    bool readOnly_ = false;
     // lower-case table name -> (spelled table name, lower-case column -> spelled column)
     struct TableInfo {
         QString name;

@@ -245,6 +245,11 @@ QVariant numberOrNull(const std::optional<double>& number) {
     return number ? QVariant(*number) : QVariant();
 }
 
+// A row that names a reference whose own row had an error: that error is already reported.
+struct AlreadyReported : Error {
+    AlreadyReported() : Error(QString()) {}
+};
+
 // Reads and checks every file of the folder into a plan; nothing is written yet. Names of
 // materials and chemicals must be listed in their CSV files or already be in the database, so a
 // misspelt name is reported instead of becoming a new catalogue entry.
@@ -278,6 +283,8 @@ class PlanReader {
         readHalfLives();
         readDrinkingWater();
         readChemicalProperties();
+        if (!errors_.isEmpty())
+            throw Error(errorReport());
         return plan_;
     }
 
@@ -287,7 +294,12 @@ class PlanReader {
         if (!files_.contains(name))
             return std::nullopt;
         const QString actual = files_.value(name);
-        return CsvTable(actual, readCsvFile(QDir(folder_).filePath(actual)), required, optional);
+        try {
+            return CsvTable(actual, readCsvFile(QDir(folder_).filePath(actual)), required, optional);
+        } catch (const Error& e) {
+            noteError(e); // the file's rows are not read
+            return std::nullopt;
+        }
     }
 
     void readReferences() {
@@ -296,7 +308,7 @@ class PlanReader {
             return;
         static const QStringList types{"SP", "AD", "DI", "HL", "DW", "PP"};
         QHash<QString, int> firstLine;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ReferenceRow row;
             row.key = table->requireText(r, "ref_key");
             row.citation = table->requireText(r, "citation");
@@ -311,6 +323,9 @@ class PlanReader {
                             QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
             plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
             plan_.references << row;
+        } catch (const Error& e) {
+            noteError(e);
+            failedReferenceKeys_.insert(table->text(r, "ref_key"));
         }
     }
 
@@ -319,12 +334,14 @@ class PlanReader {
         const auto table = open(file, {column}, optional);
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             const QString name = table->requireText(r, column);
             if (!known.contains(fold(name))) {
                 known.insert(fold(name));
                 names << name;
             }
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -361,6 +378,8 @@ class PlanReader {
     QString reference(const CsvTable& table, int r, const QString& column, const QString& key,
                       const QString& type) {
         const auto it = plan_.referenceIndex.constFind(key);
+        if (it == plan_.referenceIndex.constEnd() && failedReferenceKeys_.contains(key))
+            throw AlreadyReported();
         if (it == plan_.referenceIndex.constEnd())
             table.fail(r, column,
                        QStringLiteral("the reference key %1 is not in references.csv").arg(quoted(key)));
@@ -378,7 +397,7 @@ class PlanReader {
                                 {"material", "parameter", "value", "unit", "ref_key"}, {"comment"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("SoilParameter");
             row.idColumn = QStringLiteral("SoilParameterID");
@@ -415,6 +434,8 @@ class PlanReader {
             row.values =
                 QVariantList{parameter, value, textOrNull(unit), textOrNull(table->text(r, "comment"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -423,7 +444,7 @@ class PlanReader {
                                 {"chemical", "material", "value", "unit", "ref_key"}, {"comment"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("Adsorption");
             row.idColumn = QStringLiteral("AdsorptionId");
@@ -439,6 +460,8 @@ class PlanReader {
             row.columns = QStringList{"BestEstimate", "BestEstimateUnit", "Comments"};
             row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -449,7 +472,7 @@ class PlanReader {
                  {"comment"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("Dispersity");
             row.idColumn = QStringLiteral("DispersityID");
@@ -467,6 +490,8 @@ class PlanReader {
             row.values = QVariantList{distance, distanceUnit, dispersivity, dispersivityUnit,
                                       textOrNull(table->text(r, "comment"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -475,7 +500,7 @@ class PlanReader {
             open(QStringLiteral("half_life.csv"), {"chemical", "value", "unit", "ref_key"}, {"comment"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("HalfLife");
             row.idColumn = QStringLiteral("HalfLifeID");
@@ -489,6 +514,8 @@ class PlanReader {
             row.columns = QStringList{"BestEstimateParameterValue", "BestEstimateUnit", "Comments"};
             row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -497,7 +524,7 @@ class PlanReader {
                                 {"chemical", "value", "unit", "ref_key"}, {"standard_type", "comment"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("DrinkingWaterStandard");
             row.idColumn = QStringLiteral("DrinkingWaterStandardID");
@@ -514,6 +541,8 @@ class PlanReader {
             row.values = QVariantList{value, textOrNull(table->text(r, "standard_type")), unit,
                                       textOrNull(table->text(r, "comment"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
 
@@ -524,7 +553,7 @@ class PlanReader {
                   "solubility_unit", "log_kow", "vapour_pressure_mmhg", "henrys_atm_m3_per_mol", "comments"});
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) {
+        for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
             row.table = QStringLiteral("PriorityPollutants");
             row.idColumn = QStringLiteral("EPAPriorityPollutantsID");
@@ -575,8 +604,31 @@ class PlanReader {
                                       numberOrNull(henry),
                                       textOrNull(table->text(r, "comments"))};
             plan_.rows << row;
+        } catch (const Error& e) {
+            noteError(e);
         }
     }
+
+    // Every error of every file is collected (up to kMaxErrors) and reported together.
+    void noteError(const Error& e) {
+        if (e.message().isEmpty())
+            return;
+        if (errors_.size() < kMaxErrors)
+            errors_ << e.message();
+        else
+            ++unlisted_;
+    }
+    QString errorReport() const {
+        QString report = errors_.join(QLatin1Char('\n'));
+        if (unlisted_ > 0)
+            report += QStringLiteral("\n%1 more errors are not listed.").arg(QLocale().toString(unlisted_));
+        return report;
+    }
+
+    static constexpr int kMaxErrors = 100;
+    QStringList errors_;
+    int unlisted_ = 0;
+    QSet<QString> failedReferenceKeys_; // keys of references.csv rows with an error
 
     Database& db_;
     QString folder_;

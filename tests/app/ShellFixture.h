@@ -81,9 +81,10 @@ struct Shell {
         return path;
     }
 
-    TfrmPrincipal& start()
+    // databaseFile: the FILE of "strativa FILE".
+    TfrmPrincipal& start(const QString& databaseFile = {})
     {
-        window = std::make_unique<TfrmPrincipal>(prompter);
+        window = std::make_unique<TfrmPrincipal>(prompter, nullptr, databaseFile);
         for (const char* name : {"frmSoilParameter", "frmAdsorption", "frmDispersivity", "frmHalfLife",
                                  "frmDrinkingWaterStandard", "frmEPAPriorityPollutants"}) {
             const QString componentName = QString::fromLatin1(name);

@@ -67,6 +67,10 @@ private slots:
 
     void afterAutomaticOpenOtherCommandsStillSwitch();
     void closeAllChildrenLeavesRefusingWindowsOpen();
+
+    void commandLineFileIsOpenedAndRemembered();
+    void commandLineFileThatFailsFallsBackToTheLastDatabase();
+    void databaseOfANewerVersionOpensReadOnlyWithAWarning();
 };
 
 void TestDatabaseFiles::openDatabaseSwitchesFile()
@@ -397,6 +401,59 @@ void TestDatabaseFiles::closeAllChildrenLeavesRefusingWindowsOpen()
     QCOMPARE(shell.childNames(), QStringList{QStringLiteral("frmHalfLife")});
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
     QVERIFY(!w.IsChildOpen(QStringLiteral("frmSoilParameter")));
+}
+
+void TestDatabaseFiles::commandLineFileIsOpenedAndRemembered()
+{
+    Shell shell;
+    shell.useDatabase();
+    const QString given = shell.env.copyTemplate(QStringLiteral("given.sqlite"));
+    TfrmPrincipal& w = shell.start(given);
+    QVERIFY(w.context().database.isConnected());
+    QCOMPARE(w.context().database.path(), given);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Strativa - ") + QDir::toNativeSeparators(given));
+    QCOMPARE(readPathFile(databasePathFile()), given);
+    QCOMPARE(shell.prompter.messages.size(), 0);
+}
+
+void TestDatabaseFiles::commandLineFileThatFailsFallsBackToTheLastDatabase()
+{
+    Shell shell;
+    const QString last = shell.useDatabase();
+    const QString missing = shell.env.filePath(QStringLiteral("gone.sqlite"));
+    TfrmPrincipal& w = shell.start(missing);
+    QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{kOpenFailed});
+    QVERIFY(w.context().database.isConnected());
+    QCOMPARE(w.context().database.path(), last);
+    QCOMPARE(readPathFile(databasePathFile()), last);
+    QVERIFY(!QFile::exists(missing));
+}
+
+void TestDatabaseFiles::databaseOfANewerVersionOpensReadOnlyWithAWarning()
+{
+    Shell shell;
+    shell.useDatabase();
+    const QString newer = shell.env.copyTemplate(QStringLiteral("newer.sqlite"));
+    {
+        Database raw(QStringLiteral("raw"));
+        raw.setPath(newer);
+        raw.open();
+        QSqlQuery query(raw.connection());
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 99")));
+    }
+    TfrmPrincipal& w = shell.start(newer);
+    QVERIFY(w.context().database.isConnected());
+    QVERIFY(w.context().database.isReadOnly());
+    const QStringList warnings = shell.prompter.texts(Kind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("The database %1 was made by a newer version of Strativa")
+                                             .arg(QDir::toNativeSeparators(newer))),
+             qPrintable(warnings.first()));
+    // Said once, not at every later refresh of the window.
+    w.RefreshConnectionState();
+    QCOMPARE(shell.prompter.texts(Kind::Warning).size(), 1);
+    QSqlQuery insert(w.context().database.connection());
+    QVERIFY(!insert.exec(QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")));
 }
 
 QTEST_MAIN(TestDatabaseFiles)

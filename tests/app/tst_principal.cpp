@@ -435,6 +435,16 @@ void TestPrincipal::helpTopics()
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(missing)});
     QVERIFY(!QGuiApplication::overrideCursor());
 
+    // No browser to hand the guide to: the user hears about it, with the file to open.
+    w.setUrlOpener([](const QUrl&) { return false; });
+    shell.find<QAction>(QStringLiteral("mnuTopics"))->trigger();
+    QCOMPARE(shell.prompter.texts(Kind::Error).size(), 2);
+    QCOMPARE(shell.prompter.texts(Kind::Error).last(),
+             QStringLiteral("No web browser could be started to show the help file \"%1\". Open it in a browser "
+                            "yourself, or set a default browser for your desktop.")
+                 .arg(missing));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
     // The build puts the guide beside the executable.
     w.setHelpFilePath({});
     QCOMPARE(w.helpFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.html")));

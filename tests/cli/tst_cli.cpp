@@ -535,8 +535,8 @@ void TestCli::badItemOptionsAreUsageErrors_data() {
     QTest::newRow("option the table does not take")
         << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--material", "Sand"} + mean
         << "HalfLife takes no --material";
-    QTest::newRow("adsorption needs both items")
-        << QStringList{"list", "--table", "Adsorption", "--chemical", "Benzene"}
+    QTest::newRow("adsorption averages need both items")
+        << QStringList{"average", "--table", "Adsorption", "--chemical", "Benzene"} + mean
         << "Adsorption needs --material";
     QTest::newRow("soil property missing")
         << QStringList{"average", "--table", "SoilParameter", "--material", "Sand"} + mean

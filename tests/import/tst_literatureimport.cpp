@@ -72,6 +72,8 @@ class LiteratureImportTest final : public QObject {
     void identicalRowsInOneFileAreAllKept();
     void unitsAreStoredAsTheWindowsWriteThem();
     void namesMatchTheDatabaseByUnicodeCaseFolding();
+    void everyErrorOfEveryFileIsReportedTogether();
+    void errorsBeyondTheCapAreCounted();
 };
 
 void LiteratureImportTest::shippedDataLandsRowForRow_data() {
@@ -493,7 +495,8 @@ void LiteratureImportTest::invalidInputStoresNothing() {
         importLiterature(db, folder);
         QFAIL("the import did not fail");
     } catch (const strativa::Error& e) {
-        QCOMPARE(e.message(), message);
+        // The mistake first; rows that lean on a wrong reference row may follow it.
+        QCOMPARE(e.message().section(QLatin1Char('\n'), 0, 0), message);
     }
     QCOMPARE(allCounts(db), before);
 }
@@ -681,6 +684,72 @@ void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
     QVERIFY(query.exec(QStringLiteral("SELECT ChemicalId, MaterialId FROM Adsorption")) && query.next());
     QCOMPARE(query.value(0).toInt(), 7);
     QCOMPARE(query.value(1).toInt(), 3);
+}
+
+// One run names every mistake, in file order, each with its file, line and column; a row whose
+// reference row is itself wrong is not reported twice; nothing is stored.
+void LiteratureImportTest::everyErrorOfEveryFileIsReportedTogether() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const QStringList before = allCounts(db);
+    const QVariantMap changes{
+        {"references.csv", QByteArray("ref_key,citation,type\r\nSP1,Soil book,SP\r\nHL1,Half-life book,XY\r\n"
+                                      "DW1,Standards,DW\r\nPP1,Properties,PP\r\nAD1,Sorption,AD\r\nDI1,Field tests,DI\r\n")},
+        {"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
+                                           "Sand,HC,1e-4,m/fortnight,,SP1\r\n"
+                                           "Sand,PO,0.3,,,SP1\r\n"
+                                           "Sand,PO,1.5,,,SP1\r\n")},
+        {"adsorption.csv", QByteArray("chemical,material,value,unit,ref_key\r\nCesium,Sand,\"1,5\",L/kg,AD1\r\n")},
+        {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,,HL1\r\n")},
+        {"drinking_water.csv", QByteArray("chemical,value,unit,ref_key\r\nBenzen,0.005,mg/L,DW1\r\n")},
+        {"chemical_properties.csv", QByteArray("chemical,cas,colour,ref_keys\r\nBenzene,71-43-2,red,PP1\r\n")}};
+    const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), withChanges(changes));
+    try {
+        importLiterature(db, folder);
+        QFAIL("the import did not fail");
+    } catch (const strativa::Error& e) {
+        const QStringList expected{
+            "references.csv, line 3, column \"type\": \"XY\" is not a reference type; use one of SP, AD, DI, "
+            "HL, DW, PP, or leave it empty for any kind",
+            "soil_properties.csv, line 2, column \"unit\": \"m/fortnight\" is not a unit of hydraulic conductivity; "
+            "use one of m/s, ft/s, U.S.gal/day/ft2, m/d, cm/s, cm/d, ft/d",
+            "soil_properties.csv, line 4, column \"value\": porosity must lie between 0 and 1 (25 % is written "
+            "0.25), not 1.5",
+            "adsorption.csv, line 2, column \"value\": \"1,5\" is not a number; write numbers with a point as "
+            "decimal separator and no thousands separator, e.g. 0.25 or 3e-4",
+            "drinking_water.csv, line 2, column \"chemical\": \"Benzen\" is neither listed in chemicals.csv "
+            "nor in the database",
+            "chemical_properties.csv, line 1, column \"colour\": unknown column; this file has the columns "
+            "chemical, cas, ref_keys, chemical_type, kinematic_viscosity_cp, density, density_unit, solubility, "
+            "solubility_unit, log_kow, vapour_pressure_mmhg, henrys_atm_m3_per_mol, comments"};
+        QVERIFY2(e.message().split(QLatin1Char('\n')) == expected, qPrintable(e.message()));
+    }
+    QCOMPARE(allCounts(db), before);
+}
+
+void LiteratureImportTest::errorsBeyondTheCapAreCounted() {
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.copyTemplate());
+    const QStringList before = allCounts(db);
+    QByteArray halfLives("chemical,value,unit,comment,ref_key\r\n");
+    for (int i = 0; i < 130; ++i)
+        halfLives += "Benzene,365,Fortnights,,HL1\r\n";
+    const QString folder =
+        writeFolder(env.dir(), QStringLiteral("lit"), withChanges({{"half_life.csv", halfLives}}));
+    try {
+        importLiterature(db, folder);
+        QFAIL("the import did not fail");
+    } catch (const strativa::Error& e) {
+        const QStringList reported = e.message().split(QLatin1Char('\n'));
+        QCOMPARE(reported.size(), 101);
+        QVERIFY2(reported.first().startsWith("half_life.csv, line 2, column \"unit\": \"Fortnights\""),
+                 qPrintable(reported.first()));
+        QVERIFY2(reported.at(99).startsWith("half_life.csv, line 101, column \"unit\""), qPrintable(reported.at(99)));
+        QCOMPARE(reported.last(), QStringLiteral("30 more errors are not listed."));
+    }
+    QCOMPARE(allCounts(db), before);
 }
 
 QTEST_GUILESS_MAIN(LiteratureImportTest)

@@ -1,0 +1,210 @@
+#include "NameLookup.h"
+
+#include "CliSupport.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "export/ExportQueries.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace strativa::cli {
+
+namespace {
+
+// Edit distance of two texts (insertions, deletions, substitutions), stopping early past limit.
+int editDistance(const QString& a, const QString& b, int limit) {
+    if (std::abs(int(a.size()) - int(b.size())) > limit)
+        return limit + 1;
+    QList<int> previous(b.size() + 1);
+    QList<int> current(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        int best = current[0];
+        for (int j = 1; j <= b.size(); ++j) {
+            const int cost = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
+            best = std::min(best, current[j]);
+        }
+        if (best > limit)
+            return limit + 1;
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+QString quotedList(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+    if (quoted.size() == 1)
+        return quoted.first();
+    const QString last = quoted.takeLast();
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QStringList catalogueNames(Database& db, const ItemCatalogue& catalogue) {
+    Dataset names(db);
+    names.setSql({QStringLiteral("SELECT %1.%2 FROM %1").arg(catalogue.table, catalogue.nameColumn)});
+    names.open();
+    QStringList result;
+    for (int row = 0; row < names.rowCount(); ++row)
+        result << names.valueAt(row, 0).toString();
+    names.close();
+    return result;
+}
+
+// The chemicals whose Chemical Properties rows carry this CAS number.
+QList<int> chemicalsWithCas(Database& db, const QString& cas) {
+    Dataset rows(db);
+    rows.setSql({QStringLiteral("SELECT DISTINCT PriorityPollutants.ChemicalId"),
+                 QStringLiteral("FROM PriorityPollutants"),
+                 QStringLiteral("WHERE PriorityPollutants.CAS = ?")});
+    rows.addBindValue(cas);
+    rows.open();
+    QList<int> ids;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        ids << rows.valueAt(row, 0).toInt();
+    rows.close();
+    return ids;
+}
+
+} // namespace
+
+QString exportCaptionOf(const QString& name) {
+    if (const ParameterTable* table = findParameterTable(name))
+        return table->title;
+    const QString compact = compactName(name);
+    if (compact == QLatin1String("material") || compact == QLatin1String("materials"))
+        return QStringLiteral("Material Editor");
+    if (compact == QLatin1String("chemical") || compact == QLatin1String("chemicals"))
+        return QStringLiteral("Chemical Editor");
+    if (compact == QLatin1String("reference") || compact == QLatin1String("references"))
+        return QStringLiteral("Reference");
+    for (const ExportQuery& query : exportQueries()) {
+        if (compactName(query.caption) == compact)
+            return query.caption;
+    }
+    return name;
+}
+
+QString exportSuggestion(const QString& name) {
+    QStringList captions;
+    for (const ExportQuery& query : exportQueries())
+        captions << query.caption;
+    return didYouMean(name, captions);
+}
+
+QString compactName(const QString& name) {
+    QString compact;
+    for (const QChar c : name.toCaseFolded()) {
+        if (c.isLetterOrNumber())
+            compact += c;
+    }
+    return compact;
+}
+
+QStringList parameterTableTitles() {
+    QStringList titles;
+    for (ParameterKind kind : parameterKinds())
+        titles << parameterTable(kind).title;
+    return titles;
+}
+
+const ParameterTable* findParameterTable(const QString& name) {
+    const QString wanted = compactName(name);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (ParameterKind kind : parameterKinds()) {
+        const ParameterTable& table = parameterTable(kind);
+        if (compactName(table.title) == wanted || compactName(table.table) == wanted)
+            return &table;
+    }
+    return nullptr;
+}
+
+const ParameterTable& requireParameterTable(const QString& name) {
+    if (const ParameterTable* table = findParameterTable(name))
+        return *table;
+    // Suggest among both spellings, and name each table by its window title.
+    QStringList candidates;
+    for (ParameterKind kind : parameterKinds())
+        candidates << parameterTable(kind).title << parameterTable(kind).table;
+    QStringList titles;
+    for (const QString& close : closestNames(name, candidates)) {
+        const QString title = findParameterTable(close)->title;
+        if (!titles.contains(title))
+            titles << title;
+    }
+    throw UsageError(
+        QStringLiteral("Unknown table '%1' (one of: %2).%3")
+            .arg(name, parameterTableTitles().join(QStringLiteral(", ")),
+                 titles.isEmpty() ? QString() : QStringLiteral(" Did you mean %1?").arg(quotedList(titles))));
+}
+
+QStringList closestNames(const QString& typed, const QStringList& candidates) {
+    const QString wanted = typed.toCaseFolded().trimmed();
+    if (wanted.isEmpty())
+        return {};
+    // Up to a third of the letters may be wrong (at least one, at most four).
+    const int limit = std::clamp(int(wanted.size()) / 3, 1, 4);
+    struct Match {
+        int score;
+        QString name;
+    };
+    QList<Match> matches;
+    QSet<QString> seen;
+    for (const QString& candidate : candidates) {
+        const QString folded = candidate.toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        int score = editDistance(wanted, folded, limit);
+        // A name that begins with what was typed is as good as one letter off.
+        if (score > limit && wanted.size() >= 3 && folded.startsWith(wanted))
+            score = limit;
+        if (score <= limit) {
+            seen.insert(folded);
+            matches << Match{score, candidate};
+        }
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Match& a, const Match& b) { return a.score < b.score; });
+    QStringList names;
+    for (const Match& match : matches) {
+        if (names.size() == 3 || match.score > matches.first().score + 1)
+            break;
+        names << match.name;
+    }
+    return names;
+}
+
+QString didYouMean(const QString& typed, const QStringList& candidates) {
+    const QStringList names = closestNames(typed, candidates);
+    return names.isEmpty() ? QString() : QStringLiteral(" Did you mean %1?").arg(quotedList(names));
+}
+
+int itemByCasOrSuggest(Database& db, ItemKind kind, const QString& name) {
+    const ItemCatalogue& catalogue = catalogueOf(kind);
+    static const QRegularExpression casNumber(QStringLiteral("^\\d{2,7}-\\d{2}-\\d$"));
+    const QString trimmed = name.trimmed();
+    if (kind == ItemKind::Chemical && casNumber.match(trimmed).hasMatch()) {
+        const QList<int> ids = chemicalsWithCas(db, trimmed);
+        if (ids.size() == 1)
+            return ids.first();
+        if (ids.size() > 1)
+            throw UsageError(
+                QStringLiteral("The CAS number %1 is recorded for %2 chemicals; name the chemical.")
+                    .arg(trimmed)
+                    .arg(ids.size()));
+        throw UsageError(QStringLiteral("No chemical has the CAS number %1 in its Chemical Properties rows.")
+                             .arg(trimmed));
+    }
+    throw UsageError(
+        QStringLiteral("No %1 named '%2'.%3")
+            .arg(catalogue.kindName.toLower(), name, didYouMean(name, catalogueNames(db, catalogue))));
+}
+
+} // namespace strativa::cli
