@@ -103,15 +103,15 @@ void TestWindowExpectations::numberBoxShowsItsStart() {
 void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept() {
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
-    addRow(1, 1, 3, "Weeks", ref);
+    addRow(1, 1, 3, "Fortnights", ref);
     auto* w = open();
     auto* unit = child<QComboBox>(w, "DBCUnit");
-    QCOMPARE(unit->currentText(), QString("Weeks"));
+    QCOMPARE(unit->currentText(), QString("Fortnights"));
     click(w, "btnEdit");
     child<QLineEdit>(w, "DBEValue")->setText(QLocale().toString(4));
     click(w, "btnApply");
     QCOMPARE(f_->notices(), QStringList());
-    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateUnit = 'Weeks' AND "
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM HalfLife WHERE BestEstimateUnit = 'Fortnights' AND "
                        "BestEstimateParameterValue = 4"),
              1);
     // Another row with a listed unit shows that one, and the list has no stale entry.
@@ -119,7 +119,7 @@ void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept() {
     w->reloadItemList();
     w->valueDataset()->moveTo(w->valueDataset()->rowCount() - 1);
     QCOMPARE(unit->currentText(), QString("Days"));
-    QCOMPARE(unit->findText("Weeks"), -1);
+    QCOMPARE(unit->findText("Fortnights"), -1);
 }
 
 void TestWindowExpectations::searchScrollsItemIntoView() {
@@ -272,7 +272,7 @@ void TestWindowExpectations::leftOutLineDoesNotMoveTheLayout() {
     f_->addChemical(2, "Toluene");
     addRow(1, 1, 2, "Days", ref);
     addRow(2, 2, 3, "Days", ref);
-    addRow(3, 2, 3, "Weeks", ref);
+    addRow(3, 2, 3, "Fortnights", ref);
     auto* w = open();
     auto* grid = child<DataGrid>(w, "DBGValue1");
     const QRect before = grid->geometry();
