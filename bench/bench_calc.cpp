@@ -13,6 +13,7 @@
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
+#include "data/ValueRows.h"
 
 #include <QCoreApplication>
 #include <QHash>

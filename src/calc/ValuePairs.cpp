@@ -1,0 +1,86 @@
+#include "ValuePairs.h"
+
+#include "CalcDetail.h"
+#include "data/Error.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace strativa {
+
+const QString& geometricMeanMessage()
+{
+    static const QString text = QStringLiteral("The geometric mean needs values greater than 0.");
+    return text;
+}
+
+PairConverter::PairConverter(const QString& target)
+    : target_(target.toUtf8()),
+      targetIndex_(detail::unitIndex(std::string_view(target_.constData(), std::size_t(target_.size()))))
+{
+}
+
+bool PairConverter::convert(double value, const char* unit, std::size_t length, double* converted)
+{
+    if (unit == nullptr || length == 0 || target_.isEmpty())
+        return false;
+    const std::string_view text(unit, length);
+    if (!haveLast_ || text != lastUnit_) {
+        lastUnit_.assign(text);
+        haveLast_ = true;
+        lastEqual_ = text == std::string_view(target_.constData(), std::size_t(target_.size()));
+        lastFound_ = lastEqual_ || detail::pairFactor(detail::unitIndex(text), targetIndex_, &lastFactor_);
+    }
+    // Read back first, as ConvertUnit reads the number before it looks up the pair.
+    const double rounded = detail::roundToGeneral(value);
+    if (!lastFound_)
+        return false;
+    *converted = lastEqual_ ? rounded : detail::applyFactor(rounded, lastFactor_);
+    return true;
+}
+
+void MeanCombiner::add(double value)
+{
+    switch (kind_) {
+    case MeanKind::Arithmetic:
+        sum_ += value;
+        break;
+    case MeanKind::Geometric:
+        // A product of many values under- or overflows long before their mean does; the mean of
+        // the logarithms does not.
+        if (!(value > 0))
+            throw Error(geometricMeanMessage());
+        sum_ += std::log(value);
+        break;
+    case MeanKind::Logarithmic:
+        if (!(value > 0))
+            throw Error(QStringLiteral("the logarithm needs values greater than 0"));
+        sum_ += std::log10(value);
+        break;
+    }
+    ++used_;
+}
+
+AverageResult MeanCombiner::result() const
+{
+    AverageResult r;
+    r.used = used_;
+    r.leftOut = filter_.leftOut();
+    if (used_ == 0)
+        return r;
+    const double mean = sum_ / used_;
+    switch (kind_) {
+    case MeanKind::Arithmetic:
+        r.mean = mean;
+        break;
+    case MeanKind::Geometric:
+        r.mean = std::exp(mean);
+        break;
+    case MeanKind::Logarithmic:
+        r.mean = std::exp(mean * std::numbers::ln10);
+        break;
+    }
+    return r;
+}
+
+} // namespace strativa
