@@ -285,6 +285,7 @@ QWidget* TfrmParameterBase::buildAverageBox()
     lblLeftOut->setPalette(palette);
     lblLeftOut->hide();
     outer->addWidget(lblLeftOut);
+    outer->addWidget(buildStatisticsLine(box));
     connect(cboAverage, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     return box;
