@@ -22,6 +22,8 @@ const QList<Command>& commands() {
         {QStringLiteral("units"), QStringLiteral("List the units, quantity by quantity."), &runUnits},
         {QStringLiteral("average"), QStringLiteral("The mean of one item's value rows, in a chosen unit."),
          &runAverage},
+        {QStringLiteral("stats"),
+         QStringLiteral("Count, range, median, means and spreads of one item's value rows."), &runStats},
         {QStringLiteral("list"), QStringLiteral("The value rows of one item (text, CSV or JSON)."), &runList},
         {QStringLiteral("export"), QStringLiteral("Write one of the export tables to .xlsx, .csv or .json."),
          &runExport},

@@ -2,11 +2,17 @@
 // search, the unit, the mean and edits as the average box does, in the user's locale.
 #include "WindowFixture.h"
 
+#include "calc/UnitConversion.h"
 #include "data/QueryHelpers.h"
 #include "windows/parameters/uHalfLife.h"
 #include "windows/parameters/uSoilParameter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +31,7 @@ class TestStatisticsLine final : public QObject {
 
     void lineFollowsItemUnitMeanAndEdits();
     void fractionsWithoutUnitsAndSmallValues();
+    void cliStatsAgreesWithTheLine();
 
   private:
     void addHalfLife(int chemical, double value, const QString& unit);
@@ -122,6 +129,36 @@ void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues()
     child<QTabWidget>(window_, "pagParameter")->setCurrentIndex(1);
     child<QComboBox>(window_, "cboAverage")->setCurrentText("Arithmetic");
     QCOMPARE(line(), "n = 2   min 0,25000   median 0,30000   max 0,35000   SD 0,07071");
+}
+
+// strativa-cli stats on the window's database and selection gives the figures the line shows.
+void TestStatisticsLine::cliStatsAgreesWithTheLine()
+{
+    f_->addChemical(1, "Benzene");
+    for (const auto& [value, unit] : std::initializer_list<std::pair<double, QString>>{
+             {2, "Years"}, {6, "Month"}, {45, "Days"}, {0.5, "Decade"}, {3, "m"}})
+        addHalfLife(1, value, unit);
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("Month");
+
+    QProcess cli;
+    cli.start(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"),
+              {"stats", "--db", f_->db().path(), "--table", "HalfLife", "--chemical", "Benzene", "--unit", "Month",
+               "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject stats = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(stats.value("used").toInt(), 4);
+    QCOMPARE(stats.value("leftOut").toInt(), 1);
+    const auto shown = [&](const char* key) { return formatFixed(stats.value(key).toDouble(), 0, 5); };
+    const QString figures = QString("n = 4   min %1   median %2   max %3")
+                                .arg(shown("min"), shown("median"), shown("max"));
+    QCOMPARE(line(), figures + "   SD " + shown("sd"));
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
+    QCOMPARE(line(), figures + QString("   geometric SD \u00d7 ") +
+                         QLocale().toString(QString::number(stats.value("geometricSd").toDouble(), 'g', 3).toDouble(),
+                                            'f', 2));
 }
 
 QTEST_MAIN(TestStatisticsLine)
