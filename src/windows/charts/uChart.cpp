@@ -48,6 +48,12 @@ QString number(double value)
     return formatGeneral(value);
 }
 
+// Four significant digits, for legends.
+QString shortNumber(double value)
+{
+    return formatGeneral(QString::number(value, 'g', 4).toDouble());
+}
+
 // The axis of the values: logarithmic where every value is above 0, linear otherwise; a little
 // room beyond the smallest and largest value.
 QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
@@ -62,6 +68,9 @@ QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
         if (hi <= lo)
             hi = lo * 10;
         axis->setRange(lo, hi);
+        // Many decades side by side would overlap.
+        if (std::log10(hi / lo) > 7)
+            axis->setLabelsAngle(-90);
         axis->setTitleText(title);
         return axis;
     }
@@ -307,7 +316,9 @@ void TfrmChart::drawValues()
     if (valueModel_.series.isEmpty())
         return;
 
-    const QString name = field->label.isEmpty() ? window_->table().title : field->label;
+    QString name = field->label.isEmpty() ? window_->table().title : field->label;
+    if (auto* soil = qobject_cast<TfrmSoilParameter*>(window_.data()))
+        name = soil->findChild<QTabWidget*>()->tabText(soil->activeTab());
     QAbstractAxis* x = valueAxis(valueModel_.logAxis, valueModel_.min, valueModel_.max, axisTitle(name, unit));
     c->addAxis(x, Qt::AlignBottom);
     // One row of dots per reference, top to bottom in the legend's order.
@@ -356,10 +367,10 @@ void TfrmChart::drawValues()
         line->attachAxis(y);
     };
     if (valueModel_.mean)
-        vertical(*valueModel_.mean, QStringLiteral("%1 %2").arg(valueModel_.meanName, formatGeneral(*valueModel_.mean)),
+        vertical(*valueModel_.mean, QStringLiteral("%1 %2").arg(valueModel_.meanName, shortNumber(*valueModel_.mean)),
                  Qt::SolidLine, QColor(40, 40, 40));
     if (valueModel_.median)
-        vertical(*valueModel_.median, QStringLiteral("Median %1").arg(formatGeneral(*valueModel_.median)), Qt::DashLine,
+        vertical(*valueModel_.median, QStringLiteral("Median %1").arg(shortNumber(*valueModel_.median)), Qt::DashLine,
                  QColor(90, 90, 90));
 }
 
@@ -489,7 +500,7 @@ void TfrmChart::drawDispersivity()
             upper->append(at, hi);
         }
         auto* band = new QAreaSeries(upper, lower);
-        band->setName(QStringLiteral("95 % confidence band"));
+        band->setName(QStringLiteral("95 % band"));
         band->setColor(QColor(0xd6, 0x27, 0x28, 40));
         band->setBorderColor(QColor(0xd6, 0x27, 0x28, 90));
         attach(band);
@@ -500,7 +511,8 @@ void TfrmChart::drawDispersivity()
     others->setBorderColor(QColor(110, 110, 110));
     others->setMarkerSize(7);
     auto* mine = new QScatterSeries;
-    mine->setName(m.currentMaterial.isEmpty() ? windowItemName() : m.currentMaterial);
+    const QString material = m.currentMaterial.isEmpty() ? windowItemName() : m.currentMaterial;
+    mine->setName(material.size() > 24 ? material.left(22) + QStringLiteral("\u2026") : material);
     mine->setColor(QColor(0x1f, 0x77, 0xb4));
     mine->setBorderColor(QColor(0x0b, 0x3d, 0x66));
     mine->setMarkerSize(11);
@@ -518,9 +530,11 @@ void TfrmChart::drawDispersivity()
     if (m.fit) {
         auto* line = new QLineSeries;
         const QLocale locale;
-        line->setName(QStringLiteral("\u03b1L = %1 \u00b7 L^%2   r\u00b2 = %3   n = %4")
-                          .arg(locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
-                               locale.toString(m.fit->r2, 'f', 2), locale.toString(m.fit->n)));
+        line->setName(QStringLiteral("Power law"));
+        chart()->setTitle(QStringLiteral("Dispersivity against travel distance<br>\u03b1L = %1 \u00b7 L<sup>%2</sup>"
+                                         "&nbsp;&nbsp;&nbsp;r\u00b2 = %3&nbsp;&nbsp;&nbsp;n = %4")
+                              .arg(locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
+                                   locale.toString(m.fit->r2, 'f', 2), locale.toString(m.fit->n)));
         line->setPen(QPen(QColor(0xd6, 0x27, 0x28), 2));
         line->append(minX, m.fit->a * std::pow(minX, m.fit->b));
         line->append(maxX, m.fit->a * std::pow(maxX, m.fit->b));
@@ -681,7 +695,12 @@ TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window)
     if (anchor && anchor->mdiArea()) {
         QMdiSubWindow* sub = anchor->mdiArea()->addSubWindow(chart);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(chart->sizeHint().width(), std::max(anchor->height(), chart->sizeHint().height()));
+        // The room at the right of the window, where there is enough of it.
+        const int room = anchor->mdiArea()->viewport()->width() - anchor->geometry().right() - 1;
+        // As tall as the area allows (up to 720), so a row per material keeps its label.
+        const int below = anchor->mdiArea()->viewport()->height() - anchor->geometry().top();
+        sub->resize(room >= 440 ? room : chart->sizeHint().width(),
+                    std::max({anchor->height(), chart->sizeHint().height(), std::min(below, 720)}));
         new DockBeside(anchor, sub);
         sub->show();
         // The chart goes with its window.
