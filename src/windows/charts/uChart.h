@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartModel.h"
+#include "windows/parameters/uParameterBase.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ class QToolButton;
 namespace strativa {
 
 struct AppContext;
-class TfrmParameterBase;
 
 // The chart window of a parameter window: the listed values of its item as dots, one colour per
 // reference, with the mean and the median; Soil Properties adds the ranges of all materials,
