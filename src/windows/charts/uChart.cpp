@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -167,6 +168,9 @@ TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* pa
     chvChart = new QChartView(new QChart, this);
     chvChart->setObjectName(QStringLiteral("chvChart"));
     chvChart->setRenderHint(QPainter::Antialiasing);
+    // Every dot is an item of the scene: an index of thousands of items costs more to build than
+    // it saves on a chart that is drawn whole.
+    chvChart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     chvChart->setMinimumSize(360, 260);
     root->addWidget(chvChart, 1);
 
@@ -335,8 +339,12 @@ void TfrmChart::drawValues()
         auto* dots = new QScatterSeries;
         dots->setName(s.label);
         dots->setColor(s.colour);
-        dots->setBorderColor(s.colour.darker(130));
         dots->setMarkerSize(9);
+        // An outline helps a few dots stand apart; thousands draw faster without one.
+        if (valueModel_.pointCount() <= 2000)
+            dots->setBorderColor(s.colour.darker(130));
+        else
+            dots->setPen(Qt::NoPen);
         QList<QPointF> points;
         points.reserve(s.points.size());
         // Equal values spread a little up and down so each stays visible.
@@ -346,10 +354,11 @@ void TfrmChart::drawValues()
             const double offset = k == 0 ? 0 : ((k % 2) ? 1 : -1) * 0.12 * ((k + 1) / 2 % 4);
             points << QPointF(p.shown, row + offset);
         }
-        dots->replace(points);
+        // The dots go in last, so their markers are placed once, on the final axes.
         c->addSeries(dots);
         dots->attachAxis(x);
         dots->attachAxis(y);
+        dots->replace(points);
         pointsOf_.insert(dots, s.points);
         connect(dots, &QScatterSeries::hovered, this,
                 [this, dots](const QPointF& point, bool state) { onHovered(dots, point, state); });
