@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QTimer>
@@ -186,6 +187,13 @@ TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* pa
     connect(btnSaveChart, &QToolButton::clicked, this, &TfrmChart::saveChart);
     connect(btnCopyChart, &QToolButton::clicked, this, &TfrmChart::copyChart);
     connect(window, &TfrmParameterBase::averageRefreshed, this, &TfrmChart::scheduleRefresh);
+    // Dispersivity's average box starts without a field: its own chart is the one to show first.
+    if (window->table().kind == ParameterKind::Dispersivity)
+        view_ = View::Dispersivity;
+    {
+        const QSignalBlocker blocker(cboChartView);
+        cboChartView->setCurrentIndex(cboChartView->findData(int(view_)));
+    }
     refresh();
 }
 
