@@ -25,8 +25,7 @@ class SilentPrompter final : public Prompter {
   public:
     void inform(QWidget*, const QString&, const QString&) override {}
     void warn(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString& text, const QString&) override
-    {
+    void error(QWidget*, const QString& text, const QString&) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
@@ -43,8 +42,7 @@ struct Fixture {
     LayoutStore layout;
     AppContext context{database, prompter, layout};
 
-    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini")))
-    {
+    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini"))) {
         const QString path = dir.filePath(QStringLiteral("chart.sqlite"));
         bench::SyntheticShape shape;
         shape.chemicals = 1;
@@ -56,8 +54,7 @@ struct Fixture {
     }
 };
 
-void BM_OpenChart_10000Dots(benchmark::State& state)
-{
+void BM_OpenChart_10000Dots(benchmark::State& state) {
     static Fixture f;
     TfrmHalfLife window(f.context);
     window.show();
@@ -85,8 +82,7 @@ BENCHMARK(BM_OpenChart_10000Dots)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

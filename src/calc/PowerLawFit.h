@@ -19,9 +19,9 @@ struct PowerLawFit {
 
     // Internals of the band, in log10 space.
     double meanLogX = 0;
-    double sxx = 0;           // sum of squared deviations of log10 x
-    double residualSd = 0;    // standard error of the regression
-    double t975 = 0;          // Student's t quantile 0.975 with n - 2 degrees of freedom
+    double sxx = 0;        // sum of squared deviations of log10 x
+    double residualSd = 0; // standard error of the regression
+    double t975 = 0;       // Student's t quantile 0.975 with n - 2 degrees of freedom
 };
 
 // Fits the pairs (x, y) whose x and y are both greater than 0; the others are skipped. Nothing

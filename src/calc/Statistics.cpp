@@ -9,15 +9,16 @@ namespace strativa {
 
 namespace {
 
-std::optional<double> finite(double value)
-{
+std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 class StatisticsFeed final : public ValuePairSink {
   public:
     explicit StatisticsFeed(StatisticsCollector& collector) : collector_(collector) {}
-    void take(double value, const char* unit, std::size_t length) override { collector_.take(value, unit, length); }
+    void take(double value, const char* unit, std::size_t length) override {
+        collector_.take(value, unit, length);
+    }
 
   private:
     StatisticsCollector& collector_;
@@ -25,8 +26,7 @@ class StatisticsFeed final : public ValuePairSink {
 
 } // namespace
 
-Statistics describeValues(std::vector<double>& values, int leftOut)
-{
+Statistics describeValues(std::vector<double>& values, int leftOut) {
     Statistics s;
     s.leftOut = leftOut;
     s.used = int(values.size());
@@ -90,13 +90,11 @@ Statistics describeValues(std::vector<double>& values, int leftOut)
     return s;
 }
 
-Statistics StatisticsCollector::result()
-{
+Statistics StatisticsCollector::result() {
     return describeValues(values_, filter_.leftOut());
 }
 
-Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& target, bool withUnit)
-{
+Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& target, bool withUnit) {
     StatisticsCollector collector(target, withUnit);
     for (const ValuePair& pair : pairs) {
         const QByteArray unit = pair.unit.toUtf8();
@@ -105,9 +103,8 @@ Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& targe
     return collector.result();
 }
 
-Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table, const QString& unitColumn,
-                        const QString& targetUnit, const QString& wherePart)
-{
+Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
+                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart) {
     StatisticsCollector collector(targetUnit, !unitColumn.isEmpty());
     StatisticsFeed feed(collector);
     readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);

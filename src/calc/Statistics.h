@@ -42,8 +42,7 @@ class StatisticsCollector {
   public:
     StatisticsCollector(const QString& target, bool withUnit) : filter_(target, withUnit) {}
 
-    void take(double value, const char* unit, std::size_t length)
-    {
+    void take(double value, const char* unit, std::size_t length) {
         filter_.take(value, unit, length, [this](double v) { values_.push_back(v); });
     }
     // The statistics of what was taken; the collector is spent afterwards.

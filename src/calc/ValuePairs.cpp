@@ -8,20 +8,16 @@
 
 namespace strativa {
 
-const QString& geometricMeanMessage()
-{
+const QString& geometricMeanMessage() {
     static const QString text = QStringLiteral("The geometric mean needs values greater than 0.");
     return text;
 }
 
 PairConverter::PairConverter(const QString& target)
     : target_(target.toUtf8()),
-      targetIndex_(detail::unitIndex(std::string_view(target_.constData(), std::size_t(target_.size()))))
-{
-}
+      targetIndex_(detail::unitIndex(std::string_view(target_.constData(), std::size_t(target_.size())))) {}
 
-bool PairConverter::convert(double value, const char* unit, std::size_t length, double* converted)
-{
+bool PairConverter::convert(double value, const char* unit, std::size_t length, double* converted) {
     if (unit == nullptr || length == 0 || target_.isEmpty())
         return false;
     const std::string_view text(unit, length);
@@ -39,8 +35,7 @@ bool PairConverter::convert(double value, const char* unit, std::size_t length, 
     return true;
 }
 
-void MeanCombiner::add(double value)
-{
+void MeanCombiner::add(double value) {
     switch (kind_) {
     case MeanKind::Arithmetic:
         sum_ += value;
@@ -61,8 +56,7 @@ void MeanCombiner::add(double value)
     ++used_;
 }
 
-AverageResult MeanCombiner::result() const
-{
+AverageResult MeanCombiner::result() const {
     AverageResult r;
     r.used = used_;
     r.leftOut = filter_.leftOut();

@@ -52,8 +52,7 @@ class UnitFilter {
   public:
     UnitFilter(const QString& target, bool withUnit) : converter_(target), withUnit_(withUnit) {}
 
-    template <typename Add> void take(double value, const char* unit, std::size_t length, Add&& add)
-    {
+    template <typename Add> void take(double value, const char* unit, std::size_t length, Add&& add) {
         if (!withUnit_) {
             add(value);
             return;
@@ -80,10 +79,10 @@ enum class MeanKind { Arithmetic, Geometric, Logarithmic };
 // logarithms; a value of 0 or below throws Error. No used value gives a mean of 0.
 class MeanCombiner {
   public:
-    MeanCombiner(MeanKind kind, const QString& target, bool withUnit) : kind_(kind), filter_(target, withUnit) {}
+    MeanCombiner(MeanKind kind, const QString& target, bool withUnit)
+        : kind_(kind), filter_(target, withUnit) {}
 
-    void take(double value, const char* unit, std::size_t length)
-    {
+    void take(double value, const char* unit, std::size_t length) {
         filter_.take(value, unit, length, [this](double v) { add(v); });
     }
     void add(double value);

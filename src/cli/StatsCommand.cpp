@@ -15,34 +15,37 @@ namespace strativa::cli {
 
 namespace {
 
-QString number(const std::optional<double>& value)
-{
+QString number(const std::optional<double>& value) {
     return value ? formatGeneral(*value) : QStringLiteral("-");
 }
 
 } // namespace
 
-int runStats(const QStringList& arguments)
-{
+int runStats(const QStringList& arguments) {
     CommandLine line(
-        QStringLiteral("stats"), QStringLiteral("--db FILE --table TABLE [item options] [--unit UNIT] [--json]"),
+        QStringLiteral("stats"),
+        QStringLiteral("--db FILE --table TABLE [item options] [--unit UNIT] [--json]"),
         QStringLiteral(
             "Prints the statistics of the value rows a parameter window lists for one item, each value first "
             "converted into UNIT: the number of values used and of rows left out (unit not convertible), "
-            "minimum, median, maximum, arithmetic mean, sample standard deviation (n - 1), geometric mean and "
+            "minimum, median, maximum, arithmetic mean, sample standard deviation (n - 1), geometric mean "
+            "and "
             "geometric standard deviation (exp of the sample SD of the natural logarithms), one per line in "
-            "the general form. A figure that does not exist (the SD of one value, geometric figures of values "
+            "the general form. A figure that does not exist (the SD of one value, geometric figures of "
+            "values "
             "of 0 or below) shows as -.\n"
             "Tables and their options: SoilParameter (--material, --parameter), Adsorption (--chemical, "
             "--material), Dispersity (--material, --field), HalfLife and DrinkingWaterStandard (--chemical), "
             "PriorityPollutants (--chemical, --field)."));
     line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
     addItemOptions(line, true);
-    line.addValueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
-                        QStringLiteral("The unit of the figures; by default the first unit the window offers."));
-    line.addFlag(QStringLiteral("json"),
-                 QStringLiteral("Print one JSON object with the keys unit, used, leftOut, min, median, max, mean, "
-                                "sd, geometricMean and geometricSd; a figure that does not exist is left out."));
+    line.addValueOption(
+        QStringLiteral("unit"), QStringLiteral("UNIT"),
+        QStringLiteral("The unit of the figures; by default the first unit the window offers."));
+    line.addFlag(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object with the keys unit, used, leftOut, min, median, max, mean, "
+                       "sd, geometricMean and geometricSd; a figure that does not exist is left out."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -74,12 +77,16 @@ int runStats(const QStringList& arguments)
 
     if (json) {
         QStringList members;
-        members << QStringLiteral("\"unit\": %1").arg(unit.isEmpty() ? QStringLiteral("null") : jsonString(unit))
-                << QStringLiteral("\"used\": %1").arg(s.used) << QStringLiteral("\"leftOut\": %1").arg(s.leftOut);
-        const std::pair<const char*, std::optional<double>> figures[] = {
-            {"min", min},   {"median", median}, {"max", max},
-            {"mean", s.mean}, {"sd", s.sd},     {"geometricMean", s.geometricMean},
-            {"geometricSd", s.geometricSd}};
+        members
+            << QStringLiteral("\"unit\": %1").arg(unit.isEmpty() ? QStringLiteral("null") : jsonString(unit))
+            << QStringLiteral("\"used\": %1").arg(s.used) << QStringLiteral("\"leftOut\": %1").arg(s.leftOut);
+        const std::pair<const char*, std::optional<double>> figures[] = {{"min", min},
+                                                                         {"median", median},
+                                                                         {"max", max},
+                                                                         {"mean", s.mean},
+                                                                         {"sd", s.sd},
+                                                                         {"geometricMean", s.geometricMean},
+                                                                         {"geometricSd", s.geometricSd}};
         for (const auto& [key, value] : figures) {
             if (value)
                 members << QStringLiteral("\"%1\": %2").arg(QLatin1String(key), jsonValue(*value));
@@ -88,10 +95,11 @@ int runStats(const QStringList& arguments)
         return ExitOk;
     }
     if (s.used == 0) {
-        throw UsageError(s.leftOut > 0 ? QStringLiteral("No %1 value of %2 can be converted into %3 (%4 row(s) left out).")
-                                             .arg(name, selection.description, unit)
-                                             .arg(s.leftOut)
-                                       : QStringLiteral("%1 has no %2 value.").arg(selection.description, name));
+        throw UsageError(
+            s.leftOut > 0 ? QStringLiteral("No %1 value of %2 can be converted into %3 (%4 row(s) left out).")
+                                .arg(name, selection.description, unit)
+                                .arg(s.leftOut)
+                          : QStringLiteral("%1 has no %2 value.").arg(selection.description, name));
     }
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("unit"), unit.isEmpty() ? QStringLiteral("-") : unit},

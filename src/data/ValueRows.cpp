@@ -17,8 +17,7 @@ namespace {
 
 std::atomic<bool> useSqliteApi{true};
 
-sqlite3* sqliteHandle(const QSqlDatabase& connection)
-{
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
         return nullptr;
     const QVariant handle = connection.driver()->handle();
@@ -32,8 +31,7 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink)
-{
+void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink) {
     Statement st;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, nullptr) != SQLITE_OK)
@@ -55,8 +53,7 @@ void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, Value
         throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool withUnit, ValuePairSink& sink)
-{
+void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool withUnit, ValuePairSink& sink) {
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.exec(sql))
@@ -79,8 +76,7 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
 
 } // namespace
 
-void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink)
-{
+void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
     const bool withUnit = !query.unitColumn.isEmpty();
@@ -97,8 +93,7 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
 }
 
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,
-                                    const QString& wherePart)
-{
+                                    const QString& wherePart) {
     const QString tableName = db.requireTable(table);
     const QString value = db.requireColumn(table, valueColumn);
     QSqlQuery query(db.connection());
@@ -113,13 +108,11 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
 
 namespace detail {
 
-void setSqliteRowReader(bool enabled)
-{
+void setSqliteRowReader(bool enabled) {
     useSqliteApi = enabled;
 }
 
-bool sqliteRowReader()
-{
+bool sqliteRowReader() {
     return useSqliteApi;
 }
 

@@ -17,8 +17,7 @@ class TestChartCommand final : public QObject {
     void chartOpensBesideTheActiveWindowOnce();
 };
 
-void TestChartCommand::chartOpensBesideTheActiveWindowOnce()
-{
+void TestChartCommand::chartOpensBesideTheActiveWindowOnce() {
     Shell shell;
     shell.useDatabase();
     shell.window = std::make_unique<TfrmPrincipal>(shell.prompter); // the real parameter windows

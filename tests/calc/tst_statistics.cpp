@@ -20,8 +20,7 @@ namespace {
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 // "2 Days" is a value with a unit, "2 -" a value whose unit is null, "2" a value without unit.
-QList<ValuePair> pairsOf(const QStringList& rows)
-{
+QList<ValuePair> pairsOf(const QStringList& rows) {
     QList<ValuePair> pairs;
     for (const QString& row : rows) {
         const qsizetype blank = row.indexOf(QLatin1Char(' '));
@@ -34,13 +33,11 @@ QList<ValuePair> pairsOf(const QStringList& rows)
     return pairs;
 }
 
-bool near(double actual, double expected)
-{
+bool near(double actual, double expected) {
     return std::abs(actual - expected) <= 1e-12 * std::max(std::abs(actual), std::abs(expected));
 }
 
-QString text(double value)
-{
+QString text(double value) {
     return QString::number(value, 'g', 17);
 }
 
@@ -50,9 +47,9 @@ QString text(double value)
         const std::optional<double> a_ = (actual);                                                           \
         const double e_ = (expected);                                                                        \
         if (std::isnan(e_))                                                                                  \
-            QVERIFY2(!a_, qPrintable(QStringLiteral("%1 = %2, expected none").arg(#actual, text(*a_))));    \
+            QVERIFY2(!a_, qPrintable(QStringLiteral("%1 = %2, expected none").arg(#actual, text(*a_))));     \
         else                                                                                                 \
-            QVERIFY2(a_ && near(*a_, e_),                                                                    \
+            QVERIFY2(a_&& near(*a_, e_),                                                                     \
                      qPrintable(QStringLiteral("%1 = %2, expected %3")                                       \
                                     .arg(#actual, a_ ? text(*a_) : QStringLiteral("none"), text(e_))));      \
     } while (false)
@@ -72,8 +69,7 @@ class StatisticsTest final : public QObject {
 
 // The expected figures were worked out apart from the program (a spreadsheet's MIN, MEDIAN, MAX,
 // AVERAGE, STDEV.S, GEOMEAN and EXP(STDEV.S(LN(...)))) on the converted values named per row.
-void StatisticsTest::figuresOfListedRows_data()
-{
+void StatisticsTest::figuresOfListedRows_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("used");
@@ -93,33 +89,33 @@ void StatisticsTest::figuresOfListedRows_data()
                                << 0 << 2.0 << 4.0 << 9.0 << 4.8 << 2.588435821108957 << 4.282254736676648
                                << 1.7152947866371697 << QString();
     // 1, 10, 100, 1000: the median is the mean of 10 and 100.
-    QTest::newRow("even count") << QStringList{"1000 Days", "1 Days", "100 Days", "10 Days"} << "Days" << 4 << 0
-                                << 1.0 << 55.0 << 1000.0 << 277.75 << 483.5703154661171 << 31.62277660168379
-                                << 19.543144750635523 << QString();
+    QTest::newRow("even count") << QStringList{"1000 Days", "1 Days", "100 Days", "10 Days"} << "Days" << 4
+                                << 0 << 1.0 << 55.0 << 1000.0 << 277.75 << 483.5703154661171
+                                << 31.62277660168379 << 19.543144750635523 << QString();
     QTest::newRow("one row") << QStringList{"7 Days"} << "Days" << 1 << 0 << 7.0 << 7.0 << 7.0 << 7.0 << none
                              << 7.0 << none << QString();
     // 3 and 6 used; a null unit, an unknown unit and a length are left out.
-    QTest::newRow("rows left out") << QStringList{"3 Days", "100 -", "5 furlongs", "6 Days", "2 m"} << "Days" << 2
-                                   << 3 << 3.0 << 4.5 << 6.0 << 4.5 << 2.1213203435596424 << 4.242640687119285
-                                   << 1.6325269194381526 << QString();
+    QTest::newRow("rows left out") << QStringList{"3 Days", "100 -", "5 furlongs", "6 Days", "2 m"} << "Days"
+                                   << 2 << 3 << 3.0 << 4.5 << 6.0 << 4.5 << 2.1213203435596424
+                                   << 4.242640687119285 << 1.6325269194381526 << QString();
     QTest::newRow("all rows left out") << QStringList{"3 m", "4 -"} << "Days" << 0 << 2 << 0.0 << 0.0 << 0.0
                                        << none << none << none << none << QString();
     // -1, 0, 3, 8: no geometric figures, the others as usual.
-    QTest::newRow("values of 0 and below") << QStringList{"3 Days", "-1 Days", "8 Days", "0 Days"} << "Days" << 4
-                                           << 0 << -1.0 << 1.5 << 8.0 << 2.5 << 4.041451884327381 << none << none
-                                           << positiveOnly;
+    QTest::newRow("values of 0 and below")
+        << QStringList{"3 Days", "-1 Days", "8 Days", "0 Days"} << "Days" << 4 << 0 << -1.0 << 1.5 << 8.0
+        << 2.5 << 4.041451884327381 << none << none << positiveOnly;
     // 1 Years = 365 Days, 2 Month = 60 Days, 100 Days: ranked as 60, 100, 365 (as stored the
     // numbers would rank 1, 2, 100).
     QTest::newRow("mixed units converted before ranking")
-        << QStringList{"1 Years", "100 Days", "2 Month"} << "Days" << 3 << 0 << 60.0 << 100.0 << 365.0 << 175.0
-        << 165.75584454250776 << 129.86178604402838 << 2.5362992156250317 << QString();
+        << QStringList{"1 Years", "100 Days", "2 Month"} << "Days" << 3 << 0 << 60.0 << 100.0 << 365.0
+        << 175.0 << 165.75584454250776 << 129.86178604402838 << 2.5362992156250317 << QString();
     // Without a unit column the values are taken as stored.
-    QTest::newRow("no unit column") << QStringList{"0.25", "0.35", "0.3"} << "" << 3 << 0 << 0.25 << 0.3 << 0.35
-                                    << 0.3 << 0.05 << 0.29719609763815646 << 1.1834484033585824 << QString();
+    QTest::newRow("no unit column") << QStringList{"0.25", "0.35", "0.3"} << "" << 3 << 0 << 0.25 << 0.3
+                                    << 0.35 << 0.3 << 0.05 << 0.29719609763815646 << 1.1834484033585824
+                                    << QString();
 }
 
-void StatisticsTest::figuresOfListedRows()
-{
+void StatisticsTest::figuresOfListedRows() {
     QFETCH(QStringList, rows);
     QFETCH(QString, target);
     QFETCH(int, used);
@@ -149,8 +145,7 @@ void StatisticsTest::figuresOfListedRows()
 }
 
 // The median by selection against the middle of a fully sorted copy, odd and even counts.
-void StatisticsTest::medianMatchesASortedCopy()
-{
+void StatisticsTest::medianMatchesASortedCopy() {
     std::mt19937 random(16);
     std::uniform_real_distribution<double> value(-1000, 1000);
     for (int n = 1; n <= 60; ++n) {
@@ -159,12 +154,13 @@ void StatisticsTest::medianMatchesASortedCopy()
             v = std::round(value(random)); // repeated values included
         std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
-        const double expected =
-            n % 2 ? sorted[std::size_t(n / 2)] : (sorted[std::size_t(n / 2 - 1)] + sorted[std::size_t(n / 2)]) / 2;
+        const double expected = n % 2 ? sorted[std::size_t(n / 2)]
+                                      : (sorted[std::size_t(n / 2 - 1)] + sorted[std::size_t(n / 2)]) / 2;
         const Statistics s = describeValues(values);
-        QVERIFY2(s.median == expected, qPrintable(QStringLiteral("n %1: median %2, expected %3")
-                                                      .arg(n)
-                                                      .arg(text(s.median), text(expected))));
+        QVERIFY2(
+            s.median == expected,
+            qPrintable(
+                QStringLiteral("n %1: median %2, expected %3").arg(n).arg(text(s.median), text(expected))));
         QCOMPARE(s.min, sorted.front());
         QCOMPARE(s.max, sorted.back());
     }
@@ -172,15 +168,15 @@ void StatisticsTest::medianMatchesASortedCopy()
 
 // The window's rows read through either row reader give the figures of the pairs, and the same
 // means as the average box.
-void StatisticsTest::rowsFromTheDatabaseMatchTheAverages()
-{
+void StatisticsTest::rowsFromTheDatabaseMatchTheAverages() {
     test::TestEnvironment env;
     Database db(QStringLiteral("statistics-test"));
     db.setPath(env.copyTemplate());
     db.open();
     QSqlQuery query(db.connection());
-    QVERIFY2(query.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')"),
-             qPrintable(query.lastError().text()));
+    QVERIFY2(
+        query.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')"),
+        qPrintable(query.lastError().text()));
     QVERIFY2(query.exec("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Handbook', 'HL')"),
              qPrintable(query.lastError().text()));
     const QStringList rows{"1 Years", "100 Days", "2 Month", "3 m", "12.5 Days"};
@@ -195,8 +191,9 @@ void StatisticsTest::rowsFromTheDatabaseMatchTheAverages()
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
     }
     // Another chemical's row, a null value: neither counts.
-    QVERIFY(query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                       "BestEstimateUnit) VALUES (10, 2, 1, 5, 'Days'), (11, 1, 1, NULL, 'Days')"));
+    QVERIFY(
+        query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                   "BestEstimateUnit) VALUES (10, 2, 1, 5, 'Days'), (11, 1, 1, NULL, 'Days')"));
 
     const QString where = QStringLiteral("WHERE ChemicalId = 1");
     const Statistics expected = statisticsOfPairs(pairs, "Years");
@@ -210,10 +207,10 @@ void StatisticsTest::rowsFromTheDatabaseMatchTheAverages()
         QCOMPARE(s.median, expected.median);
         QCOMPARE(*s.sd, *expected.sd);
         QCOMPARE(*s.geometricSd, *expected.geometricSd);
-        const AverageResult a =
-            AverageArithmetic(db, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit", "Years", where);
-        const AverageResult g =
-            AverageGeometric(db, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit", "Years", where);
+        const AverageResult a = AverageArithmetic(db, "BestEstimateParameterValue", "HalfLife",
+                                                  "BestEstimateUnit", "Years", where);
+        const AverageResult g = AverageGeometric(db, "BestEstimateParameterValue", "HalfLife",
+                                                 "BestEstimateUnit", "Years", where);
         QCOMPARE(*s.mean, a.mean);
         QCOMPARE(*s.geometricMean, g.mean);
     }

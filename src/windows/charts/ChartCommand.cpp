@@ -14,8 +14,7 @@ namespace strativa {
 
 namespace {
 
-TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub)
-{
+TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub) {
     if (!sub)
         return nullptr;
     if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
@@ -27,8 +26,7 @@ TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub)
 
 } // namespace
 
-void installChartCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context)
-{
+void installChartCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context) {
     auto* action = new QAction(QStringLiteral("Chart"), area);
     action->setObjectName(QStringLiteral("mnuChart"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -17,8 +17,7 @@ namespace strativa {
 namespace {
 
 // value in target as the average box converts it; false when it cannot be.
-bool toUnit(double value, const QString& unit, const QString& target, bool withUnit, double* shown)
-{
+bool toUnit(double value, const QString& unit, const QString& target, bool withUnit, double* shown) {
     if (!withUnit) {
         *shown = value;
         return true;
@@ -34,12 +33,12 @@ bool toUnit(double value, const QString& unit, const QString& target, bool withU
 
 } // namespace
 
-QString shortReferenceLabel(const QString& citation)
-{
+QString shortReferenceLabel(const QString& citation) {
     const QString text = citation.simplified();
     if (text.isEmpty())
         return QStringLiteral("(no reference)");
-    static const QRegularExpression nameEnd(QStringLiteral("[,;(:]|\\s(?:and|&|et al)\\b|\\s(?:1[5-9]|20)\\d\\d\\b"));
+    static const QRegularExpression nameEnd(
+        QStringLiteral("[,;(:]|\\s(?:and|&|et al)\\b|\\s(?:1[5-9]|20)\\d\\d\\b"));
     const QRegularExpressionMatch end = nameEnd.match(text);
     QString name = (end.hasMatch() ? text.left(end.capturedStart()) : text).trimmed();
     // A long title without separators: its first words.
@@ -58,12 +57,12 @@ QString shortReferenceLabel(const QString& citation)
     return y.hasMatch() ? name + QLatin1Char(' ') + y.captured() : name;
 }
 
-QColor seriesColour(int index)
-{
-    static const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
-                                     QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                                     QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
-                                     QColor(0x17, 0xbe, 0xcf)};
+QColor seriesColour(int index) {
+    static const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
+                                     QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+                                     QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                     QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
+                                     QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
     const int size = int(std::size(palette));
     const QColor base = palette[index % size];
     // Past the palette: the same hues darker, then lighter.
@@ -71,16 +70,15 @@ QColor seriesColour(int index)
     return round == 0 ? base : round % 2 ? base.darker(140 + 20 * round) : base.lighter(130 + 10 * round);
 }
 
-int ValueChartModel::pointCount() const
-{
+int ValueChartModel::pointCount() const {
     int n = 0;
     for (const ChartSeries& s : series)
         n += int(s.points.size());
     return n;
 }
 
-ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target, int method)
-{
+ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
+                                int method) {
     ValueChartModel model;
     const bool withUnit = !field.unitColumn.isEmpty();
     model.unit = withUnit ? target : QString();
@@ -141,8 +139,7 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     return model;
 }
 
-RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString& target, bool withUnit)
-{
+RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString& target, bool withUnit) {
     RangeChartModel model;
     model.unit = withUnit ? target : QString();
     QHash<int, int> indexOf;
@@ -177,8 +174,7 @@ RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString&
 }
 
 DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows, int currentMaterialId,
-                                              const QString& unit)
-{
+                                              const QString& unit) {
     DispersivityChartModel model;
     model.unit = unit;
     std::vector<std::pair<double, double>> points;

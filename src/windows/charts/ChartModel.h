@@ -59,7 +59,8 @@ struct ValueChartModel {
 // The listed rows of a parameter window (its value dataset) for field in target unit (ignored
 // when the field has no unit column); method 0 arithmetic, 1 geometric, 2 logarithmic mean.
 // Every value is converted as the average box converts it.
-ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target, int method);
+ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
+                                int method);
 
 // One material of the range chart.
 struct MaterialRange {

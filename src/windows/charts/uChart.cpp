@@ -36,8 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -45,21 +45,18 @@ namespace strativa {
 
 namespace {
 
-QString number(double value)
-{
+QString number(double value) {
     return formatGeneral(value);
 }
 
 // Four significant digits, for legends.
-QString shortNumber(double value)
-{
+QString shortNumber(double value) {
     return formatGeneral(QString::number(value, 'g', 4).toDouble());
 }
 
 // The axis of the values: logarithmic where every value is above 0, linear otherwise; a little
 // room beyond the smallest and largest value.
-QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
-{
+QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title) {
     if (log) {
         auto* axis = new QLogValueAxis;
         axis->setBase(10);
@@ -85,13 +82,11 @@ QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
     return axis;
 }
 
-QString axisTitle(const QString& name, const QString& unit)
-{
+QString axisTitle(const QString& name, const QString& unit) {
     return unit.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, unit);
 }
 
-QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts()
-{
+QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts() {
     static QHash<TfrmParameterBase*, QPointer<TfrmChart>> charts;
     return charts;
 }
@@ -99,20 +94,18 @@ QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts()
 // Keeps a chart's MDI child window at the right of its parameter window.
 class DockBeside final : public QObject {
   public:
-    DockBeside(QMdiSubWindow* anchor, QMdiSubWindow* docked) : QObject(docked), anchor_(anchor), docked_(docked)
-    {
+    DockBeside(QMdiSubWindow* anchor, QMdiSubWindow* docked)
+        : QObject(docked), anchor_(anchor), docked_(docked) {
         anchor->installEventFilter(this);
         place();
     }
-    void place()
-    {
+    void place() {
         if (!anchor_ || !docked_)
             return;
         const QRect a = anchor_->geometry();
         docked_->move(a.right() + 1, a.top());
     }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == anchor_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
             place();
         return false;
@@ -126,8 +119,7 @@ class DockBeside final : public QObject {
 } // namespace
 
 TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* parent)
-    : QWidget(parent), context_(context), window_(window)
-{
+    : QWidget(parent), context_(context), window_(window) {
     setObjectName(QStringLiteral("frmChart"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Chart - %1").arg(window->windowTitle()));
@@ -139,9 +131,9 @@ TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* pa
     cboChartView = new QComboBox(this);
     cboChartView->setObjectName(QStringLiteral("cboChartView"));
     for (const View v : views()) {
-        cboChartView->addItem(v == View::Values         ? QStringLiteral("Values of the item")
-                              : v == View::Ranges       ? QStringLiteral("Ranges of all materials")
-                                                        : QStringLiteral("Dispersivity against distance"),
+        cboChartView->addItem(v == View::Values   ? QStringLiteral("Values of the item")
+                              : v == View::Ranges ? QStringLiteral("Ranges of all materials")
+                                                  : QStringLiteral("Dispersivity against distance"),
                               int(v));
     }
     cboChartView->setVisible(cboChartView->count() > 1);
@@ -197,8 +189,7 @@ TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* pa
     refresh();
 }
 
-TfrmChart::~TfrmChart()
-{
+TfrmChart::~TfrmChart() {
     for (auto it = openCharts().begin(); it != openCharts().end();) {
         if (it.value() == this || it.value().isNull())
             it = openCharts().erase(it);
@@ -207,8 +198,7 @@ TfrmChart::~TfrmChart()
     }
 }
 
-QList<TfrmChart::View> TfrmChart::views() const
-{
+QList<TfrmChart::View> TfrmChart::views() const {
     if (!window_)
         return {View::Values};
     switch (window_->table().kind) {
@@ -221,8 +211,7 @@ QList<TfrmChart::View> TfrmChart::views() const
     }
 }
 
-void TfrmChart::setView(View view)
-{
+void TfrmChart::setView(View view) {
     if (!views().contains(view))
         return;
     view_ = view;
@@ -232,13 +221,11 @@ void TfrmChart::setView(View view)
     refresh();
 }
 
-QChart* TfrmChart::chart() const
-{
+QChart* TfrmChart::chart() const {
     return chvChart->chart();
 }
 
-void TfrmChart::scheduleRefresh()
-{
+void TfrmChart::scheduleRefresh() {
     // The window reports each step of a change; one drawing after the last is enough.
     if (refreshPending_)
         return;
@@ -249,16 +236,14 @@ void TfrmChart::scheduleRefresh()
     });
 }
 
-QString TfrmChart::windowItemName() const
-{
+QString TfrmChart::windowItemName() const {
     const Dataset* items = window_->itemDataset();
     if (!items->isOpen() || items->currentRow() < 0)
         return {};
     return items->value(window_->table().catalogue().nameColumn).toString();
 }
 
-void TfrmChart::refresh()
-{
+void TfrmChart::refresh() {
     refreshPending_ = false;
     if (!window_)
         return;
@@ -280,8 +265,7 @@ void TfrmChart::refresh()
     }
 }
 
-void TfrmChart::clearChart(const QString& title)
-{
+void TfrmChart::clearChart(const QString& title) {
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes()) {
@@ -297,19 +281,18 @@ void TfrmChart::clearChart(const QString& title)
     lblLeftOutValues->hide();
 }
 
-void TfrmChart::showLeftOut(const QStringList& items, const QString& why)
-{
+void TfrmChart::showLeftOut(const QStringList& items, const QString& why) {
     if (items.isEmpty())
         return;
     lblLeftOutValues->setText(QStringLiteral("Left out (%1): %2").arg(why, items.join(QStringLiteral("; "))));
     lblLeftOutValues->show();
 }
 
-void TfrmChart::drawValues()
-{
+void TfrmChart::drawValues() {
     const ValueField* field = window_->averagedField();
     const QString item = windowItemName();
-    clearChart(item.isEmpty() ? window_->windowTitle() : QStringLiteral("%1: %2").arg(window_->windowTitle(), item));
+    clearChart(item.isEmpty() ? window_->windowTitle()
+                              : QStringLiteral("%1: %2").arg(window_->windowTitle(), item));
     valueModel_ = {};
     const Dataset* values = window_->valueDataset();
     if (!field || !values->isOpen() || values->isEmpty())
@@ -322,8 +305,9 @@ void TfrmChart::drawValues()
 
     QStringList leftOut;
     for (const ChartPoint& p : std::as_const(valueModel_.leftOut))
-        leftOut << QStringLiteral("%1 %2 (%3)").arg(number(p.value), p.unit.isEmpty() ? QStringLiteral("no unit") : p.unit,
-                                                     shortReferenceLabel(p.reference));
+        leftOut << QStringLiteral("%1 %2 (%3)")
+                       .arg(number(p.value), p.unit.isEmpty() ? QStringLiteral("no unit") : p.unit,
+                            shortReferenceLabel(p.reference));
     showLeftOut(leftOut, QStringLiteral("unit not convertible into %1").arg(unit));
     if (valueModel_.series.isEmpty())
         return;
@@ -331,7 +315,8 @@ void TfrmChart::drawValues()
     QString name = field->label.isEmpty() ? window_->table().title : field->label;
     if (auto* soil = qobject_cast<TfrmSoilParameter*>(window_.data()))
         name = soil->findChild<QTabWidget*>()->tabText(soil->activeTab());
-    QAbstractAxis* x = valueAxis(valueModel_.logAxis, valueModel_.min, valueModel_.max, axisTitle(name, unit));
+    QAbstractAxis* x =
+        valueAxis(valueModel_.logAxis, valueModel_.min, valueModel_.max, axisTitle(name, unit));
     c->addAxis(x, Qt::AlignBottom);
     // One row of dots per reference, top to bottom in the legend's order.
     const int rows = int(valueModel_.series.size());
@@ -370,7 +355,8 @@ void TfrmChart::drawValues()
         pointsOf_.insert(dots, s.points);
         connect(dots, &QScatterSeries::hovered, this,
                 [this, dots](const QPointF& point, bool state) { onHovered(dots, point, state); });
-        connect(dots, &QScatterSeries::clicked, this, [this, dots](const QPointF& point) { onClicked(dots, point); });
+        connect(dots, &QScatterSeries::clicked, this,
+                [this, dots](const QPointF& point) { onClicked(dots, point); });
     }
     const auto vertical = [&](double at, const QString& label, Qt::PenStyle style, const QColor& colour) {
         auto* line = new QLineSeries;
@@ -384,15 +370,15 @@ void TfrmChart::drawValues()
         line->attachAxis(y);
     };
     if (valueModel_.mean)
-        vertical(*valueModel_.mean, QStringLiteral("%1 %2").arg(valueModel_.meanName, shortNumber(*valueModel_.mean)),
+        vertical(*valueModel_.mean,
+                 QStringLiteral("%1 %2").arg(valueModel_.meanName, shortNumber(*valueModel_.mean)),
                  Qt::SolidLine, QColor(40, 40, 40));
     if (valueModel_.median)
-        vertical(*valueModel_.median, QStringLiteral("Median %1").arg(shortNumber(*valueModel_.median)), Qt::DashLine,
-                 QColor(90, 90, 90));
+        vertical(*valueModel_.median, QStringLiteral("Median %1").arg(shortNumber(*valueModel_.median)),
+                 Qt::DashLine, QColor(90, 90, 90));
 }
 
-void TfrmChart::drawRanges()
-{
+void TfrmChart::drawRanges() {
     auto* soil = qobject_cast<TfrmSoilParameter*>(window_.data());
     const QString code = soil ? TfrmSoilParameter::codeOfTab(soil->activeTab()) : QString();
     const QString title = soil ? soil->findChild<QTabWidget*>()->tabText(soil->activeTab()) : QString();
@@ -467,8 +453,7 @@ void TfrmChart::drawRanges()
     c->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void TfrmChart::drawDispersivity()
-{
+void TfrmChart::drawDispersivity() {
     clearChart(QStringLiteral("Dispersivity against travel distance"));
     dispersivityModel_ = {};
     QString unit = window_->averageUnit();
@@ -542,16 +527,18 @@ void TfrmChart::drawDispersivity()
     dispersivityPointsOf_.insert(others, m.others);
     dispersivityPointsOf_.insert(mine, m.current);
     for (QScatterSeries* s : {others, mine})
-        connect(s, &QScatterSeries::hovered, this, [this, s](const QPointF& point, bool state) { onHovered(s, point, state); });
+        connect(s, &QScatterSeries::hovered, this,
+                [this, s](const QPointF& point, bool state) { onHovered(s, point, state); });
 
     if (m.fit) {
         auto* line = new QLineSeries;
         const QLocale locale;
         line->setName(QStringLiteral("Power law"));
-        chart()->setTitle(QStringLiteral("Dispersivity against travel distance<br>\u03b1L = %1 \u00b7 L<sup>%2</sup>"
-                                         "&nbsp;&nbsp;&nbsp;r\u00b2 = %3&nbsp;&nbsp;&nbsp;n = %4")
-                              .arg(locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
-                                   locale.toString(m.fit->r2, 'f', 2), locale.toString(m.fit->n)));
+        chart()->setTitle(
+            QStringLiteral("Dispersivity against travel distance<br>\u03b1L = %1 \u00b7 L<sup>%2</sup>"
+                           "&nbsp;&nbsp;&nbsp;r\u00b2 = %3&nbsp;&nbsp;&nbsp;n = %4")
+                .arg(locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
+                     locale.toString(m.fit->r2, 'f', 2), locale.toString(m.fit->n)));
         line->setPen(QPen(QColor(0xd6, 0x27, 0x28), 2));
         line->append(minX, m.fit->a * std::pow(minX, m.fit->b));
         line->append(maxX, m.fit->a * std::pow(maxX, m.fit->b));
@@ -560,8 +547,7 @@ void TfrmChart::drawDispersivity()
     c->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state)
-{
+void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state) {
     if (!state) {
         QToolTip::hideText();
         return;
@@ -587,7 +573,8 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
         const DispersivityPoint* best = nullptr;
         double distance = 0;
         for (const DispersivityPoint& p : points) {
-            const double d = std::hypot(std::log10(p.distance / point.x()), std::log10(p.dispersivity / point.y()));
+            const double d =
+                std::hypot(std::log10(p.distance / point.x()), std::log10(p.dispersivity / point.y()));
             if (!best || d < distance) {
                 best = &p;
                 distance = d;
@@ -596,14 +583,13 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
         if (!best)
             return;
         text = QStringLiteral("%1\n\u03b1L %2 %4 at L %3 %4\n%5")
-                   .arg(best->material, number(best->dispersivity), number(best->distance), dispersivityModel_.unit,
-                        best->reference);
+                   .arg(best->material, number(best->dispersivity), number(best->distance),
+                        dispersivityModel_.unit, best->reference);
     }
     QToolTip::showText(QCursor::pos(), text, chvChart);
 }
 
-void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point)
-{
+void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point) {
     const QList<ChartPoint> points = pointsOf_.value(series);
     const ChartPoint* best = nullptr;
     for (const ChartPoint& p : points) {
@@ -614,14 +600,12 @@ void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point)
         window_->selectValueRow(best->row);
 }
 
-QSize TfrmChart::imageSize() const
-{
+QSize TfrmChart::imageSize() const {
     const QSize chosen = cboImageSize->currentData().toSize();
     return chosen.isValid() ? chosen : chvChart->viewport()->size();
 }
 
-QImage TfrmChart::renderImage(const QSize& size)
-{
+QImage TfrmChart::renderImage(const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QChart* c = chart();
@@ -639,13 +623,11 @@ QImage TfrmChart::renderImage(const QSize& size)
     return image;
 }
 
-bool TfrmChart::savePng(const QString& path, const QSize& size)
-{
+bool TfrmChart::savePng(const QString& path, const QSize& size) {
     return renderImage(size).save(path, "PNG");
 }
 
-bool TfrmChart::saveSvg(const QString& path, const QSize& size)
-{
+bool TfrmChart::saveSvg(const QString& path, const QSize& size) {
     QSvgGenerator svg;
     svg.setFileName(path);
     svg.setSize(size);
@@ -672,11 +654,11 @@ bool TfrmChart::saveSvg(const QString& path, const QSize& size)
     return ok && QFileInfo(path).size() > 0;
 }
 
-void TfrmChart::saveChart()
-{
-    QString path = context_.prompter.saveFile(this, QStringLiteral("Save Chart"),
-                                              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                              QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
+void TfrmChart::saveChart() {
+    QString path =
+        context_.prompter.saveFile(this, QStringLiteral("Save Chart"),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -684,19 +666,18 @@ void TfrmChart::saveChart()
         path += QStringLiteral(".png");
     BusyCursor busy;
     const QSize size = imageSize();
-    const bool ok = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? saveSvg(path, size) : savePng(path, size);
+    const bool ok =
+        path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? saveSvg(path, size) : savePng(path, size);
     busy.release();
     if (!ok)
         context_.prompter.error(this, QStringLiteral("The chart could not be saved as '%1'.").arg(path));
 }
 
-void TfrmChart::copyChart()
-{
+void TfrmChart::copyChart() {
     QApplication::clipboard()->setImage(renderImage(imageSize()));
 }
 
-TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window)
-{
+TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window) {
     if (TfrmChart* open = openCharts().value(window)) {
         open->setView(open->view());
         QWidget* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());

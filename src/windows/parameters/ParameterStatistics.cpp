@@ -20,8 +20,7 @@ namespace strativa {
 namespace {
 
 // A factor such as the geometric SD with three significant digits and no exponent below 10,000.
-QString formatFactor(double factor)
-{
+QString formatFactor(double factor) {
     // Rounded to three digits first, so 9.99997 reads 10.0 rather than 10.00.
     const double rounded = QString::number(factor, 'g', 3).toDouble();
     if (rounded >= 10000)
@@ -32,8 +31,7 @@ QString formatFactor(double factor)
 
 } // namespace
 
-QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
-{
+QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box) {
     lblStatistics = new QLabel(box);
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
     lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -49,19 +47,16 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
     return lblStatistics;
 }
 
-QString TfrmParameterBase::averageUnit() const
-{
+QString TfrmParameterBase::averageUnit() const {
     const ValueField* field = averageField();
     return field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
 }
 
-int TfrmParameterBase::averageMethod() const
-{
+int TfrmParameterBase::averageMethod() const {
     return cboAverage->currentIndex();
 }
 
-bool TfrmParameterBase::selectValueRow(int row)
-{
+bool TfrmParameterBase::selectValueRow(int row) {
     if (values_->isEditing() || !values_->isOpen() || row < 0 || row >= values_->rowCount())
         return false;
     DBGValue1->selectRow(row);
@@ -70,19 +65,18 @@ bool TfrmParameterBase::selectValueRow(int row)
     return true;
 }
 
-QString TfrmParameterBase::formatStatistic(double value) const
-{
+QString TfrmParameterBase::formatStatistic(double value) const {
     return formatAverage(value).trimmed();
 }
 
-void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
-                                          int method)
-{
+void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
+                                          const QString& wherePart, int method) {
     lblStatistics->clear();
     lblStatistics->setToolTip({});
     Statistics s;
     try {
-        s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target, wherePart);
+        s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target,
+                         wherePart);
     } catch (const std::exception&) {
         // The average has already reported what went wrong with the same rows.
         emit averageRefreshed();
@@ -101,11 +95,12 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
         else if (method > 0 && s.geometricSd)
             parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
         lblStatistics->setText(parts.join(QStringLiteral("   ")));
-        QString tip = target.isEmpty() ? QStringLiteral("The values the average used: their number, smallest, "
-                                                        "median and largest value")
-                                       : QStringLiteral("The values the average used, in %1: their number, "
-                                                        "smallest, median and largest value")
-                                             .arg(target);
+        QString tip = target.isEmpty()
+                          ? QStringLiteral("The values the average used: their number, smallest, "
+                                           "median and largest value")
+                          : QStringLiteral("The values the average used, in %1: their number, "
+                                           "smallest, median and largest value")
+                                .arg(target);
         if (method == 0)
             tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
                         : QStringLiteral("; one value has no standard deviation.");
@@ -113,8 +108,9 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
             tip += QStringLiteral(", and their geometric standard deviation: most values lie within the "
                                   "geometric mean divided or multiplied by this factor.");
         else
-            tip += s.geometricProblem.isEmpty() ? QStringLiteral("; one value has no geometric standard deviation.")
-                                                : QStringLiteral("; %1").arg(s.geometricProblem);
+            tip += s.geometricProblem.isEmpty()
+                       ? QStringLiteral("; one value has no geometric standard deviation.")
+                       : QStringLiteral("; %1").arg(s.geometricProblem);
         lblStatistics->setToolTip(tip);
     }
     emit averageRefreshed();

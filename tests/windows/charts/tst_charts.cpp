@@ -29,15 +29,15 @@ using namespace strativa::test;
 
 namespace {
 
-bool near(double actual, double expected, double tolerance = 1e-9)
-{
+bool near(double actual, double expected, double tolerance = 1e-9) {
     return std::abs(actual - expected) <= tolerance * std::max(1.0, std::abs(expected));
 }
 
 #define COMPARE_NEAR(actual, expected, tolerance)                                                            \
-    QVERIFY2(near((actual), (expected), (tolerance)),                                                         \
-             qPrintable(QStringLiteral("%1 = %2, expected %3")                                                \
-                            .arg(#actual, QString::number((actual), 'g', 17), QString::number((expected), 'g', 17))))
+    QVERIFY2(near((actual), (expected), (tolerance)),                                                        \
+             qPrintable(QStringLiteral("%1 = %2, expected %3")                                               \
+                            .arg(#actual, QString::number((actual), 'g', 17),                                \
+                                 QString::number((expected), 'g', 17))))
 
 } // namespace
 
@@ -59,7 +59,8 @@ class TestCharts final : public QObject {
     void savedPicturesAreValidAndSized();
 
   private:
-    int addHalfLife(int chemical, double value, const QString& unit, int reference, const QString& comment = {});
+    int addHalfLife(int chemical, double value, const QString& unit, int reference,
+                    const QString& comment = {});
     TfrmChart* openHalfLifeChart();
 
     std::unique_ptr<WindowFixture> f_;
@@ -69,23 +70,22 @@ class TestCharts final : public QObject {
     int mackay_ = 0;
 };
 
-void TestCharts::init()
-{
+void TestCharts::init() {
     QLocale::setDefault(QLocale::c());
     f_ = std::make_unique<WindowFixture>();
-    howard_ = f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "HL");
+    howard_ =
+        f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "HL");
     mackay_ = f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "HL");
 }
 
-void TestCharts::cleanup()
-{
+void TestCharts::cleanup() {
     delete chart_.data();
     delete window_.data();
     f_.reset();
 }
 
-int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int reference, const QString& comment)
-{
+int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int reference,
+                            const QString& comment) {
     const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)",
@@ -93,8 +93,7 @@ int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int
     return id;
 }
 
-TfrmChart* TestCharts::openHalfLifeChart()
-{
+TfrmChart* TestCharts::openHalfLifeChart() {
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
     addHalfLife(1, 2, "Years", howard_, "aerobic");
@@ -108,20 +107,23 @@ TfrmChart* TestCharts::openHalfLifeChart()
     return chart_;
 }
 
-void TestCharts::shortReferenceLabels_data()
-{
+void TestCharts::shortReferenceLabels_data() {
     QTest::addColumn<QString>("citation");
     QTest::addColumn<QString>("label");
-    QTest::newRow("initials and year in brackets") << "Howard, P.H. et al. (1991) Handbook" << "Howard 1991";
-    QTest::newRow("two authors, year after") << "Freeze and Cherry 1979" << "Freeze 1979";
-    QTest::newRow("year at the end") << "Domenico P.A., Schwartz F.W.: Physical and chemical hydrogeology, 1998"
-                                     << "Domenico 1998";
-    QTest::newRow("no year") << "Field tests" << "Field tests";
-    QTest::newRow("empty") << "" << "(no reference)";
+    QTest::newRow("initials and year in brackets") << "Howard, P.H. et al. (1991) Handbook"
+                                                   << "Howard 1991";
+    QTest::newRow("two authors, year after") << "Freeze and Cherry 1979"
+                                             << "Freeze 1979";
+    QTest::newRow("year at the end")
+        << "Domenico P.A., Schwartz F.W.: Physical and chemical hydrogeology, 1998"
+        << "Domenico 1998";
+    QTest::newRow("no year") << "Field tests"
+                             << "Field tests";
+    QTest::newRow("empty") << ""
+                           << "(no reference)";
 }
 
-void TestCharts::shortReferenceLabels()
-{
+void TestCharts::shortReferenceLabels() {
     QFETCH(QString, citation);
     QFETCH(QString, label);
     QCOMPARE(shortReferenceLabel(citation), label);
@@ -129,8 +131,7 @@ void TestCharts::shortReferenceLabels()
 
 // Every listed row with a convertible unit is one dot in the chosen unit, in its reference's
 // series and colour; the row in m is listed under the chart, not drawn; the chart follows the unit.
-void TestCharts::valueSeriesHoldTheListedRowsByReference()
-{
+void TestCharts::valueSeriesHoldTheListedRowsByReference() {
     TfrmChart* chart = openHalfLifeChart();
     const ValueChartModel& m = chart->valueModel();
     QCOMPARE(m.unit, QString("Days"));
@@ -177,8 +178,7 @@ void TestCharts::valueSeriesHoldTheListedRowsByReference()
     QVERIFY(chart->findChild<QLabel*>("lblLeftOutValues")->isHidden());
 }
 
-void TestCharts::clickOnADotSelectsItsRow()
-{
+void TestCharts::clickOnADotSelectsItsRow() {
     TfrmChart* chart = openHalfLifeChart();
     Dataset* values = window_->valueDataset();
     values->moveTo(0);
@@ -194,8 +194,7 @@ void TestCharts::clickOnADotSelectsItsRow()
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
 // fit stays close, r2 drops below 1 and the band holds the line.
-void TestCharts::powerLawFitRecoversItsParameters()
-{
+void TestCharts::powerLawFitRecoversItsParameters() {
     std::vector<std::pair<double, double>> exact;
     std::vector<std::pair<double, double>> scattered;
     for (int i = 0; i < 20; ++i) {
@@ -229,15 +228,15 @@ void TestCharts::powerLawFitRecoversItsParameters()
 
 // All materials of the property, by median, each from its smallest to its largest value in the
 // chosen unit; values in a unit of another quantity counted as left out.
-void TestCharts::rangeChartOrderAndEnds()
-{
+void TestCharts::rangeChartOrderAndEnds() {
     f_->addMaterial(1, "Clay");
     f_->addMaterial(2, "Gravel");
     f_->addMaterial(3, "Sand");
     const int ref = f_->addReference("Freeze and Cherry 1979", "SP");
     int id = 0;
     const auto add = [&](int material, const QString& code, double value, const QString& unit) {
-        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
+                 "BestEstimate, Unit) "
                  "VALUES (?, ?, ?, ?, ?, ?)",
                  {++id, material, ref, code, value, unit});
     };
@@ -271,8 +270,7 @@ void TestCharts::rangeChartOrderAndEnds()
     QVERIFY(!chart_->findChild<QLabel*>("lblLeftOutValues")->isHidden());
 }
 
-void TestCharts::dispersivityChartHighlightsTheMaterial()
-{
+void TestCharts::dispersivityChartHighlightsTheMaterial() {
     f_->addMaterial(1, "Alluvium");
     f_->addMaterial(2, "Sandstone");
     const int ref = f_->addReference("Gelhar et al. 1992", "DI");
@@ -280,7 +278,8 @@ void TestCharts::dispersivityChartHighlightsTheMaterial()
     // alpha = 0.1 L^0.8 in m; one row in cm, one row without a distance.
     const auto add = [&](int material, double dist, const QVariant& disp, const QString& unit) {
         f_->exec("INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
-                 "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit) VALUES (?, ?, "
+                 "?, ?, ?, ?, ?)",
                  {++id, material, ref, disp, unit, dist, unit});
     };
     for (const double l : {1.0, 10.0, 100.0})
@@ -303,8 +302,7 @@ void TestCharts::dispersivityChartHighlightsTheMaterial()
     COMPARE_NEAR(m.fit->a, 0.1, 1e-6);
 }
 
-void TestCharts::savedPicturesAreValidAndSized_data()
-{
+void TestCharts::savedPicturesAreValidAndSized_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("sizeChoice");
     QTest::addColumn<QSize>("size");
@@ -314,8 +312,7 @@ void TestCharts::savedPicturesAreValidAndSized_data()
     QTest::newRow("no suffix is png") << "plain" << 1 << QSize(800, 600);
 }
 
-void TestCharts::savedPicturesAreValidAndSized()
-{
+void TestCharts::savedPicturesAreValidAndSized() {
     QFETCH(QString, file);
     QFETCH(int, sizeChoice);
     QFETCH(QSize, size);
@@ -324,12 +321,14 @@ void TestCharts::savedPicturesAreValidAndSized()
     chart->findChild<QComboBox*>("cboImageSize")->setCurrentIndex(sizeChoice);
     const QSize expected = size.isValid() ? size : chart->imageSize();
     QVERIFY(expected.width() > 100 && expected.height() > 100);
-    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("strativa-chart-%1-%2")
-                                                           .arg(QCoreApplication::applicationPid())
-                                                           .arg(file));
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(
+                QStringLiteral("strativa-chart-%1-%2").arg(QCoreApplication::applicationPid()).arg(file));
     f_->prompter.fileAnswers.enqueue(path);
     click(chart, "btnSaveChart");
-    QVERIFY2(f_->prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(f_->prompter.lastText()));
+    QVERIFY2(f_->prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(f_->prompter.lastText()));
     if (path.endsWith(".svg")) {
         QSvgRenderer svg(path);
         QVERIFY(svg.isValid());

@@ -12,10 +12,10 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,8 +42,7 @@ class TestStatisticsLine final : public QObject {
     int reference_ = 0;
 };
 
-void TestStatisticsLine::init()
-{
+void TestStatisticsLine::init() {
     // German numbers: a decimal comma shows the line goes through the user's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
@@ -51,23 +50,20 @@ void TestStatisticsLine::init()
     reference_ = f_->addReference("Howard 1991", "HL");
 }
 
-void TestStatisticsLine::cleanup()
-{
+void TestStatisticsLine::cleanup() {
     delete window_.data();
     f_.reset();
     QLocale::setDefault(QLocale::c());
 }
 
-void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit)
-{
+void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit) {
     const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (?, ?, ?, ?, ?)",
              {id, chemical, reference_, value, unit});
 }
 
-void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits()
-{
+void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits() {
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
     // 1, 10 and 100 Days, and a row whose unit cannot be converted.
@@ -87,13 +83,15 @@ void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits()
 
     // The geometric SD of 1, 10, 100 is exactly a factor 10.
     average->setCurrentText("Geometric");
-    QCOMPARE(line(), QString("n = 3   min 1,00000   median 10,00000   max 100,00000   geometric SD \u00d7 10,0"));
+    QCOMPARE(line(),
+             QString("n = 3   min 1,00000   median 10,00000   max 100,00000   geometric SD \u00d7 10,0"));
     average->setCurrentText("Logarithmic");
     QVERIFY(line().endsWith(QString("geometric SD \u00d7 10,0")));
 
     // In years each value is converted first (1 Days = 0.002739726 Years).
     unit->setCurrentText("Years");
-    QCOMPARE(line(), QString("n = 3   min 0,00274   median 0,02740   max 0,27397   geometric SD \u00d7 10,0"));
+    QCOMPARE(line(),
+             QString("n = 3   min 0,00274   median 0,02740   max 0,27397   geometric SD \u00d7 10,0"));
 
     // Another item: one row has no spread; scientific where the decimals would show zeros.
     unit->setCurrentText("Decade");
@@ -109,14 +107,18 @@ void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits()
 }
 
 // Porosity has no units: the stored fractions; hydraulic conductivities in m/s are tiny.
-void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues()
-{
+void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues() {
     f_->addMaterial(1, "Sand");
     const int ref = f_->addReference("Freeze and Cherry 1979", "SP");
     int id = 0;
-    for (const auto& [code, value, unit] : std::initializer_list<std::tuple<QString, double, QString>>{
-             {"HC", 1e-5, "m/s"}, {"HC", 1e-3, "m/s"}, {"HC", 1e-4, "m/s"}, {"PO", 0.25, {}}, {"PO", 0.35, {}}})
-        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+    for (const auto& [code, value, unit] :
+         std::initializer_list<std::tuple<QString, double, QString>>{{"HC", 1e-5, "m/s"},
+                                                                     {"HC", 1e-3, "m/s"},
+                                                                     {"HC", 1e-4, "m/s"},
+                                                                     {"PO", 0.25, {}},
+                                                                     {"PO", 0.35, {}}})
+        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
+                 "BestEstimate, Unit) "
                  "VALUES (?, 1, ?, ?, ?, ?)",
                  {++id, ref, code, value, unit.isEmpty() ? QVariant() : QVariant(unit)});
     window_ = new TfrmSoilParameter(f_->context());
@@ -124,7 +126,8 @@ void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues()
     child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
     QCOMPARE(line(), "n = 3   min 1,0000E-5   median 1,0000E-4   max 0,00100   SD 5,4745E-4");
     child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
-    QCOMPARE(line(), QString("n = 3   min 1,0000E-5   median 1,0000E-4   max 0,00100   geometric SD \u00d7 10,0"));
+    QCOMPARE(line(),
+             QString("n = 3   min 1,0000E-5   median 1,0000E-4   max 0,00100   geometric SD \u00d7 10,0"));
 
     child<QTabWidget>(window_, "pagParameter")->setCurrentIndex(1);
     child<QComboBox>(window_, "cboAverage")->setCurrentText("Arithmetic");
@@ -132,8 +135,7 @@ void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues()
 }
 
 // strativa-cli stats on the window's database and selection gives the figures the line shows.
-void TestStatisticsLine::cliStatsAgreesWithTheLine()
-{
+void TestStatisticsLine::cliStatsAgreesWithTheLine() {
     f_->addChemical(1, "Benzene");
     for (const auto& [value, unit] : std::initializer_list<std::pair<double, QString>>{
              {2, "Years"}, {6, "Month"}, {45, "Days"}, {0.5, "Decade"}, {3, "m"}})
@@ -144,21 +146,22 @@ void TestStatisticsLine::cliStatsAgreesWithTheLine()
 
     QProcess cli;
     cli.start(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"),
-              {"stats", "--db", f_->db().path(), "--table", "HalfLife", "--chemical", "Benzene", "--unit", "Month",
-               "--json"});
+              {"stats", "--db", f_->db().path(), "--table", "HalfLife", "--chemical", "Benzene", "--unit",
+               "Month", "--json"});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     const QJsonObject stats = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
     QCOMPARE(stats.value("used").toInt(), 4);
     QCOMPARE(stats.value("leftOut").toInt(), 1);
     const auto shown = [&](const char* key) { return formatFixed(stats.value(key).toDouble(), 0, 5); };
-    const QString figures = QString("n = 4   min %1   median %2   max %3")
-                                .arg(shown("min"), shown("median"), shown("max"));
+    const QString figures =
+        QString("n = 4   min %1   median %2   max %3").arg(shown("min"), shown("median"), shown("max"));
     QCOMPARE(line(), figures + "   SD " + shown("sd"));
     child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
-    QCOMPARE(line(), figures + QString("   geometric SD \u00d7 ") +
-                         QLocale().toString(QString::number(stats.value("geometricSd").toDouble(), 'g', 3).toDouble(),
-                                            'f', 2));
+    QCOMPARE(line(),
+             figures + QString("   geometric SD \u00d7 ") +
+                 QLocale().toString(QString::number(stats.value("geometricSd").toDouble(), 'g', 3).toDouble(),
+                                    'f', 2));
 }
 
 QTEST_MAIN(TestStatisticsLine)
