@@ -3,6 +3,8 @@
 //   over all pairs and over the pairs of the added units alone;
 // - the arithmetic and geometric averages over 1,000,000 half-life rows against a raw SQLite C API
 //   loop reading the same rows and applying the same factors (target: at most 2x the loop);
+// - the statistics of the same rows (count, range, median by selection, SD, geometric SD) against
+//   the arithmetic mean's raw loop (target: at most 2.5x the loop);
 // - the peak memory of the averages over 100,000 and 1,000,000 rows (target: no growth).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
 #include "PeakMemory.h"
@@ -11,9 +13,11 @@
 
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
+#include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
+#include "data/ValueRows.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -291,6 +295,27 @@ void BM_AverageGeometric_1M(benchmark::State& state)
     averageBenchmark(state, AverageGeometric, "geometric", true);
 }
 
+// The statistics line: one read of the rows, the values kept for the median.
+void BM_Statistics_1M(benchmark::State& state)
+{
+    Database db(QStringLiteral("bench"));
+    db.setPath(databases().large);
+    db.open();
+    Stopwatch watch;
+    Statistics s;
+    watch.start();
+    for (auto _ : state) {
+        s = StatisticsOf(db, QStringLiteral("BestEstimateParameterValue"), QStringLiteral("HalfLife"),
+                         QStringLiteral("BestEstimateUnit"), kTarget, kWhere);
+        benchmark::DoNotOptimize(s.median);
+    }
+    watch.stop();
+    reportRatio(state, "arithmetic", watch.perIteration(state));
+    state.counters["used"] = s.used;
+    state.counters["median"] = s.median;
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
 // ---- peak memory ----------------------------------------------------------------------------
 
 enum class Work { Raw, Arithmetic, Geometric };
@@ -339,6 +364,7 @@ BENCHMARK(BM_ConvertValue);
 BENCHMARK(BM_Baseline_RawSqliteArithmetic_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageArithmetic_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageArithmetic_QSqlQueryPath_1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statistics_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_RawSqliteGeometric_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageGeometric_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);

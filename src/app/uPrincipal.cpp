@@ -1,3 +1,4 @@
+#include "windows/charts/ChartCommand.h"
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
@@ -219,6 +220,7 @@ void TfrmPrincipal::buildToolBar()
         Elements1->addAction(viewItems.value(QString::fromLatin1(name)));
     Elements1->addSeparator();
     Elements1->addAction(viewItems.value(QStringLiteral("mnuReference")));
+    installChartCommand(MDIArea, bar, Elements1, context_);
 }
 
 void TfrmPrincipal::buildStatusBar()

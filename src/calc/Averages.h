@@ -1,28 +1,20 @@
 #pragma once
 
+#include "ValuePairs.h"
+
 #include <QString>
 
 namespace strativa {
 
 class Database;
 
-// The result of an average over the listed rows: the mean, the rows it used and the rows left
-// out because their unit could not be converted into the target unit (null, unknown, or of
-// another quantity). Rows with a null value are neither used nor left out. The arithmetic mean
-// without a unit column is the engine's own Avg, which reports no count: used is -1 there
-// (0 when there was no value).
-struct AverageResult {
-    double mean = 0;
-    int used = 0;
-    int leftOut = 0;
-};
-
 // The three means of the rows "SELECT valueColumn[, unitColumn] FROM table " + wherePart, each
 // value first converted into targetUnit (convertValue). With an empty unitColumn the values are
 // averaged as stored and targetUnit is not used (the arithmetic mean then runs
 // "SELECT Avg(valueColumn) as Valor FROM table " + wherePart). No used rows gives a mean of 0.
 // Table and column names must be schema names (Error otherwise); the where part is the text
-// WhereClauseOf cut from the window's own query. Rows are streamed, never collected.
+// WhereClauseOf cut from the window's own query. Rows are streamed from the data layer's row
+// source (one query per call) into the pure combiners of ValuePairs.h, never collected.
 //
 // A converted value or a mean beyond the range of numbers throws ResultOverflow (an Error); the
 // arithmetic mean of values within the range is always given, also when their sum is not.

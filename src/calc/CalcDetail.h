@@ -24,9 +24,4 @@ inline double applyFactor(double value, double factor)
     return static_cast<double>(static_cast<long double>(value) * static_cast<long double>(factor));
 }
 
-// Whether the averages read rows through the SQLite C API when the connection is an SQLite one
-// (the default), or through QSqlQuery as on every other engine. Both give the same results.
-void setSqliteRowReader(bool enabled);
-bool sqliteRowReader();
-
 } // namespace strativa::detail

@@ -11,6 +11,7 @@ int runConvert(const QStringList& arguments);
 int runUnits(const QStringList& arguments);
 int runAverage(const QStringList& arguments);
 int runItems(const QStringList& arguments);
+int runStats(const QStringList& arguments);
 int runList(const QStringList& arguments);
 int runExport(const QStringList& arguments);
 int runNew(const QStringList& arguments);

@@ -25,6 +25,8 @@ const QList<Command>& commands() {
          &runAverage},
         {QStringLiteral("items"), QStringLiteral("The materials or chemicals a table has rows for, with counts."),
          &runItems},
+        {QStringLiteral("stats"),
+         QStringLiteral("Count, range, median, means and spreads of one item's value rows."), &runStats},
         {QStringLiteral("list"), QStringLiteral("The value rows of one item (text, CSV or JSON)."), &runList},
         {QStringLiteral("export"), QStringLiteral("Write one of the export tables to .xlsx, .csv or .json."),
          &runExport},

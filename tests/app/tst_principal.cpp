@@ -217,8 +217,12 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
                             "Material Editor",         "Chemical Editor",     "Reference"};
     auto* bar = shell.find<QToolBar>(QStringLiteral("ToolBar1"));
     QVERIFY(bar);
-    const QList<QAction*> actions = bar->actions();
-    QCOMPARE(actions.size(), 10);
+    // The nine window buttons, then a separator and the Chart command.
+    QList<QAction*> actions = bar->actions();
+    QCOMPARE(actions.size(), 12);
+    QVERIFY(actions.at(10)->isSeparator());
+    QCOMPARE(bar->widgetForAction(actions.at(11))->objectName(), QStringLiteral("btnChart"));
+    actions = actions.mid(0, 10);
     QVERIFY2(actions.at(6)->isSeparator(), "the separator stands between the sixth and seventh button");
     int b = 0;
     for (QAction* action : actions) {
@@ -254,7 +258,7 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
                           "Dispersivity", "Half-Life", "Drinking Water Standard", "Chemical Properties", "-",
-                          "Reference"}));
+                          "Reference", "-", "Chart"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuHelp")), (QStringList{"&Topics", "&About"}));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuNewEmptyDatabase"))->toolTip(),
              QStringLiteral("Create a empty Database"));

@@ -5,6 +5,7 @@
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
+#include "data/ValueRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

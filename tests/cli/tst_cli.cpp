@@ -165,6 +165,9 @@ class TestCli final : public QObject {
     void averageOfTheListedRows();
     void averageOfNoRowsIsNoMean();
     void averageFailureOfTheCalculationIsExitOne();
+    void statsAsJsonLeavesOutMissingFigures_data();
+    void statsAsJsonLeavesOutMissingFigures();
+    void statsAsText();
     void badItemOptionsAreUsageErrors_data();
     void badItemOptionsAreUsageErrors();
 
@@ -288,6 +291,71 @@ void TestCli::initTestCase() {
          "VapourPressureEstimate, HenrysCoefficientEstimate, Comments) VALUES (1, 1, '71-43-2', 'VOC', 0.65, "
          "0.88, 'g/cm3', 1.8, 'g/L', 2.13, 95.2, 0.0055, NULL)");
     exec(db, "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (3, 1), (4, 1)");
+}
+
+// ---- stats ----
+
+// The figures worked out apart from the program: Benzene 2 Years and 6 Month are 730 and 180
+// Days; Toluene 5 Days (a row in m left out); Clay's porosity one value of 0.
+void TestCli::statsAsJsonLeavesOutMissingFigures_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QVariantMap>("expected");
+    QTest::newRow("two rows converted")
+        << QStringList{"--table", "HalfLife", "--chemical", "benzene", "--unit", "Days"}
+        << QVariantMap{{"unit", "Days"},          {"used", 2},         {"leftOut", 0},
+                       {"min", 180.0},            {"median", 455.0},   {"max", 730.0},
+                       {"mean", 455.0},           {"sd", 388.90872965260115}, {"geometricMean", 362.4913792078373},
+                       {"geometricSd", 2.6912654084918106}};
+    QTest::newRow("one row, one left out")
+        << QStringList{"--table", "HalfLife", "--chemical", "Toluene"}
+        << QVariantMap{{"unit", "Days"}, {"used", 1}, {"leftOut", 1}, {"min", 5.0}, {"median", 5.0},
+                       {"max", 5.0},     {"mean", 5.0}, {"geometricMean", 5.0}};
+    QTest::newRow("a value of 0, no unit")
+        << QStringList{"--table", "SoilParameter", "--material", "Clay", "--parameter", "PO"}
+        << QVariantMap{{"unit", QVariant()}, {"used", 1}, {"leftOut", 0}, {"min", 0.0},
+                       {"median", 0.0},      {"max", 0.0}, {"mean", 0.0}};
+}
+
+void TestCli::statsAsJsonLeavesOutMissingFigures() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QVariantMap, expected);
+    const Result r = runCli(QStringList{"stats", "--db", fixture_, "--json"} + arguments);
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+    QCOMPARE(QStringList(object.keys()).join(','), QStringList(expected.keys()).join(','));
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        const QJsonValue value = object.value(it.key());
+        if (it.value().isNull())
+            QVERIFY2(value.isNull(), qPrintable(it.key()));
+        else if (it.value().typeId() == QMetaType::QString)
+            QCOMPARE(value.toString(), it.value().toString());
+        else
+            QVERIFY2(value.isDouble() && near(value.toDouble(), it.value().toDouble()),
+                     qPrintable(QStringLiteral("%1: %2").arg(it.key(), r.out)));
+    }
+}
+
+void TestCli::statsAsText() {
+    const Result r = runCli({"stats", "--db", fixture_, "--table", "HalfLife", "--chemical", "Benzene", "--unit",
+                             "Days"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QCOMPARE(r.out, QString("unit            Days\n"
+                            "used            2\n"
+                            "left out        0\n"
+                            "min             180\n"
+                            "median          455\n"
+                            "max             730\n"
+                            "mean            455\n"
+                            "SD              388.908729652601\n"
+                            "geometric mean  362.491379207837\n"
+                            "geometric SD    2.69126540849181\n"));
+    const Result zero = runCli({"stats", "--db", fixture_, "--table", "SoilParameter", "--material", "Clay",
+                                "--parameter", "PO"});
+    QVERIFY2(zero.status == 0, qPrintable(describe(zero)));
+    QVERIFY2(zero.out.contains("geometric mean  -\n"), qPrintable(zero.out));
+    QCOMPARE(zero.err, QString("No geometric figures: The geometric mean needs values greater than 0.\n"));
 }
 
 // ---- convert, units, help ----

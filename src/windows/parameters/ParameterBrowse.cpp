@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace strativa {
@@ -248,6 +249,7 @@ void TfrmParameterBase::RefreshAverage()
     if (!field->unitColumn.isEmpty() && target.isEmpty())
         return;
     const QString where = WhereClauseOf(values_->sqlText());
+    const auto statistics = qScopeGuard([&] { RefreshStatistics(*field, target, where, method); });
     AverageResult result;
     try {
         auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;

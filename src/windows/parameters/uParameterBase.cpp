@@ -293,6 +293,7 @@ QWidget* TfrmParameterBase::buildAverageBox()
     keep.setRetainSizeWhenHidden(true);
     lblLeftOut->setSizePolicy(keep);
     outer->addWidget(lblLeftOut);
+    outer->addWidget(buildStatisticsLine(box));
     connect(cboAverage, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     return box;

@@ -103,6 +103,22 @@ public:
     // The window's design size.
     QSize sizeHint() const override;
 
+    // What the average box works on, for the statistics line and the chart window: the averaged
+    // field (nullptr when none), the unit chosen (empty for a field without units) and the mean
+    // (0 arithmetic, 1 geometric, 2 logarithmic, -1 none).
+    const ValueField* averagedField() const { return averageField(); }
+    QString averageUnit() const;
+    int averageMethod() const;
+    // Selects the listed value row at row (a chart click); false while a row is pending.
+    bool selectValueRow(int row);
+
+signals:
+    // After the average box was computed again or cleared: the listed rows, the unit or the mean
+    // may have changed.
+    void averageRefreshed();
+
+public:
+
 protected:
     // Controls every window has (objectNames as the member names).
     QLineEdit* edtSearch = nullptr;
@@ -118,6 +134,7 @@ protected:
     QComboBox* cboUnitConversion = nullptr;
     QLineEdit* edtAverage = nullptr;
     QLabel* lblLeftOut = nullptr;
+    QLabel* lblStatistics = nullptr;
     QComboBox* cboField = nullptr; // only with config().conversionFields
     QComboBox* cboConversion = nullptr;
     QLineEdit* edtConversion = nullptr;
@@ -179,6 +196,10 @@ protected:
     bool LocateItem(const QString& text);
     void RefreshAverage();
     void RefreshConversion();
+    // The statistics line under the average box for the rows the average just read; never throws.
+    void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart, int method);
+    // The text of a figure on the statistics line: the average box's rule, without its padding.
+    virtual QString formatStatistic(double value) const;
     void SetEditState(EditState state);
     void sortByColumn(int dataColumnNumber);
     int currentItemId() const;
@@ -203,6 +224,7 @@ private:
     void buildLayout();
     QWidget* buildLeftPanel();
     QWidget* buildAverageBox();
+    QLabel* buildStatisticsLine(QWidget* box);
     void openItems();
     void refreshItems(bool keepPosition);
     void applyGridColumns();

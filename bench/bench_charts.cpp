@@ -1,0 +1,93 @@
+// The chart window of the Half-Life window over one chemical with 10,000 rows (20 references):
+// opening it until it is drawn, median of repeated runs (target: under 200 ms).
+#include "SyntheticDatabase.h"
+
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+#include "data/Database.h"
+#include "settings/LayoutStore.h"
+#include "windows/charts/uChart.h"
+#include "windows/parameters/uHalfLife.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace strativa;
+
+namespace {
+
+class SilentPrompter final : public Prompter {
+  public:
+    void inform(QWidget*, const QString&, const QString&) override {}
+    void warn(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString& text, const QString&) override {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    int runModal(QDialog*) override { return 0; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    Database database;
+    SilentPrompter prompter;
+    LayoutStore layout;
+    AppContext context{database, prompter, layout};
+
+    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini"))) {
+        const QString path = dir.filePath(QStringLiteral("chart.sqlite"));
+        bench::SyntheticShape shape;
+        shape.chemicals = 1;
+        shape.references = 20;
+        shape.halfLifeRows = 10000;
+        bench::makeSyntheticDatabase(path, shape);
+        database.setPath(path);
+        database.open();
+    }
+};
+
+void BM_OpenChart_10000Dots(benchmark::State& state) {
+    static Fixture f;
+    TfrmHalfLife window(f.context);
+    window.show();
+    QApplication::processEvents();
+    int dots = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TfrmChart* chart = openChartWindow(f.context, &window);
+        // Drawn once, as the screen would show it.
+        benchmark::DoNotOptimize(chart->grab());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        dots = chart->valueModel().pointCount();
+        delete chart;
+    }
+    state.counters["dots"] = dots;
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenChart_10000Dots)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,124 @@
+// stats: the statistics line of a parameter window for scripts, with every figure at once.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ItemSelection.h"
+#include "TableOutput.h"
+#include "calc/Statistics.h"
+#include "calc/UnitConversion.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/QueryHelpers.h"
+
+#include <optional>
+
+namespace strativa::cli {
+
+namespace {
+
+QString number(const std::optional<double>& value) {
+    return value ? formatGeneral(*value) : QStringLiteral("-");
+}
+
+} // namespace
+
+int runStats(const QStringList& arguments) {
+    CommandLine line(
+        QStringLiteral("stats"),
+        QStringLiteral("--db FILE --table TABLE [item options] [--unit UNIT] [--json]"),
+        QStringLiteral(
+            "Prints the statistics of the value rows a parameter window lists for one item, each value first "
+            "converted into UNIT: the number of values used and of rows left out (unit not convertible), "
+            "minimum, median, maximum, arithmetic mean, sample standard deviation (n - 1), geometric mean "
+            "and "
+            "geometric standard deviation (exp of the sample SD of the natural logarithms), one per line in "
+            "the general form. A figure that does not exist (the SD of one value, geometric figures of "
+            "values "
+            "of 0 or below) shows as -.\n"
+            "Tables and their options: SoilParameter (--material, --parameter), Adsorption (--chemical, "
+            "--material), Dispersity (--material, --field), HalfLife and DrinkingWaterStandard (--chemical), "
+            "PriorityPollutants (--chemical, --field)."));
+    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    addItemOptions(line, true);
+    line.addValueOption(
+        QStringLiteral("unit"), QStringLiteral("UNIT"),
+        QStringLiteral("The unit of the figures; by default the first unit the window offers."));
+    line.addFlag(
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object with the keys unit, used, leftOut, min, median, max, mean, "
+                       "sd, geometricMean and geometricSd; a figure that does not exist is left out."));
+    if (!line.parse(arguments))
+        return ExitOk;
+
+    const QString dbPath = line.required(QStringLiteral("db"));
+    const ItemOptions options = itemOptionsOf(line, true);
+    ItemSelection selection = prepareSelection(options, true);
+    const ValueField& field = *selection.field;
+    const QString name = field.label.isEmpty() ? selection.table->title : field.label;
+    const FieldUnits units = unitsOf(selection);
+    const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
+    const bool json = line.isSet(QStringLiteral("json"));
+
+    Database db(QStringLiteral("strativa-cli"));
+    openDatabase(db, dbPath);
+    resolveItems(db, options, selection);
+
+    // The window's own value query, from which its average box cuts the WHERE part.
+    QString where;
+    {
+        Dataset values(db);
+        values.setSql(selection.valueQueryLines());
+        where = WhereClauseOf(values.sqlText());
+    }
+    const Statistics s = StatisticsOf(db, field.valueColumn, selection.table->table, units.unitColumn,
+                                      units.unitColumn.isEmpty() ? QString() : unit, where);
+    const std::optional<double> min = s.used > 0 ? std::optional<double>(s.min) : std::nullopt;
+    const std::optional<double> median = s.used > 0 ? std::optional<double>(s.median) : std::nullopt;
+    const std::optional<double> max = s.used > 0 ? std::optional<double>(s.max) : std::nullopt;
+
+    if (json) {
+        QStringList members;
+        members
+            << QStringLiteral("\"unit\": %1").arg(unit.isEmpty() ? QStringLiteral("null") : jsonString(unit))
+            << QStringLiteral("\"used\": %1").arg(s.used) << QStringLiteral("\"leftOut\": %1").arg(s.leftOut);
+        const std::pair<const char*, std::optional<double>> figures[] = {{"min", min},
+                                                                         {"median", median},
+                                                                         {"max", max},
+                                                                         {"mean", s.mean},
+                                                                         {"sd", s.sd},
+                                                                         {"geometricMean", s.geometricMean},
+                                                                         {"geometricSd", s.geometricSd}};
+        for (const auto& [key, value] : figures) {
+            if (value)
+                members << QStringLiteral("\"%1\": %2").arg(QLatin1String(key), jsonValue(*value));
+        }
+        writeOut(QLatin1Char('{') + members.join(QStringLiteral(", ")) + QStringLiteral("}\n"));
+        return ExitOk;
+    }
+    if (s.used == 0) {
+        throw UsageError(
+            s.leftOut > 0 ? QStringLiteral("No %1 value of %2 can be converted into %3 (%4 row(s) left out).")
+                                .arg(name, selection.description, unit)
+                                .arg(s.leftOut)
+                          : QStringLiteral("%1 has no %2 value.").arg(selection.description, name));
+    }
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("unit"), unit.isEmpty() ? QStringLiteral("-") : unit},
+        {QStringLiteral("used"), QString::number(s.used)},
+        {QStringLiteral("left out"), QString::number(s.leftOut)},
+        {QStringLiteral("min"), number(min)},
+        {QStringLiteral("median"), number(median)},
+        {QStringLiteral("max"), number(max)},
+        {QStringLiteral("mean"), number(s.mean)},
+        {QStringLiteral("SD"), number(s.sd)},
+        {QStringLiteral("geometric mean"), number(s.geometricMean)},
+        {QStringLiteral("geometric SD"), number(s.geometricSd)}};
+    QString text;
+    for (const auto& [label, value] : rows)
+        text += label.leftJustified(16) + value + QLatin1Char('\n');
+    writeOut(text);
+    if (!s.geometricProblem.isEmpty())
+        writeErr(QStringLiteral("No geometric figures: %1\n").arg(s.geometricProblem));
+    return ExitOk;
+}
+
+} // namespace strativa::cli

@@ -1,0 +1,68 @@
+#include "ChartRows.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "Error.h"
+
+#include <QSqlQuery>
+
+namespace strativa {
+
+namespace {
+
+QSqlQuery run(Database& db, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw Error(engineMessage(query.lastError()));
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw Error(engineMessage(query.lastError()));
+    return query;
+}
+
+} // namespace
+
+QList<MaterialValue> soilPropertyValues(Database& db, const QString& code) {
+    static const QStringList codes{"HC", "PO", "SY", "SS"};
+    if (!codes.contains(code))
+        throw Error(QStringLiteral("Unknown soil property '%1'.").arg(code));
+    QSqlQuery query =
+        run(db,
+            QStringLiteral("SELECT SoilParameter.MaterialId, MATERIAL.Material, SoilParameter.BestEstimate, "
+                           "SoilParameter.Unit FROM MATERIAL INNER JOIN SoilParameter ON "
+                           "MATERIAL.Cod_Material = SoilParameter.MaterialId WHERE "
+                           "SoilParameter.Parameter = ? AND SoilParameter.BestEstimate IS NOT NULL "
+                           "ORDER BY MATERIAL.Material"),
+            {code});
+    QList<MaterialValue> rows;
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
+                     query.value(3).toString()});
+    if (query.lastError().isValid())
+        throw Error(engineMessage(query.lastError()));
+    return rows;
+}
+
+QList<DispersivityRow> dispersivityRows(Database& db) {
+    QSqlQuery query =
+        run(db, QStringLiteral(
+                    "SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
+                    "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
+                    "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference FROM (Dispersity INNER JOIN "
+                    "MATERIAL ON MATERIAL.Cod_Material = Dispersity.MaterialId) LEFT JOIN REFERENCE ON "
+                    "REFERENCE.ReferenceID = Dispersity.ReferenceID WHERE "
+                    "Dispersity.DispersityBestEstimate IS NOT NULL AND Dispersity.DistanceBestEstimate IS "
+                    "NOT NULL ORDER BY MATERIAL.Material"));
+    QList<DispersivityRow> rows;
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
+                     query.value(3).toString(), query.value(4).toDouble(), query.value(5).toString(),
+                     query.value(6).toString()});
+    if (query.lastError().isValid())
+        throw Error(engineMessage(query.lastError()));
+    return rows;
+}
+
+} // namespace strativa

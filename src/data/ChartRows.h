@@ -1,0 +1,40 @@
+#pragma once
+
+// The rows the charts draw beyond one item's listed rows: a soil property of every material, and
+// every dispersivity row with its travel distance. Read once per chart, in full (a chart shows
+// every point anyway).
+
+#include <QList>
+#include <QString>
+
+namespace strativa {
+
+class Database;
+
+// One material's value of a soil property; unit empty when null or without units.
+struct MaterialValue {
+    int materialId = 0;
+    QString material;
+    double value = 0;
+    QString unit;
+};
+
+// The rows of soil property code ("HC", "PO", "SY", "SS"; Error for any other) with a value, by
+// material name. Engine failures throw Error.
+QList<MaterialValue> soilPropertyValues(Database& db, const QString& code);
+
+// One dispersivity row with a dispersivity and a distance.
+struct DispersivityRow {
+    int materialId = 0;
+    QString material;
+    double dispersivity = 0;
+    QString dispersivityUnit;
+    double distance = 0;
+    QString distanceUnit;
+    QString reference;
+};
+
+// Every dispersivity row whose dispersivity and distance both have a value, by material name.
+QList<DispersivityRow> dispersivityRows(Database& db);
+
+} // namespace strativa

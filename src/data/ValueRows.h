@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace strativa {
+
+class Database;
+
+// Receives the rows a value query reads, one at a time, in the query's order. unit is the row's
+// unit text in UTF-8 (not terminated; length bytes), nullptr when the unit is null or no unit
+// column was read. Rows whose value is null never arrive.
+class ValuePairSink {
+  public:
+    virtual void take(double value, const char* unit, std::size_t length) = 0;
+
+  protected:
+    ~ValuePairSink() = default;
+};
+
+// What a value query reads: the value column and, when not empty, the unit column of the rows of
+// table that wherePart selects. wherePart is the text WhereClauseOf cut from a window's own query
+// (it starts with WHERE, or is empty) and is appended unchanged.
+struct ValueRowQuery {
+    QString valueColumn;
+    QString table;
+    QString unitColumn;
+    QString wherePart;
+};
+
+// Runs "SELECT value[, unit] FROM table " + wherePart once and streams its rows into sink, front
+// to back; nothing is kept. On SQLite the rows are read through the C API, on other engines
+// through QSqlQuery; both deliver the same pairs. The query is freed on return, also when it or
+// the sink throws. Table and column names must be schema names (Error otherwise, before any
+// query runs); engine failures throw Error with the engine's message.
+void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink);
+
+// "SELECT Avg(value) as Valor FROM table " + wherePart: the engine's own mean of the values, or
+// nothing when no selected row has one. Errors as readValuePairs.
+std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,
+                                    const QString& wherePart);
+
+namespace detail {
+
+// Whether readValuePairs reads SQLite connections through the C API (the default) or through
+// QSqlQuery as on every other engine. Tests and benchmarks run both.
+void setSqliteRowReader(bool enabled);
+bool sqliteRowReader();
+
+} // namespace detail
+
+} // namespace strativa

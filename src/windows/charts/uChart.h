@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ChartModel.h"
+#include "windows/parameters/uParameterBase.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QMdiSubWindow;
+class QScatterSeries;
+class QToolButton;
+
+namespace strativa {
+
+struct AppContext;
+
+// The chart window of a parameter window: the listed values of its item as dots, one colour per
+// reference, with the mean and the median; Soil Properties adds the ranges of all materials,
+// Dispersivity the dispersivity of every row against its travel distance with a power-law fit.
+// It follows the window's item, unit and mean, and is closed with it.
+class TfrmChart final : public QWidget {
+    Q_OBJECT
+  public:
+    enum class View { Values, Ranges, Dispersivity };
+
+    TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* parent = nullptr);
+    ~TfrmChart() override;
+
+    TfrmParameterBase* parameterWindow() const { return window_; }
+    View view() const { return view_; }
+    void setView(View view);
+    QList<View> views() const;
+
+    QChart* chart() const;
+    const ValueChartModel& valueModel() const { return valueModel_; }
+    const RangeChartModel& rangeModel() const { return rangeModel_; }
+    const DispersivityChartModel& dispersivityModel() const { return dispersivityModel_; }
+
+    // The size a saved or copied picture has: the chosen one, or the chart's own.
+    QSize imageSize() const;
+    // The chart drawn at size, as a picture and as an SVG file (false when it cannot be written).
+    QImage renderImage(const QSize& size);
+    bool saveSvg(const QString& path, const QSize& size);
+    bool savePng(const QString& path, const QSize& size);
+
+    // Reads the rows again and draws them; runs after every change of the window.
+    void refresh();
+    QSize sizeHint() const override { return {620, 460}; }
+
+  private:
+    void scheduleRefresh();
+    void drawValues();
+    void drawRanges();
+    void drawDispersivity();
+    void clearChart(const QString& title);
+    void showLeftOut(const QStringList& items, const QString& why);
+    void saveChart();
+    void copyChart();
+    void onHovered(QScatterSeries* series, const QPointF& point, bool state);
+    void onClicked(QScatterSeries* series, const QPointF& point);
+    QString windowItemName() const;
+
+    AppContext& context_;
+    QPointer<TfrmParameterBase> window_;
+    View view_ = View::Values;
+    QChartView* chvChart = nullptr;
+    QComboBox* cboChartView = nullptr;
+    QComboBox* cboImageSize = nullptr;
+    QToolButton* btnSaveChart = nullptr;
+    QToolButton* btnCopyChart = nullptr;
+    QLabel* lblLeftOutValues = nullptr;
+    ValueChartModel valueModel_;
+    RangeChartModel rangeModel_;
+    DispersivityChartModel dispersivityModel_;
+    // The dots of each scatter series, for hover and click.
+    QHash<QScatterSeries*, QList<ChartPoint>> pointsOf_;
+    QHash<QScatterSeries*, QList<DispersivityPoint>> dispersivityPointsOf_;
+    bool refreshPending_ = false;
+};
+
+// Opens the chart window of a parameter window, or brings it forward when it is open. Inside an
+// MDI area it opens as a child window docked at the right of the parameter window and moves with it.
+TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window);
+
+} // namespace strativa

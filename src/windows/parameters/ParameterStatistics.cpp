@@ -1,0 +1,119 @@
+// The statistics line under the average box: how many values the mean used, their range and
+// median, and the spread that belongs to the chosen mean.
+#include "uParameterBase.h"
+
+#include "app/AppContext.h"
+#include "app/DataGrid.h"
+#include "calc/Statistics.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace strativa {
+
+namespace {
+
+// A factor such as the geometric SD with three significant digits and no exponent below 10,000.
+QString formatFactor(double factor) {
+    // Rounded to three digits first, so 9.99997 reads 10.0 rather than 10.00.
+    const double rounded = QString::number(factor, 'g', 3).toDouble();
+    if (rounded >= 10000)
+        return formatScientific(factor, 0, 2);
+    const int decimals = std::max(0, 2 - int(std::floor(std::log10(std::max(rounded, 1.0)))));
+    return QLocale().toString(rounded, 'f', decimals);
+}
+
+} // namespace
+
+QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box) {
+    lblStatistics = new QLabel(box);
+    lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
+    lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStatistics->setWordWrap(true);
+    // Whatever clears the average box (a new row, a failure) clears the line with it.
+    connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            return;
+        lblStatistics->clear();
+        lblStatistics->setToolTip({});
+        emit averageRefreshed();
+    });
+    return lblStatistics;
+}
+
+QString TfrmParameterBase::averageUnit() const {
+    const ValueField* field = averageField();
+    return field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
+}
+
+int TfrmParameterBase::averageMethod() const {
+    return cboAverage->currentIndex();
+}
+
+bool TfrmParameterBase::selectValueRow(int row) {
+    if (values_->isEditing() || !values_->isOpen() || row < 0 || row >= values_->rowCount())
+        return false;
+    DBGValue1->selectRow(row);
+    if (values_->currentRow() != row)
+        values_->moveTo(row);
+    return true;
+}
+
+QString TfrmParameterBase::formatStatistic(double value) const {
+    return formatAverage(value).trimmed();
+}
+
+void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
+                                          const QString& wherePart, int method) {
+    lblStatistics->clear();
+    lblStatistics->setToolTip({});
+    Statistics s;
+    try {
+        s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target,
+                         wherePart);
+    } catch (const std::exception&) {
+        // The average has already reported what went wrong with the same rows.
+        emit averageRefreshed();
+        return;
+    }
+    if (s.used > 0) {
+        const QLocale locale;
+        QStringList parts;
+        parts << QStringLiteral("n = %1").arg(locale.toString(s.used))
+              << QStringLiteral("min %1").arg(formatStatistic(s.min))
+              << QStringLiteral("median %1").arg(formatStatistic(s.median))
+              << QStringLiteral("max %1").arg(formatStatistic(s.max));
+        QString spread;
+        if (method == 0 && s.sd)
+            parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
+        else if (method > 0 && s.geometricSd)
+            parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
+        lblStatistics->setText(parts.join(QStringLiteral("   ")));
+        QString tip = target.isEmpty()
+                          ? QStringLiteral("The values the average used: their number, smallest, "
+                                           "median and largest value")
+                          : QStringLiteral("The values the average used, in %1: their number, "
+                                           "smallest, median and largest value")
+                                .arg(target);
+        if (method == 0)
+            tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
+                        : QStringLiteral("; one value has no standard deviation.");
+        else if (s.geometricSd)
+            tip += QStringLiteral(", and their geometric standard deviation: most values lie within the "
+                                  "geometric mean divided or multiplied by this factor.");
+        else
+            tip += s.geometricProblem.isEmpty()
+                       ? QStringLiteral("; one value has no geometric standard deviation.")
+                       : QStringLiteral("; %1").arg(s.geometricProblem);
+        lblStatistics->setToolTip(tip);
+    }
+    emit averageRefreshed();
+}
+
+} // namespace strativa

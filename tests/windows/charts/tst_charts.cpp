@@ -1,0 +1,354 @@
+// The chart windows on the model side (series, left-out rows, fit, range order) and the pictures
+// they save, driven over the parameter windows they follow.
+#include "../parameters/WindowFixture.h"
+
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/QueryHelpers.h"
+#include "windows/charts/ChartModel.h"
+#include "windows/charts/uChart.h"
+#include "windows/parameters/uDispersivity.h"
+#include "windows/parameters/uHalfLife.h"
+#include "windows/parameters/uSoilParameter.h"
+
+#include <QChart>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScatterSeries>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+
+using namespace strativa;
+using namespace strativa::test;
+
+namespace {
+
+bool near(double actual, double expected, double tolerance = 1e-9) {
+    return std::abs(actual - expected) <= tolerance * std::max(1.0, std::abs(expected));
+}
+
+#define COMPARE_NEAR(actual, expected, tolerance)                                                            \
+    QVERIFY2(near((actual), (expected), (tolerance)),                                                        \
+             qPrintable(QStringLiteral("%1 = %2, expected %3")                                               \
+                            .arg(#actual, QString::number((actual), 'g', 17),                                \
+                                 QString::number((expected), 'g', 17))))
+
+} // namespace
+
+class TestCharts final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void shortReferenceLabels_data();
+    void shortReferenceLabels();
+    void valueSeriesHoldTheListedRowsByReference();
+    void clickOnADotSelectsItsRow();
+    void powerLawFitRecoversItsParameters();
+    void rangeChartOrderAndEnds();
+    void dispersivityChartHighlightsTheMaterial();
+    void savedPicturesAreValidAndSized_data();
+    void savedPicturesAreValidAndSized();
+
+  private:
+    int addHalfLife(int chemical, double value, const QString& unit, int reference,
+                    const QString& comment = {});
+    TfrmChart* openHalfLifeChart();
+
+    std::unique_ptr<WindowFixture> f_;
+    QPointer<TfrmParameterBase> window_;
+    QPointer<TfrmChart> chart_;
+    int howard_ = 0;
+    int mackay_ = 0;
+};
+
+void TestCharts::init() {
+    QLocale::setDefault(QLocale::c());
+    f_ = std::make_unique<WindowFixture>();
+    howard_ =
+        f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "HL");
+    mackay_ = f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "HL");
+}
+
+void TestCharts::cleanup() {
+    delete chart_.data();
+    delete window_.data();
+    f_.reset();
+}
+
+int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int reference,
+                            const QString& comment) {
+    const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)",
+             {id, chemical, reference, value, unit, comment});
+    return id;
+}
+
+TfrmChart* TestCharts::openHalfLifeChart() {
+    f_->addChemical(1, "Benzene");
+    f_->addChemical(2, "Toluene");
+    addHalfLife(1, 2, "Years", howard_, "aerobic");
+    addHalfLife(1, 10, "Days", mackay_);
+    addHalfLife(1, 3, "m", mackay_, "wrong unit");
+    addHalfLife(1, 6, "Month", howard_);
+    addHalfLife(2, 1, "Days", howard_);
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    chart_ = openChartWindow(f_->context(), window_);
+    return chart_;
+}
+
+void TestCharts::shortReferenceLabels_data() {
+    QTest::addColumn<QString>("citation");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("initials and year in brackets") << "Howard, P.H. et al. (1991) Handbook"
+                                                   << "Howard 1991";
+    QTest::newRow("two authors, year after") << "Freeze and Cherry 1979"
+                                             << "Freeze 1979";
+    QTest::newRow("year at the end")
+        << "Domenico P.A., Schwartz F.W.: Physical and chemical hydrogeology, 1998"
+        << "Domenico 1998";
+    QTest::newRow("no year") << "Field tests"
+                             << "Field tests";
+    QTest::newRow("empty") << ""
+                           << "(no reference)";
+}
+
+void TestCharts::shortReferenceLabels() {
+    QFETCH(QString, citation);
+    QFETCH(QString, label);
+    QCOMPARE(shortReferenceLabel(citation), label);
+}
+
+// Every listed row with a convertible unit is one dot in the chosen unit, in its reference's
+// series and colour; the row in m is listed under the chart, not drawn; the chart follows the unit.
+void TestCharts::valueSeriesHoldTheListedRowsByReference() {
+    TfrmChart* chart = openHalfLifeChart();
+    const ValueChartModel& m = chart->valueModel();
+    QCOMPARE(m.unit, QString("Days"));
+    QCOMPARE(m.series.size(), 2);
+    QCOMPARE(m.series[0].label, QString("Howard 1991"));
+    QCOMPARE(m.series[1].label, QString("Mackay 2006"));
+    QList<double> howard;
+    for (const ChartPoint& p : m.series[0].points)
+        howard << p.shown;
+    QCOMPARE(howard, (QList<double>{730, 180}));
+    QCOMPARE(m.series[1].points.size(), 1);
+    QCOMPARE(m.series[1].points[0].shown, 10.0);
+    QCOMPARE(m.leftOut.size(), 1);
+    QCOMPARE(m.leftOut[0].unit, QString("m"));
+    QVERIFY(m.logAxis);
+    COMPARE_NEAR(*m.mean, (730 + 180 + 10) / 3.0, 1e-12);
+    QCOMPARE(*m.median, 180.0);
+
+    // The drawn series: the same values and colours, one series per reference.
+    QList<QScatterSeries*> dots;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s))
+            dots << scatter;
+    QCOMPARE(dots.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(dots[i]->name(), m.series[i].label);
+        QCOMPARE(dots[i]->color(), m.series[i].colour);
+        QCOMPARE(dots[i]->count(), m.series[i].points.size());
+        for (int k = 0; k < dots[i]->count(); ++k)
+            QCOMPARE(dots[i]->at(k).x(), m.series[i].points[k].shown);
+    }
+    QVERIFY(m.series[0].colour != m.series[1].colour);
+    auto* leftOut = chart->findChild<QLabel*>("lblLeftOutValues");
+    QVERIFY(!leftOut->isHidden());
+    QVERIFY2(leftOut->text().contains("3 m (Mackay 2006)"), qPrintable(leftOut->text()));
+
+    // Another unit: the chart follows once the window has settled.
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("Years");
+    QTRY_COMPARE(chart->valueModel().unit, QString("Years"));
+    QCOMPARE(chart->valueModel().series[1].points[0].shown, convertValue(10, "Days", "Years"));
+    // Another item.
+    QTest::keyClicks(child<QLineEdit>(window_, "edtSearch"), "T");
+    QTRY_COMPARE(chart->valueModel().pointCount(), 1);
+    QVERIFY(chart->findChild<QLabel*>("lblLeftOutValues")->isHidden());
+}
+
+void TestCharts::clickOnADotSelectsItsRow() {
+    TfrmChart* chart = openHalfLifeChart();
+    Dataset* values = window_->valueDataset();
+    values->moveTo(0);
+    QScatterSeries* mackay = nullptr;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (s->name() == "Mackay 2006")
+            mackay = qobject_cast<QScatterSeries*>(s);
+    QVERIFY(mackay);
+    emit mackay->clicked(mackay->at(0));
+    QCOMPARE(values->currentRow(), 1);
+    QCOMPARE(values->value("BestEstimateParameterValue").toDouble(), 10.0);
+}
+
+// Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
+// fit stays close, r2 drops below 1 and the band holds the line.
+void TestCharts::powerLawFitRecoversItsParameters() {
+    std::vector<std::pair<double, double>> exact;
+    std::vector<std::pair<double, double>> scattered;
+    for (int i = 0; i < 20; ++i) {
+        const double x = std::pow(10.0, i / 5.0);
+        const double y = 0.05 * std::pow(x, 0.75);
+        exact.emplace_back(x, y);
+        scattered.emplace_back(x, i % 2 ? y * 1.3 : y / 1.3);
+    }
+    exact.emplace_back(0, 1); // no place on log axes: skipped
+    const std::optional<PowerLawFit> fit = fitPowerLaw(exact);
+    QVERIFY(fit);
+    QCOMPARE(fit->n, 20);
+    COMPARE_NEAR(fit->a, 0.05, 1e-12);
+    COMPARE_NEAR(fit->b, 0.75, 1e-12);
+    COMPARE_NEAR(fit->r2, 1.0, 1e-12);
+
+    const std::optional<PowerLawFit> noisy = fitPowerLaw(scattered);
+    QVERIFY(noisy);
+    COMPARE_NEAR(noisy->b, 0.75, 0.02);
+    COMPARE_NEAR(noisy->a, 0.05, 0.1);
+    QVERIFY(noisy->r2 < 1 && noisy->r2 > 0.95);
+    const auto [lo, hi] = noisy->band(100);
+    const double centre = noisy->a * std::pow(100.0, noisy->b);
+    QVERIFY(lo < centre && centre < hi);
+    // Student's t for 18 degrees of freedom, from a table: 2.10092.
+    COMPARE_NEAR(noisy->t975, 2.100922040, 1e-8);
+    COMPARE_NEAR(studentTQuantile(0.975, 1), 12.70620474, 1e-8);
+    QVERIFY(!fitPowerLaw({{1, 1}}));
+    QVERIFY(!fitPowerLaw({{2, 1}, {2, 3}}));
+}
+
+// All materials of the property, by median, each from its smallest to its largest value in the
+// chosen unit; values in a unit of another quantity counted as left out.
+void TestCharts::rangeChartOrderAndEnds() {
+    f_->addMaterial(1, "Clay");
+    f_->addMaterial(2, "Gravel");
+    f_->addMaterial(3, "Sand");
+    const int ref = f_->addReference("Freeze and Cherry 1979", "SP");
+    int id = 0;
+    const auto add = [&](int material, const QString& code, double value, const QString& unit) {
+        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
+                 "BestEstimate, Unit) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 {++id, material, ref, code, value, unit});
+    };
+    add(1, "HC", 1e-9, "m/s");
+    add(1, "HC", 1e-7, "m/s");
+    add(2, "HC", 1e-2, "m/s");
+    add(2, "HC", 0.0328083, "ft/s"); // 0.01 m/s
+    add(2, "HC", 3e-1, "m/s");
+    add(3, "HC", 1e-5, "m/s");
+    add(3, "HC", 1e-3, "m/s");
+    add(3, "HC", 2, "m"); // not a conductivity
+    add(1, "PO", 0.5, {});
+    window_ = new TfrmSoilParameter(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->setView(TfrmChart::View::Ranges);
+    const RangeChartModel& m = chart_->rangeModel();
+    QCOMPARE(m.unit, QString("m/s"));
+    QCOMPARE(m.leftOut, 1);
+    QStringList order;
+    for (const MaterialRange& r : m.materials)
+        order << r.material;
+    QCOMPARE(order, (QStringList{"Clay", "Sand", "Gravel"}));
+    QCOMPARE(m.materials[0].min, 1e-9);
+    QCOMPARE(m.materials[0].max, 1e-7);
+    QCOMPARE(m.materials[2].min, convertValue(0.0328083, "ft/s", "m/s"));
+    QCOMPARE(m.materials[2].max, 0.3);
+    QCOMPARE(m.materials[2].median, std::max(0.01, convertValue(0.0328083, "ft/s", "m/s")));
+    QVERIFY(m.logAxis);
+    QVERIFY(!chart_->findChild<QLabel*>("lblLeftOutValues")->isHidden());
+}
+
+void TestCharts::dispersivityChartHighlightsTheMaterial() {
+    f_->addMaterial(1, "Alluvium");
+    f_->addMaterial(2, "Sandstone");
+    const int ref = f_->addReference("Gelhar et al. 1992", "DI");
+    int id = 0;
+    // alpha = 0.1 L^0.8 in m; one row in cm, one row without a distance.
+    const auto add = [&](int material, double dist, const QVariant& disp, const QString& unit) {
+        f_->exec("INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
+                 "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit) VALUES (?, ?, "
+                 "?, ?, ?, ?, ?)",
+                 {++id, material, ref, disp, unit, dist, unit});
+    };
+    for (const double l : {1.0, 10.0, 100.0})
+        add(1, l, 0.1 * std::pow(l, 0.8), "m");
+    add(2, 1000, 0.1 * std::pow(1000.0, 0.8), "m");
+    add(2, 1000000, 100 * 0.1 * std::pow(10000.0, 0.8), "cm");
+    add(2, 50, QVariant(), "m");
+    window_ = new TfrmDispersivity(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m");
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->setView(TfrmChart::View::Dispersivity);
+    const DispersivityChartModel& m = chart_->dispersivityModel();
+    QCOMPARE(m.currentMaterial, QString("Alluvium"));
+    QCOMPARE(m.current.size(), 3);
+    QCOMPARE(m.others.size(), 2);
+    QVERIFY(m.fit);
+    QCOMPARE(m.fit->n, 5);
+    COMPARE_NEAR(m.fit->b, 0.8, 1e-6);
+    COMPARE_NEAR(m.fit->a, 0.1, 1e-6);
+}
+
+void TestCharts::savedPicturesAreValidAndSized_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sizeChoice");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("png, chosen size") << "chart.png" << 1 << QSize(800, 600);
+    QTest::newRow("svg, chosen size") << "chart.svg" << 2 << QSize(1200, 900);
+    QTest::newRow("png, as shown") << "shown.png" << 0 << QSize();
+    QTest::newRow("no suffix is png") << "plain" << 1 << QSize(800, 600);
+}
+
+void TestCharts::savedPicturesAreValidAndSized() {
+    QFETCH(QString, file);
+    QFETCH(int, sizeChoice);
+    QFETCH(QSize, size);
+    TfrmChart* chart = openHalfLifeChart();
+    chart->resize(700, 500);
+    chart->findChild<QComboBox*>("cboImageSize")->setCurrentIndex(sizeChoice);
+    const QSize expected = size.isValid() ? size : chart->imageSize();
+    QVERIFY(expected.width() > 100 && expected.height() > 100);
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(
+                QStringLiteral("strativa-chart-%1-%2").arg(QCoreApplication::applicationPid()).arg(file));
+    f_->prompter.fileAnswers.enqueue(path);
+    click(chart, "btnSaveChart");
+    QVERIFY2(f_->prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(f_->prompter.lastText()));
+    if (path.endsWith(".svg")) {
+        QSvgRenderer svg(path);
+        QVERIFY(svg.isValid());
+        // The picture's own coordinates; shown at 96 dots per inch, as browsers do.
+        QCOMPARE(svg.viewBox().size(), expected);
+        QFile::remove(path);
+    } else {
+        const QString written = path.endsWith(".png") ? path : path + ".png";
+        QImage image(written);
+        QVERIFY2(!image.isNull(), qPrintable(written));
+        QCOMPARE(image.size(), expected);
+        // Something is drawn: not one colour all over.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        QVERIFY(colours.size() > 5);
+        QFile::remove(written);
+    }
+}
+
+QTEST_MAIN(TestCharts)
+#include "tst_charts.moc"

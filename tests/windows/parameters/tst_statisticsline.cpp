@@ -1,0 +1,168 @@
+// The statistics line under the average box of the parameter windows: it follows the item, the
+// search, the unit, the mean and edits as the average box does, in the user's locale.
+#include "WindowFixture.h"
+
+#include "calc/UnitConversion.h"
+#include "data/QueryHelpers.h"
+#include "windows/parameters/uHalfLife.h"
+#include "windows/parameters/uSoilParameter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace strativa;
+using namespace strativa::test;
+
+class TestStatisticsLine final : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void lineFollowsItemUnitMeanAndEdits();
+    void fractionsWithoutUnitsAndSmallValues();
+    void cliStatsAgreesWithTheLine();
+
+  private:
+    void addHalfLife(int chemical, double value, const QString& unit);
+    QString line() const { return child<QLabel>(window_, "lblStatistics")->text(); }
+
+    std::unique_ptr<WindowFixture> f_;
+    QPointer<TfrmParameterBase> window_;
+    int reference_ = 0;
+};
+
+void TestStatisticsLine::init() {
+    // German numbers: a decimal comma shows the line goes through the user's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    f_ = std::make_unique<WindowFixture>();
+    reference_ = f_->addReference("Howard 1991", "HL");
+}
+
+void TestStatisticsLine::cleanup() {
+    delete window_.data();
+    f_.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit) {
+    const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit) VALUES (?, ?, ?, ?, ?)",
+             {id, chemical, reference_, value, unit});
+}
+
+void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits() {
+    f_->addChemical(1, "Benzene");
+    f_->addChemical(2, "Toluene");
+    // 1, 10 and 100 Days, and a row whose unit cannot be converted.
+    addHalfLife(1, 100, "Days");
+    addHalfLife(1, 1, "Days");
+    addHalfLife(1, 10, "Days");
+    addHalfLife(1, 3, "hours");
+    addHalfLife(2, 0.01, "Days");
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    auto* average = child<QComboBox>(window_, "cboAverage");
+    auto* unit = child<QComboBox>(window_, "cboUnitConversion");
+
+    // Arithmetic: the sample SD of 1, 10, 100 is 54.744862...
+    QCOMPARE(line(), "n = 3   min 1,00000   median 10,00000   max 100,00000   SD 54,74486");
+    QVERIFY(!child<QLabel>(window_, "lblLeftOut")->isHidden());
+
+    // The geometric SD of 1, 10, 100 is exactly a factor 10.
+    average->setCurrentText("Geometric");
+    QCOMPARE(line(),
+             QString("n = 3   min 1,00000   median 10,00000   max 100,00000   geometric SD \u00d7 10,0"));
+    average->setCurrentText("Logarithmic");
+    QVERIFY(line().endsWith(QString("geometric SD \u00d7 10,0")));
+
+    // In years each value is converted first (1 Days = 0.002739726 Years).
+    unit->setCurrentText("Years");
+    QCOMPARE(line(),
+             QString("n = 3   min 0,00274   median 0,02740   max 0,27397   geometric SD \u00d7 10,0"));
+
+    // Another item: one row has no spread; scientific where the decimals would show zeros.
+    unit->setCurrentText("Decade");
+    QTest::keyClicks(child<QLineEdit>(window_, "edtSearch"), "T");
+    QCOMPARE(line(), "n = 1   min 2,7397E-6   median 2,7397E-6   max 2,7397E-6");
+
+    // A new row clears the line with the average box; Cancel brings both back.
+    click(window_, "btnAdd");
+    QVERIFY(child<QLineEdit>(window_, "edtAverage")->text().isEmpty());
+    QVERIFY(line().isEmpty());
+    click(window_, "btnCancel");
+    QCOMPARE(line(), "n = 1   min 2,7397E-6   median 2,7397E-6   max 2,7397E-6");
+}
+
+// Porosity has no units: the stored fractions; hydraulic conductivities in m/s are tiny.
+void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues() {
+    f_->addMaterial(1, "Sand");
+    const int ref = f_->addReference("Freeze and Cherry 1979", "SP");
+    int id = 0;
+    for (const auto& [code, value, unit] :
+         std::initializer_list<std::tuple<QString, double, QString>>{{"HC", 1e-5, "m/s"},
+                                                                     {"HC", 1e-3, "m/s"},
+                                                                     {"HC", 1e-4, "m/s"},
+                                                                     {"PO", 0.25, {}},
+                                                                     {"PO", 0.35, {}}})
+        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
+                 "BestEstimate, Unit) "
+                 "VALUES (?, 1, ?, ?, ?, ?)",
+                 {++id, ref, code, value, unit.isEmpty() ? QVariant() : QVariant(unit)});
+    window_ = new TfrmSoilParameter(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
+    QCOMPARE(line(), "n = 3   min 1,0000E-5   median 1,0000E-4   max 0,00100   SD 5,4745E-4");
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
+    QCOMPARE(line(),
+             QString("n = 3   min 1,0000E-5   median 1,0000E-4   max 0,00100   geometric SD \u00d7 10,0"));
+
+    child<QTabWidget>(window_, "pagParameter")->setCurrentIndex(1);
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Arithmetic");
+    QCOMPARE(line(), "n = 2   min 0,25000   median 0,30000   max 0,35000   SD 0,07071");
+}
+
+// strativa-cli stats on the window's database and selection gives the figures the line shows.
+void TestStatisticsLine::cliStatsAgreesWithTheLine() {
+    f_->addChemical(1, "Benzene");
+    for (const auto& [value, unit] : std::initializer_list<std::pair<double, QString>>{
+             {2, "Years"}, {6, "Month"}, {45, "Days"}, {0.5, "Decade"}, {3, "m"}})
+        addHalfLife(1, value, unit);
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("Month");
+
+    QProcess cli;
+    cli.start(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"),
+              {"stats", "--db", f_->db().path(), "--table", "HalfLife", "--chemical", "Benzene", "--unit",
+               "Month", "--json"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonObject stats = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(stats.value("used").toInt(), 4);
+    QCOMPARE(stats.value("leftOut").toInt(), 1);
+    const auto shown = [&](const char* key) { return formatFixed(stats.value(key).toDouble(), 0, 5); };
+    const QString figures =
+        QString("n = 4   min %1   median %2   max %3").arg(shown("min"), shown("median"), shown("max"));
+    QCOMPARE(line(), figures + "   SD " + shown("sd"));
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
+    QCOMPARE(line(),
+             figures + QString("   geometric SD \u00d7 ") +
+                 QLocale().toString(QString::number(stats.value("geometricSd").toDouble(), 'g', 3).toDouble(),
+                                    'f', 2));
+}
+
+QTEST_MAIN(TestStatisticsLine)
+#include "tst_statisticsline.moc"
