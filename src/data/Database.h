@@ -18,13 +18,18 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The path can only change while closed (throws Error otherwise).
+    // The path can only change while closed (throws Error otherwise). A server location
+    // (DatabaseLocation.h) is kept without its password: a password written in it becomes the
+    // password setting, for this run only, so path() can be stored and shown.
     void setPath(const QString& path);
     const QString& path() const { return path_; }
+    // True when the location is a PostgreSQL server rather than a file.
+    bool isServer() const;
 
     // The password setting used for every database file. SQLite files carry none; it is kept for
     // engines that do (PostgreSQL) and never logged or shown.
     void setPassword(const QString& password) { password_ = password; }
+    const QString& password() const { return password_; }
 
     void open();
     void close();
@@ -52,8 +57,14 @@ public:
     // Creates a new database file at path with the statements of schemaSql. Throws Error.
     static void createFromSchema(const QString& path, const QString& schemaSql);
 
+    // The name of a result column as the program spells it: a server folds unquoted names to
+    // lower case, so the spelling comes from the query text, the update table or the schema.
+    QString resultColumnName(const QString& fieldName, const QString& sql, const QString& table) const;
+
 private:
     void loadCatalogue();
+    void openServer();
+    void loadServerCatalogue();
 
     QString connectionName_;
     QString path_;
