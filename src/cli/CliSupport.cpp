@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include "data/Database.h"
+#include "data/DatabaseLocation.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -89,6 +90,11 @@ QString CommandLine::helpText() const {
 }
 
 void openDatabase(Database& db, const QString& path) {
+    if (isServerLocation(path)) {
+        db.setPath(path);
+        db.open();
+        return;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         throw UsageError(QStringLiteral("The database file %1 does not exist.").arg(path));

@@ -155,24 +155,33 @@ QString Database::resultColumnName(const QString& fieldName, const QString& sql,
 {
     if (!isServer())
         return fieldName;
-    // As the query text writes it (an alias, or a column named in the select list).
-    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(fieldName)),
-                                  QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = word.match(sql);
-    if (m.hasMatch())
-        return m.captured(0);
+    // As the query text writes it: an alias, or a column named with its table.
+    const QString name = QRegularExpression::escape(fieldName);
+    for (const QString& pattern : {QStringLiteral("\\bAS\\s+(%1)\\b"), QStringLiteral("\\.(%1)\\b")}) {
+        const QRegularExpression re(pattern.arg(name), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(sql);
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    // As the schema spells the column.
     const Spelling& spelling = schemaSpelling();
     const QString lower = fieldName.toLower();
     const QString inTable = spelling.columns.value(table.toLower()).value(lower);
     if (!inTable.isEmpty())
         return inTable;
-    return spelling.anyColumn.value(lower, fieldName);
+    const QString inAnyTable = spelling.anyColumn.value(lower);
+    if (!inAnyTable.isEmpty())
+        return inAnyTable;
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(name), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = word.match(sql);
+    return m.hasMatch() ? m.captured(1) : fieldName;
 }
 
 void createServerSchema(const QString& location, const QString& password)
 {
     const QString name = QStringLiteral("strativa-create-server");
     QString failure;
+    bool notEmpty = false;
     {
         QSqlDatabase db = openServerConnection(name, location, password);
         QSqlQuery query(db);
@@ -183,6 +192,7 @@ void createServerSchema(const QString& location, const QString& password)
                    !query.next()) {
             failure = engineMessage(query.lastError());
         } else if (query.value(0).toInt() > 0) {
+            notEmpty = true;
             failure = QStringLiteral("The database %1 already holds tables; nothing was changed.")
                           .arg(locationWithoutPassword(location));
         } else {
@@ -201,8 +211,33 @@ void createServerSchema(const QString& location, const QString& password)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (notEmpty)
+        throw DatabaseNotEmpty(failure);
     if (!failure.isEmpty())
         throw Error(failure);
+}
+
+bool serverDatabaseHasTables(const QString& location, const QString& password)
+{
+    const QString name = QStringLiteral("strativa-probe-server");
+    QString failure;
+    bool any = false;
+    {
+        QSqlDatabase db = openServerConnection(name, location, password);
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                      "WHERE table_schema = current_schema()")) &&
+            query.next())
+            any = query.value(0).toInt() > 0;
+        else
+            failure = engineMessage(query.lastError());
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    return any;
 }
 
 } // namespace strativa
