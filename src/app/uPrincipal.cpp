@@ -82,6 +82,8 @@ void TfrmPrincipal::buildMenus()
     // Its data is the start-failure flag: 1 makes the first show run Open Database once.
     mnuOpenDatabase->setData(0);
     connect(mnuOpenDatabase, &QAction::triggered, this, &TfrmPrincipal::openDatabase);
+    connect(addItem(file, QStringLiteral("mnuOpenServerDatabase"), QStringLiteral("Open Server Database...")),
+            &QAction::triggered, this, &TfrmPrincipal::openServerDatabase);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseAs"), QStringLiteral("Save Database As")),
             &QAction::triggered, this, &TfrmPrincipal::saveDatabaseAs);
     connect(addItem(file, QStringLiteral("mnuImportLiterature"), QStringLiteral("Import Literature Data...")),

@@ -76,6 +76,7 @@ public slots:
 
     // File commands.
     void openDatabase();
+    void openServerDatabase();
     void newEmptyDatabase();
     void newDefaultDatabase();
     void saveDatabaseAs();
