@@ -6,7 +6,8 @@
 #
 # STRATIVA_TEST_PG is a libpq URI for the superuser role "strativa" on the maintenance database
 # "postgres"; the tests make their own databases through it. Also made: the role "strativa_pw"
-# (password "secret", asked for by the server) for the password paths. Runs as any user; as root the
+# (password "secret", asked for by the server) for the password paths and "strativa_reader" for a
+# role that may only read. Runs as any user; as root the
 # cluster runs under the postgres account. Nothing outside the temporary folder is touched.
 set -euo pipefail
 
@@ -70,6 +71,7 @@ EOF
   fi
   "$bindir/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U strativa -d postgres >/dev/null <<'EOF'
 CREATE ROLE strativa_pw LOGIN PASSWORD 'secret';
+CREATE ROLE strativa_reader LOGIN;
 EOF
   echo "export STRATIVA_PG_DIR='$dir'"
   echo "export STRATIVA_TEST_PG='postgresql://strativa@/postgres?host=$dir&port=$port'"

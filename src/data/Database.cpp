@@ -64,6 +64,7 @@ void Database::open()
 {
     if (isConnected())
         return;
+    readOnly_ = false;
     if (isServer()) {
         openServer();
         return;

@@ -25,6 +25,8 @@ public:
     const QString& path() const { return path_; }
     // True when the location is a PostgreSQL server rather than a file.
     bool isServer() const;
+    // True when the open database may only be read (a server role without write rights).
+    bool isReadOnly() const { return readOnly_; }
 
     // The password setting used for every database file. SQLite files carry none; it is kept for
     // engines that do (PostgreSQL) and never logged or shown.
@@ -69,6 +71,7 @@ private:
     QString connectionName_;
     QString path_;
     QString password_;
+    bool readOnly_ = false;
     // lower-case table name -> (spelled table name, lower-case column -> spelled column)
     struct TableInfo {
         QString name;

@@ -124,6 +124,19 @@ void Database::openServer()
             if (tableName(table).isEmpty())
                 throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.").arg(path_, table));
         }
+        // A role that may not write every table works read-only.
+        QSqlQuery rights(QSqlDatabase::database(connectionName_, false));
+        QStringList tables;
+        for (const QString& table : requiredTables())
+            tables << table.toLower();
+        if (!rights.prepare(QStringLiteral("SELECT bool_and(has_table_privilege(t, 'INSERT') AND "
+                                           "has_table_privilege(t, 'UPDATE') AND has_table_privilege(t, 'DELETE')) "
+                                           "FROM unnest(string_to_array(?, ',')) AS t")))
+            throw Error(engineMessage(rights.lastError()));
+        rights.addBindValue(tables.join(QLatin1Char(',')));
+        if (!rights.exec() || !rights.next())
+            throw Error(engineMessage(rights.lastError()));
+        readOnly_ = !rights.value(0).toBool();
     } catch (const Error&) {
         close();
         throw;

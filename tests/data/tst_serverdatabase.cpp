@@ -9,6 +9,7 @@
 #include "data/QueryHelpers.h"
 #include "data/RowCheck.h"
 #include "data/ServerDatabase.h"
+#include "calc/Averages.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,7 @@ private slots:
     void copyRoundTripKeepsEveryRow();
     void copyRefusesATargetWithRowsUnlessReplacing();
     void concurrentInsertsNeverClash();
+    void readerBrowsesAndAveragesButCannotWrite();
     void secondEditorIsRefused_data();
     void secondEditorIsRefused();
 };
@@ -342,6 +344,49 @@ void ServerDatabaseTest::concurrentInsertsNeverClash()
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 10000);
     QCOMPARE(query.value(1).toInt(), 10000);
+}
+
+void ServerDatabaseTest::readerBrowsesAndAveragesButCannotWrite()
+{
+    test::TestEnvironment env;
+    const QString location = env.database(test::Engine::PostgreSQL, true);
+    runOn(location, "GRANT SELECT ON ALL TABLES IN SCHEMA public TO strativa_reader");
+    Database owner(QStringLiteral("owner"));
+    owner.setPath(location);
+    owner.open();
+    QVERIFY(!owner.isReadOnly());
+
+    Database reader;
+    reader.setPath(withDatabaseUser(location, "strativa_reader"));
+    reader.open();
+    QVERIFY(reader.isReadOnly());
+    Dataset rows(reader);
+    rows.setSql({"SELECT HalfLifeID, BestEstimateParameterValue AS Valor, BestEstimateUnit FROM HalfLife",
+                 "WHERE ChemicalId = 1"});
+    rows.setUpdateTable("HalfLife", "HalfLifeID");
+    rows.setFieldAlias("Valor", "BestEstimateParameterValue");
+    rows.open();
+    QVERIFY(!rows.isEmpty());
+    const AverageResult mean = AverageArithmetic(reader, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit",
+                                                 "Days", "WHERE ChemicalId = 1");
+    QVERIFY(mean.used > 0);
+
+    const QString refusal = "You have no right to change this database. ";
+    try {
+        ExecuteSql(reader, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {99999, "Loam"});
+        QFAIL("the reader wrote a row");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().startsWith(refusal) && e.message().contains("permission denied"), qPrintable(e.message()));
+    }
+    rows.edit();
+    rows.setValue("Valor", 1.5);
+    try {
+        rows.post();
+        QFAIL("the reader saved a row");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().startsWith(refusal), qPrintable(e.message()));
+    }
+    QCOMPARE(rows.state(), Dataset::State::Edit); // what was typed stays in the form
 }
 
 void ServerDatabaseTest::secondEditorIsRefused_data()
