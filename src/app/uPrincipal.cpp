@@ -211,6 +211,10 @@ void TfrmPrincipal::buildToolBar()
         Elements1->addAction(viewItems.value(QString::fromLatin1(name)));
     Elements1->addSeparator();
     Elements1->addAction(viewItems.value(QStringLiteral("mnuReference")));
+    Elements1->addSeparator();
+    QAction* refresh = Elements1->addAction(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), this,
+                                            &TfrmPrincipal::refreshWindows);
+    refresh->setObjectName(QStringLiteral("mnuRefresh"));
 }
 
 void TfrmPrincipal::buildStatusBar()

@@ -73,6 +73,8 @@ public slots:
 
     // Re-reads the item lists of the open parameter windows (after the catalogue editor closed).
     void reloadParameterLists();
+    // View > Refresh (F5): every open parameter window reads its rows again, keeping its place.
+    void refreshWindows();
 
     // File commands.
     void openDatabase();

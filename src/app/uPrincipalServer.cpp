@@ -7,6 +7,10 @@
 #include "data/Error.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
+#include "windows/parameters/uParameterBase.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace strativa {
 
@@ -33,6 +37,15 @@ void TfrmPrincipal::openServerDatabase()
                   (error ? QStringLiteral("\n\n") + error->message() : QString()));
     }
     RefreshConnectionState();
+}
+
+void TfrmPrincipal::refreshWindows()
+{
+    BusyCursor busy;
+    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
+        if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
+            window->refreshKeepingRow();
+    }
 }
 
 } // namespace strativa
