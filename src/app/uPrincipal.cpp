@@ -288,6 +288,7 @@ void TfrmPrincipal::RefreshConnectionState()
     Elements1->menuAction()->setEnabled(connected);
     setWindowTitle(connected ? QStringLiteral("Strativa - ") + QDir::toNativeSeparators(DAODatabaseEB.path())
                              : QStringLiteral("Strativa - No database connected"));
+    watchServerChanges();
 }
 
 void TfrmPrincipal::CloseAllChildren()

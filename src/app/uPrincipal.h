@@ -100,6 +100,8 @@ private:
     enum class TemplateResult { Created, Cancelled, Declined };
 
     void buildMenus();
+    // On a server: other clients' commits refresh the open windows (LISTEN/NOTIFY).
+    void watchServerChanges();
     void buildToolBar();
     void buildStatusBar();
 

@@ -10,6 +10,8 @@
 #include "windows/parameters/uParameterBase.h"
 
 #include <QMdiArea>
+#include <QSqlDriver>
+#include <QTimer>
 #include <QMdiSubWindow>
 
 namespace strativa {
@@ -46,6 +48,34 @@ void TfrmPrincipal::refreshWindows()
         if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
             window->refreshKeepingRow();
     }
+}
+
+void TfrmPrincipal::watchServerChanges()
+{
+    if (!DAODatabaseEB.isConnected() || !DAODatabaseEB.isServer())
+        return;
+    QSqlDriver* driver = DAODatabaseEB.connection().driver();
+    const QString channel = QStringLiteral("strativa_changed");
+    if (driver->subscribedToNotifications().contains(channel) || !driver->subscribeToNotification(channel))
+        return;
+    // A burst of commits (an import, a copy) gives one refresh.
+    auto* timer = findChild<QTimer*>(QStringLiteral("serverChangeTimer"));
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("serverChangeTimer"));
+        timer->setSingleShot(true);
+        timer->setInterval(200);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (DAODatabaseEB.isConnected())
+                refreshWindows();
+        });
+    }
+    // Our own commits are already shown by the window that made them.
+    connect(driver, &QSqlDriver::notification, timer,
+            [timer](const QString&, QSqlDriver::NotificationSource source, const QVariant&) {
+                if (source != QSqlDriver::SelfSource)
+                    timer->start();
+            });
 }
 
 } // namespace strativa

@@ -118,6 +118,20 @@ CREATE TABLE EPA_REF (
 CREATE INDEX EPA_REF_ReferenceID ON EPA_REF (ReferenceID);
 CREATE INDEX EPA_REF_EPAPriorityPollutantsID ON EPA_REF (EPAPriorityPollutantsID);
 
+-- Every committed change tells the other clients which table changed (LISTEN strativa_changed),
+-- so their open windows read it again.
+CREATE FUNCTION strativa_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_notify('strativa_changed', TG_TABLE_NAME); RETURN NULL; END $$;
+CREATE TRIGGER MATERIAL_changed AFTER INSERT OR UPDATE OR DELETE ON MATERIAL FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER CHEMICAL_changed AFTER INSERT OR UPDATE OR DELETE ON CHEMICAL FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER REFERENCE_changed AFTER INSERT OR UPDATE OR DELETE ON REFERENCE FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER SoilParameter_changed AFTER INSERT OR UPDATE OR DELETE ON SoilParameter FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER Adsorption_changed AFTER INSERT OR UPDATE OR DELETE ON Adsorption FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER Dispersity_changed AFTER INSERT OR UPDATE OR DELETE ON Dispersity FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER HalfLife_changed AFTER INSERT OR UPDATE OR DELETE ON HalfLife FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER DrinkingWaterStandard_changed AFTER INSERT OR UPDATE OR DELETE ON DrinkingWaterStandard FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER PriorityPollutants_changed AFTER INSERT OR UPDATE OR DELETE ON PriorityPollutants FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+CREATE TRIGGER EPA_REF_changed AFTER INSERT OR UPDATE OR DELETE ON EPA_REF FOR EACH STATEMENT EXECUTE FUNCTION strativa_notify_change();
+
 -- The schema version of this database.
 CREATE TABLE StrativaSchema (
     Version INTEGER NOT NULL

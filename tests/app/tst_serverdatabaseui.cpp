@@ -4,6 +4,8 @@
 #include "app/ServerDatabaseDialog.h"
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"
+#include "data/Dataset.h"
+#include "windows/parameters/uHalfLife.h"
 
 #include <QSqlQuery>
 
@@ -47,6 +49,7 @@ private slots:
     void dialogBuildsALocationFromItsParts();
     void openServerDatabaseAsksThePasswordOnce();
     void cancelledPasswordLeavesNoConnection();
+    void anotherClientsCommitRefreshesTheWindows();
 };
 
 void ServerDatabaseUiTest::dialogBuildsALocationFromItsParts()
@@ -143,6 +146,39 @@ void ServerDatabaseUiTest::cancelledPasswordLeavesNoConnection()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(".pgpass"), qPrintable(errors.first()));
     qunsetenv("PGPASSFILE");
+}
+
+void ServerDatabaseUiTest::anotherClientsCommitRefreshesTheWindows()
+{
+    Shell shell;
+    const QString location = shell.env.database(Engine::PostgreSQL);
+    writePathFile(databasePathFile(), location);
+    TfrmPrincipal& window = shell.start();
+    window.setWindowFactory("frmHalfLife", [&window] { return new TfrmHalfLife(window.context()); });
+    QVERIFY(shell.showAndSettle());
+    QVERIFY(window.context().database.isServer());
+
+    Database other(QStringLiteral("other-client"));
+    other.setPath(location);
+    QSqlQuery query(other.connection());
+    QVERIFY(query.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')"));
+    QVERIFY(query.exec("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')"));
+    QVERIFY(query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                       "BestEstimateUnit) VALUES (1, 1, 1, 10, 'Days')"));
+    window.showHalfLife();
+    auto* halfLife = window.findChild<TfrmHalfLife*>();
+    QVERIFY(halfLife);
+    QCOMPARE(halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble(), 10.0);
+
+    // The other client commits; the open window shows it without being asked.
+    QVERIFY(query.exec("UPDATE HalfLife SET BestEstimateParameterValue = 12 WHERE HalfLifeID = 1"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble() == 12.0; }, 10000));
+    // View > Refresh does the same by hand.
+    QVERIFY(query.exec("UPDATE HalfLife SET BestEstimateParameterValue = 13 WHERE HalfLifeID = 1"));
+    shell.find<QAction>("mnuRefresh")->trigger();
+    QCOMPARE(halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble(), 13.0);
+    QCOMPARE(shell.find<QAction>("mnuRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
 QTEST_MAIN(ServerDatabaseUiTest)
