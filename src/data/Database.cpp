@@ -115,6 +115,8 @@ void Database::close()
 
 QSqlDatabase Database::connection()
 {
+    if (isConnected() && isServer() && serverConnectionLost())
+        close();
     if (!isConnected())
         open();
     return QSqlDatabase::database(connectionName_, false);

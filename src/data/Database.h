@@ -37,7 +37,8 @@ public:
     void close();
     bool isConnected() const;
 
-    // The live connection, opened first when closed.
+    // The live connection, opened first when closed. A server connection found broken (the server
+    // restarted, the network went away) is opened again: the action after a failed one reconnects.
     QSqlDatabase connection();
     const QString& connectionName() const { return connectionName_; }
 
@@ -67,6 +68,7 @@ private:
     void loadCatalogue();
     void openServer();
     void loadServerCatalogue();
+    bool serverConnectionLost() const;
 
     QString connectionName_;
     QString path_;

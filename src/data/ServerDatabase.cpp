@@ -7,8 +7,11 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace strativa {
 
@@ -141,6 +144,15 @@ void Database::openServer()
         close();
         throw;
     }
+}
+
+bool Database::serverConnectionLost() const
+{
+    const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 
 void Database::loadServerCatalogue()

@@ -93,6 +93,7 @@ private slots:
     void copyRefusesATargetWithRowsUnlessReplacing();
     void concurrentInsertsNeverClash();
     void readerBrowsesAndAveragesButCannotWrite();
+    void lostConnectionFailsOnceThenReconnects();
     void secondEditorIsRefused_data();
     void secondEditorIsRefused();
 };
@@ -387,6 +388,31 @@ void ServerDatabaseTest::readerBrowsesAndAveragesButCannotWrite()
         QVERIFY2(e.message().startsWith(refusal), qPrintable(e.message()));
     }
     QCOMPARE(rows.state(), Dataset::State::Edit); // what was typed stays in the form
+}
+
+void ServerDatabaseTest::lostConnectionFailsOnceThenReconnects()
+{
+    test::TestEnvironment env;
+    const QString location = env.database(test::Engine::PostgreSQL);
+    Database db;
+    db.setPath(location);
+    ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
+    Dataset ds(db);
+    ds.setSql({"SELECT Cod_Chemical, Chemical FROM CHEMICAL"});
+    ds.setUpdateTable("CHEMICAL", "Cod_Chemical");
+    ds.open();
+    ds.edit();
+    ds.setValue("Chemical", "Benzene (typed)");
+
+    // The server ends this client's session, as a restart or a network failure would.
+    runOn(location, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Strativa' "
+                    "AND datname = current_database() AND pid <> pg_backend_pid()");
+    QVERIFY_THROWS_EXCEPTION(Error, ds.post());
+    // What was typed stays; the next action connects again and stores it.
+    QCOMPARE(ds.state(), Dataset::State::Edit);
+    QCOMPARE(ds.value("Chemical").toString(), QString("Benzene (typed)"));
+    ds.post();
+    QVERIFY(RecordExists(db, "Chemical", "Benzene (typed)", "CHEMICAL"));
 }
 
 void ServerDatabaseTest::secondEditorIsRefused_data()
