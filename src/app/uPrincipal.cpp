@@ -93,6 +93,8 @@ void TfrmPrincipal::buildMenus()
     // Its data is the start-failure flag: 1 makes the first show run Open Database once.
     mnuOpenDatabase->setData(0);
     connect(mnuOpenDatabase, &QAction::triggered, this, &TfrmPrincipal::openDatabase);
+    connect(addItem(file, QStringLiteral("mnuOpenServerDatabase"), QStringLiteral("Open Server Database...")),
+            &QAction::triggered, this, &TfrmPrincipal::openServerDatabase);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseAs"), QStringLiteral("Save Database As")),
             &QAction::triggered, this, &TfrmPrincipal::saveDatabaseAs);
     connect(addItem(file, QStringLiteral("mnuImportLiterature"), QStringLiteral("Import Literature Data...")),
@@ -221,6 +223,10 @@ void TfrmPrincipal::buildToolBar()
     Elements1->addSeparator();
     Elements1->addAction(viewItems.value(QStringLiteral("mnuReference")));
     installChartCommand(MDIArea, bar, Elements1, context_);
+    Elements1->addSeparator();
+    QAction* refresh = Elements1->addAction(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), this,
+                                            &TfrmPrincipal::refreshWindows);
+    refresh->setObjectName(QStringLiteral("mnuRefresh"));
 }
 
 void TfrmPrincipal::buildStatusBar()
@@ -307,6 +313,7 @@ void TfrmPrincipal::RefreshConnectionState()
         else
             context_.prompter.inform(this, notice, QStringLiteral("Strativa"));
     }
+    watchServerChanges();
 }
 
 void TfrmPrincipal::CloseAllChildren()

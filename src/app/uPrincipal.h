@@ -79,12 +79,15 @@ public slots:
 
     // Re-reads the item lists of the open parameter windows (after the catalogue editor closed).
     void reloadParameterLists();
+    // View > Refresh (F5): every open parameter window reads its rows again, keeping its place.
+    void refreshWindows();
 
     // File commands.
     void openDatabase();
     // The steps of Open Database after its dialog: connect to path, record it, close the children.
     // A failure is reported through the prompter. True when connected to path.
     bool openDatabaseFile(const QString& path);
+    void openServerDatabase();
     void newEmptyDatabase();
     void newDefaultDatabase();
     void saveDatabaseAs();
@@ -106,6 +109,8 @@ private:
     enum class TemplateResult { Created, Cancelled, Declined };
 
     void buildMenus();
+    // On a server: other clients' commits refresh the open windows (LISTEN/NOTIFY).
+    void watchServerChanges();
     void buildToolBar();
     void buildStatusBar();
 

@@ -3,6 +3,7 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
+#include "ServerDatabaseDialog.h"
 #include "Prompter.h"
 #include "data/Error.h"
 #include "settings/AppPaths.h"
@@ -78,7 +79,7 @@ void TfrmPrincipal::startupConnect()
                     copyReplacing(full, fallback);
             }
         }
-        DAODatabaseEB.open();
+        openAskingPassword(DAODatabaseEB, context_.prompter, this);
     } catch (const std::exception&) {
         mnuOpenDatabase->setData(1);
         DAODatabaseEB.close();

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/WriteTransaction.h"
+#include "data/DatabaseLocation.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -97,6 +98,11 @@ QString& openedPath() {
 } // namespace
 
 void openDatabase(Database& db, const QString& path) {
+    if (isServerLocation(path)) {
+        db.setPath(path);
+        db.open();
+        return;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         throw UsageError(QStringLiteral("The database file %1 does not exist.").arg(path));

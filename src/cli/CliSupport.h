@@ -66,6 +66,7 @@ class CommandLine {
 
 // Opens the database at path for a command. A path naming no file is bad input (UsageError) and
 // no file is created; a file the engine cannot open throws strativa::Error with its message.
+// A server location (URI or service=NAME) opens the database on the server.
 void openDatabase(Database& db, const QString& path);
 // The database file the command opened last (empty before): a failure of the engine that does
 // not name it is reported with it.

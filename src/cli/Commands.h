@@ -16,6 +16,9 @@ int runList(const QStringList& arguments);
 int runExport(const QStringList& arguments);
 int runNew(const QStringList& arguments);
 int runImport(const QStringList& arguments);
+int runCopy(const QStringList& arguments);
+// new onto a server: the tables in an empty server database, and the default data unless empty.
+void newServerDatabase(const QString& location, bool empty);
 
 struct Command {
     QString name;

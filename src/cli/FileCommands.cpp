@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "data/Database.h"
+#include "data/DatabaseLocation.h"
 #include "data/Error.h"
 #include "export/PartFile.h"
 #include "import/LiteratureImport.h"
@@ -67,6 +68,10 @@ int runNew(const QStringList& arguments) {
     const bool empty = line.isSet(QStringLiteral("empty"));
     if (empty == line.isSet(QStringLiteral("default")))
         throw UsageError(QStringLiteral("new: give either --empty or --default"));
+    if (isServerLocation(target)) {
+        newServerDatabase(target, empty);
+        return ExitOk;
+    }
     const QFileInfo info(target);
     if (info.exists())
         throw UsageError(QStringLiteral("The file %1 already exists; nothing was replaced.").arg(target));

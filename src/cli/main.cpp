@@ -33,6 +33,7 @@ const QList<Command>& commands() {
         {QStringLiteral("new"), QStringLiteral("Make a new database file from a template."), &runNew},
         {QStringLiteral("import"), QStringLiteral("Import a folder of literature CSV files into a database."),
          &runImport},
+        {QStringLiteral("copy"), QStringLiteral("Copy a whole database between files and servers."), &runCopy},
     };
     return list;
 }

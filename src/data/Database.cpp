@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseLocation.h"
 #include "Error.h"
 #include "EngineError.h"
 #include "NameFolding.h"
@@ -38,7 +39,15 @@ void Database::setPath(const QString& path)
 {
     if (isConnected())
         throw Error(QStringLiteral("The database path cannot change while the database is open."));
-    path_ = path;
+    const QString password = passwordOfLocation(path);
+    if (!password.isEmpty())
+        password_ = password;
+    path_ = locationWithoutPassword(path);
+}
+
+bool Database::isServer() const
+{
+    return isServerLocation(path_);
 }
 
 bool Database::isConnected() const
@@ -60,6 +69,13 @@ void Database::open()
         return;
     openNotice_.clear();
     readOnly_ = false;
+    if (isServer()) {
+        openServer();
+        return;
+    }
+    if (QSqlDatabase::contains(connectionName_) &&
+        QSqlDatabase::database(connectionName_, false).driverName() != QLatin1String("QSQLITE"))
+        QSqlDatabase::removeDatabase(connectionName_);
     const QFileInfo info(path_);
     if (path_.isEmpty() || !info.exists() || !info.isFile())
         throw Error(QStringLiteral("Database file not found: %1").arg(path_));
@@ -109,6 +125,8 @@ void Database::close()
 
 QSqlDatabase Database::connection()
 {
+    if (isConnected() && isServer() && serverConnectionLost())
+        close();
     if (!isConnected())
         open();
     return QSqlDatabase::database(connectionName_, false);
@@ -116,6 +134,10 @@ QSqlDatabase Database::connection()
 
 void Database::loadCatalogue()
 {
+    if (isServer()) {
+        loadServerCatalogue();
+        return;
+    }
     catalogue_.clear();
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     // tables() swallows errors; ask the engine directly so a non-database file fails loudly.

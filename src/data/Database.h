@@ -19,13 +19,20 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The path can only change while closed (throws Error otherwise).
+    // The path can only change while closed (throws Error otherwise). A server location
+    // (DatabaseLocation.h) is kept without its password: a password written in it becomes the
+    // password setting, for this run only, so path() can be stored and shown.
     void setPath(const QString& path);
     const QString& path() const { return path_; }
+    // True when the location is a PostgreSQL server rather than a file.
+    bool isServer() const;
+    // True when the open database may only be read (a server role without write rights).
+    bool isReadOnly() const { return readOnly_; }
 
     // The password setting used for every database file. SQLite files carry none; it is kept for
     // engines that do (PostgreSQL) and never logged or shown.
     void setPassword(const QString& password) { password_ = password; }
+    const QString& password() const { return password_; }
 
     void open();
     void close();
@@ -36,7 +43,8 @@ public:
     QString takeOpenNotice() { return std::exchange(openNotice_, QString()); }
     bool isReadOnly() const { return readOnly_; }
 
-    // The live connection, opened first when closed.
+    // The live connection, opened first when closed. A server connection found broken (the server
+    // restarted, the network went away) is opened again: the action after a failed one reconnects.
     QSqlDatabase connection();
     const QString& connectionName() const { return connectionName_; }
 
@@ -58,8 +66,15 @@ public:
     // Creates a new database file at path with the statements of schemaSql. Throws Error.
     static void createFromSchema(const QString& path, const QString& schemaSql);
 
+    // The name of a result column as the program spells it: a server folds unquoted names to
+    // lower case, so the spelling comes from the query text, the update table or the schema.
+    QString resultColumnName(const QString& fieldName, const QString& sql, const QString& table) const;
+
 private:
     void loadCatalogue();
+    void openServer();
+    void loadServerCatalogue();
+    bool serverConnectionLost() const;
 
     QString connectionName_;
     QString path_;

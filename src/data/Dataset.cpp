@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "EngineError.h"
 #include "WriteTransaction.h"
+#include "RowCheck.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -207,9 +208,10 @@ void Dataset::readResult(const QVariant& keyToFind)
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);
     columns_.clear();
     columnIndex_.clear();
+    const QString text = sqlText();
     for (int i = 0; i < record.count(); ++i) {
         Column column;
-        column.name = record.fieldName(i);
+        column.name = database_.resultColumnName(record.fieldName(i), text, updateTable_);
         column.kind = kindOf(record.field(i).metaType());
         const QString lower = column.name.toLower();
         column.label = labels_.value(lower, column.name);
@@ -449,14 +451,19 @@ void Dataset::post()
                  values);
     } else {
         const int k = columnIndex(keyColumn_);
-        QStringList sets;
-        for (const QString& name : names)
-            sets << name + QStringLiteral(" = ?");
-        values << original_.value(k);
-        runWrite(database_.connection(),
-                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                     .arg(table, sets.join(", "), database_.requireColumn(table, keyColumn_)),
-                 values);
+        QVariantList expected;
+        for (int c = 0; c < columns_.size(); ++c) {
+            if (!columns_[c].baseColumn.isEmpty())
+                expected << original_.value(c);
+        }
+        if (!updateIfUnchanged(database_, table, database_.requireColumn(table, keyColumn_), original_.value(k),
+                               names, values, expected)) {
+            // Another user changed or deleted the row: show what is stored now.
+            const QVariant key = original_.value(k);
+            setState(State::Browse);
+            readResult(key);
+            throw Error(rowChangedMessage());
+        }
     }
     const QVariant key = keyValue();
     setState(State::Browse);

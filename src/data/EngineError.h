@@ -9,6 +9,9 @@ namespace strativa {
 inline QString engineMessage(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // A server refuses a write the user's role may not make (SQLSTATE insufficient_privilege).
+    if (error.nativeErrorCode() == QLatin1String("42501"))
+        return QStringLiteral("You have no right to change this database. ") + text.trimmed();
     return text.trimmed();
 }
 

@@ -37,11 +37,29 @@ QString condition(Database& db, const QString& table, const QString& field, cons
     return text;
 }
 
+// On a server the key comes from the column's identity sequence, so clients adding rows at the
+// same time never get the same key. Should stored keys have outrun the sequence (rows written with
+// keys of their own), the sequence moves past them first; it never moves back.
+int serverNextId(Database& db, const QString& table, const QString& column)
+{
+    QSqlQuery query = run(db,
+                          QStringLiteral("SELECT CASE WHEN n > m THEN n ELSE setval(pg_get_serial_sequence(?, ?), m + 1) END "
+                                         "FROM (SELECT nextval(pg_get_serial_sequence(?, ?)) AS n, "
+                                         "(SELECT COALESCE(MAX(%1), 0) FROM %2) AS m) AS k")
+                              .arg(column, table),
+                          {table, column.toLower(), table, column.toLower()});
+    if (!query.next())
+        throw Error(QStringLiteral("The table %1 gave no new key.").arg(table));
+    return query.value(0).toInt();
+}
+
 } // namespace
 
 int NextId(Database& db, const QString& idField, const QString& table)
 {
     const QString t = db.requireTable(table);
+    if (db.isServer())
+        return serverNextId(db, t, db.requireColumn(t, idField));
     QSqlQuery query = run(db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
     if (!query.next() || query.value(0).isNull())
         return 1;

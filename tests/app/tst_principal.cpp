@@ -251,14 +251,14 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
         return items;
     };
     QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
-             (QStringList{"New Default Database", "New Empty Database", "Open Database", "Save Database As",
-                          "Recent Databases", "Import Literature Data...", "-",
+             (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
+                          "Save Database As", "Recent Databases", "Import Literature Data...", "-",
                           "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
                           "Dispersivity", "Half-Life", "Drinking Water Standard", "Chemical Properties", "-",
-                          "Reference", "-", "Chart"}));
+                          "Reference", "-", "Chart", "-", "Refresh"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuHelp")), (QStringList{"&Topics", "&About"}));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuNewEmptyDatabase"))->toolTip(),
              QStringLiteral("Create a empty Database"));

@@ -19,6 +19,9 @@ using namespace strativa;
 
 namespace {
 
+// The engine of the current global data row.
+test::Engine currentEngine = test::Engine::SQLite;
+
 using Mean = std::function<AverageResult(Database&, const QString&, const QString&, const QString&,
                                          const QString&, const QString&)>;
 
@@ -27,7 +30,7 @@ class Fixture {
   public:
     Fixture()
     {
-        db.setPath(env.copyTemplate());
+        db.setPath(env.database(currentEngine));
         db.open();
         exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
         exec("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
@@ -132,17 +135,22 @@ class AveragesTest final : public QObject {
     void resultsBeyondTheRangeAreErrors();
 };
 
-// Every test runs once per row reader: the SQLite C API and QSqlQuery (other engines).
+// Every test runs once per row reader: the SQLite C API and QSqlQuery (other engines), and on a
+// PostgreSQL server.
 void AveragesTest::initTestCase_data()
 {
     QTest::addColumn<bool>("sqliteApi");
-    QTest::newRow("sqlite api") << true;
-    QTest::newRow("qsqlquery") << false;
+    QTest::addColumn<test::Engine>("engine");
+    QTest::newRow("sqlite api") << true << test::Engine::SQLite;
+    QTest::newRow("qsqlquery") << false << test::Engine::SQLite;
+    QTest::newRow("postgresql") << false << test::Engine::PostgreSQL;
 }
 
 void AveragesTest::init()
 {
     QFETCH_GLOBAL(bool, sqliteApi);
+    QFETCH_GLOBAL(test::Engine, engine);
+    currentEngine = engine;
     detail::setSqliteRowReader(sqliteApi);
     QLocale::setDefault(QLocale::c());
 }
@@ -356,7 +364,9 @@ void AveragesTest::queryFailureCarriesTheEngineMessage()
             f.halfLife(mean, "Days", "WHERE NoSuchColumn = 1");
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.message().contains("no such column"), qPrintable(e.message()));
+            // Each engine words it its own way.
+            const char* engineText = currentEngine == test::Engine::SQLite ? "no such column" : "does not exist";
+            QVERIFY2(e.message().contains(engineText), qPrintable(e.message()));
         }
     }
     expectError([&] { f.halfLife(logarithmic, "Days", "WHERE NoSuchColumn = 1"); },

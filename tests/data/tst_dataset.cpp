@@ -15,6 +15,7 @@ using namespace strativa;
 class DatasetTest final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
     void openReadsRowsAndSignalsScroll();
@@ -39,11 +40,17 @@ private:
     std::unique_ptr<Database> db_;
 };
 
+void DatasetTest::initTestCase_data()
+{
+    test::addEngineRows();
+}
+
 void DatasetTest::init()
 {
+    QFETCH_GLOBAL(test::Engine, engine);
     env_ = std::make_unique<test::TestEnvironment>();
     db_ = std::make_unique<Database>();
-    db_->setPath(env_->copyTemplate());
+    db_->setPath(env_->database(engine));
     ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), (3, 'Tritium')");
     ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL'), "
                      "(2, 'Handbook 2007', 'HL')");
@@ -271,8 +278,11 @@ void DatasetTest::boundValuesReachTheQuery()
 
 void DatasetTest::columnsReportTheirKinds()
 {
+    QFETCH_GLOBAL(test::Engine, engine);
+    // The program stores no binary values; a blob literal is the one thing written per engine here.
+    const QString blob = engine == test::Engine::SQLite ? "X'00FF'" : "CAST('\\x00ff' AS BYTEA)";
     Dataset ds(*db_);
-    ds.setSql({"SELECT HalfLifeID, BestEstimateParameterValue, Comments, X'00FF' AS Picture FROM HalfLife"});
+    ds.setSql({"SELECT HalfLifeID, BestEstimateParameterValue, Comments, " + blob + " AS Picture FROM HalfLife"});
     ds.open();
     const auto& cols = ds.columns();
     QCOMPARE(cols[0].kind, Dataset::FieldKind::Integer);

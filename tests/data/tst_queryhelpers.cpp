@@ -11,6 +11,7 @@ using namespace strativa;
 class QueryHelpersTest final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
     void nextIdIsLargestKeyPlusOne();
@@ -30,11 +31,17 @@ private:
     std::unique_ptr<Database> db_;
 };
 
+void QueryHelpersTest::initTestCase_data()
+{
+    test::addEngineRows();
+}
+
 void QueryHelpersTest::init()
 {
+    QFETCH_GLOBAL(test::Engine, engine);
     env_ = std::make_unique<test::TestEnvironment>();
     db_ = std::make_unique<Database>();
-    db_->setPath(env_->copyTemplate());
+    db_->setPath(env_->database(engine));
     db_->open();
 }
 
@@ -51,7 +58,12 @@ void QueryHelpersTest::nextIdIsLargestKeyPlusOne()
     ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {2, "Clay"});
     ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {7, "Silt"});
     QCOMPARE(NextId(*db_, "Cod_Material", "MATERIAL"), 8); // gaps are not reused
-    QCOMPARE(NextId(*db_, "cod_material", "material"), 8);
+    // On a server the key is taken from the engine at once, so the next call gives the next key.
+    QFETCH_GLOBAL(test::Engine, engine);
+    QCOMPARE(NextId(*db_, "cod_material", "material"), engine == test::Engine::SQLite ? 8 : 9);
+    // Rows written with keys of their own never make the engine repeat a key.
+    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {20, "Gravel"});
+    QCOMPARE(NextId(*db_, "Cod_Material", "MATERIAL"), 21);
 }
 
 void QueryHelpersTest::recordExistsWithOneOrTwoFields_data()

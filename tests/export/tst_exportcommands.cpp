@@ -13,10 +13,18 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
 
 using namespace strativa;
+
+// Every test runs once per engine: a database file and a database on the test server.
+static strativa::test::Engine currentEngine()
+{
+    QFETCH_GLOBAL(strativa::test::Engine, engine);
+    return engine;
+}
 using test::ScriptedPrompter;
 using test::XlsxReader;
 
@@ -40,7 +48,7 @@ struct MenuFixture {
 
     MenuFixture()
     {
-        db.setPath(env.copyTemplate());
+        db.setPath(env.database(currentEngine()));
         db.open();
         commands = buildExportMenu(&menu, context, &owner);
         commands->setTemporaryRoot(root);
@@ -102,6 +110,7 @@ Rows sorted(Rows rows)
 class ExportCommandsTest final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { strativa::test::addEngineRows(); }
     void menuListsTheNineExports();
     void eachExportWritesItsTable_data();
     void eachExportWritesItsTable();
@@ -236,15 +245,19 @@ void ExportCommandsTest::failingQueryReportsItsErrorAndStartsNothing()
 {
     MenuFixture f;
     f.fill();
-    ExecuteSql(f.db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-    ExecuteSql(f.db, QStringLiteral("ALTER TABLE MATERIAL RENAME TO MATERIAL_GONE"));
+    if (!f.db.isServer())
+        ExecuteSql(f.db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    QSqlQuery alter(f.db.connection());
+    QVERIFY(alter.exec(QStringLiteral("ALTER TABLE MATERIAL RENAME TO MATERIAL_GONE")));
     f.trigger(QStringLiteral("SoilParameter2"));
 
     QCOMPARE(f.prompter.messages.size(), 1);
     const ScriptedPrompter::Message message = f.prompter.messages.first();
     QCOMPARE(int(message.kind), int(ScriptedPrompter::Kind::Error));
     QCOMPARE(message.title, QStringLiteral("Strativa"));
-    QVERIFY2(message.text.contains(QStringLiteral("no such table"), Qt::CaseInsensitive), qPrintable(message.text));
+    // Each engine words it its own way.
+    const QString engineText = f.db.isServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table");
+    QVERIFY2(message.text.contains(engineText, Qt::CaseInsensitive), qPrintable(message.text));
     QVERIFY(f.opened.isEmpty());
     QCOMPARE(f.files(), QStringList());
     QVERIFY(!QApplication::overrideCursor());

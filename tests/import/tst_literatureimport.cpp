@@ -15,6 +15,13 @@ using strativa::importLiterature;
 using strativa::ImportSummary;
 using namespace strativa::test;
 
+// Every test runs once per engine: a database file and a database on the test server.
+static strativa::test::Engine currentEngine()
+{
+    QFETCH_GLOBAL(strativa::test::Engine, engine);
+    return engine;
+}
+
 namespace {
 
 QString shippedFolder() {
@@ -58,6 +65,7 @@ class LiteratureImportTest final : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase_data() { strativa::test::addEngineRows(); }
     void shippedDataLandsRowForRow_data();
     void shippedDataLandsRowForRow();
     void shippedChemicalPropertiesLinkEveryListedReference();
@@ -164,7 +172,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow() {
 
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const ImportSummary summary = importLiterature(db, shippedFolder());
 
     const QList<strativa::CsvRecord> rows = csvRows(file);
@@ -202,7 +210,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow() {
 void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const ImportSummary summary = importLiterature(db, shippedFolder());
 
     const QHash<QString, QString> citations = shippedCitations();
@@ -237,7 +245,7 @@ void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference() {
 void LiteratureImportTest::smallFolderStoresEveryColumn() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const ImportSummary summary =
         importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), smallLiteratureFolder()));
 
@@ -279,7 +287,7 @@ void LiteratureImportTest::smallFolderStoresEveryColumn() {
 void LiteratureImportTest::existingCatalogueEntriesAreReused() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (2, 'Loam')");
     exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (7, 'SAND')");
     exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (4, 'benzene')");
@@ -486,7 +494,7 @@ void LiteratureImportTest::invalidInputStoresNothing() {
 
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Gravel')");
     const QStringList before = allCounts(db);
 
@@ -504,7 +512,7 @@ void LiteratureImportTest::invalidInputStoresNothing() {
 void LiteratureImportTest::folderWithoutLiteratureIsRefused() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const QString empty = writeFolder(env.dir(), QStringLiteral("empty"), {{"notes.txt", QByteArray("x")}});
     try {
         importLiterature(db, empty);
@@ -532,9 +540,17 @@ void LiteratureImportTest::folderWithoutLiteratureIsRefused() {
 void LiteratureImportTest::engineFailureRollsBackEverything() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
-    exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON DrinkingWaterStandard BEGIN "
-             "SELECT RAISE(ABORT, 'standards are read-only'); END");
+    db.setPath(env.database(currentEngine()));
+    // A trigger is written per engine.
+    if (currentEngine() == strativa::test::Engine::SQLite) {
+        exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON DrinkingWaterStandard BEGIN "
+                 "SELECT RAISE(ABORT, 'standards are read-only'); END");
+    } else {
+        exec(db, "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                 "$$ BEGIN RAISE EXCEPTION 'standards are read-only'; END $$");
+        exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON DrinkingWaterStandard "
+                 "FOR EACH ROW EXECUTE FUNCTION refuse()");
+    }
     const QStringList before = allCounts(db);
     try {
         importLiterature(db, shippedFolder());
@@ -544,14 +560,15 @@ void LiteratureImportTest::engineFailureRollsBackEverything() {
     }
     QCOMPARE(allCounts(db), before);
     // The connection is usable again: no transaction was left open.
-    exec(db, "DROP TRIGGER refuse");
+    exec(db, currentEngine() == strativa::test::Engine::SQLite ? "DROP TRIGGER refuse"
+                                                                : "DROP TRIGGER refuse ON DrinkingWaterStandard");
     QVERIFY(importLiterature(db, shippedFolder()).drinkingWaterStandards > 0);
 }
 
 void LiteratureImportTest::importingTwiceAddsNothingNew() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const ImportSummary first = importLiterature(db, shippedFolder());
     const QStringList afterFirst = allCounts(db);
     const ImportSummary second = importLiterature(db, shippedFolder());
@@ -569,7 +586,7 @@ void LiteratureImportTest::importingTwiceAddsNothingNew() {
 void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     importLiterature(db, writeFolder(env.dir(), QStringLiteral("first"), smallLiteratureFolder()));
 
     // One value changed, one new material with a row, one property row with fewer references.
@@ -600,7 +617,7 @@ void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
 void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
-    db.setPath(env.copyTemplate());
+    db.setPath(env.database(currentEngine()));
     const QVariantMap twice =
         withChanges({{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
                                                         "Sand,SY,0.2,,,SP1\r\nSand,SY,0.2,,,SP1\r\n")}});

@@ -1,10 +1,18 @@
 #include "TestEnvironment.h"
 
+#include "data/Database.h"
+#include "data/DatabaseCopy.h"
+#include "data/DatabaseLocation.h"
+#include "data/Error.h"
+#include "data/ServerDatabase.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <stdexcept>
 
 namespace strativa::test {
@@ -18,6 +26,106 @@ const bool headless = [] {
 }();
 } // namespace
 
+const QList<QPair<QByteArray, Engine>>& engines()
+{
+    static const QList<QPair<QByteArray, Engine>> list{{"sqlite", Engine::SQLite},
+                                                       {"postgresql", Engine::PostgreSQL}};
+    return list;
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    for (const auto& [name, engine] : engines())
+        QTest::newRow(name.constData()) << engine;
+}
+
+namespace {
+
+const QString kAdmin = QStringLiteral("strativa-test-admin");
+
+// The one maintenance connection of the test process to the test server.
+QSqlDatabase adminConnection()
+{
+    if (QSqlDatabase::contains(kAdmin)) {
+        QSqlDatabase db = QSqlDatabase::database(kAdmin, false);
+        if (db.isOpen())
+            return db;
+    }
+    try {
+        return openServerConnection(kAdmin, TestEnvironment::serverLocation(), QString());
+    } catch (const Error& e) {
+        throw std::runtime_error(("the test server is not reachable: " + e.message() +
+                                  " (scripts/pg-test-server.sh start)")
+                                     .toStdString());
+    }
+}
+
+void runAdmin(const QString& statement)
+{
+    QSqlQuery query(adminConnection());
+    if (!query.exec(statement))
+        throw std::runtime_error((statement + ": " + query.lastError().text()).toStdString());
+}
+
+// The maintenance location with another database name, as a libpq keyword string.
+QString locationOf(const QString& database)
+{
+    const ServerConnection c = parseServerLocation(TestEnvironment::serverLocation());
+    QStringList parts;
+    if (!c.host.isEmpty())
+        parts << QStringLiteral("host='%1'").arg(c.host);
+    if (c.port > 0)
+        parts << QStringLiteral("port=%1").arg(c.port);
+    if (!c.user.isEmpty())
+        parts << QStringLiteral("user='%1'").arg(c.user);
+    parts << QStringLiteral("dbname='%1'").arg(database);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString TestEnvironment::serverLocation()
+{
+    const QByteArray env = qgetenv("STRATIVA_TEST_PG");
+    if (env.isEmpty())
+        throw std::runtime_error("STRATIVA_TEST_PG is not set: the PostgreSQL tests need the test server "
+                                 "(eval \"$(scripts/pg-test-server.sh start)\"; scripts/test.sh does it)");
+    return QString::fromUtf8(env);
+}
+
+QString TestEnvironment::emptyServerDatabase()
+{
+    const QString name = QStringLiteral("strativa_test_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+    serverDatabases_ << name;
+    return locationOf(name);
+}
+
+QString TestEnvironment::database(Engine engine, bool full)
+{
+    if (engine == Engine::SQLite)
+        return copyTemplate(QStringLiteral("test.sqlite"), full);
+    const QString location = emptyServerDatabase();
+    try {
+        createServerSchema(location);
+        if (full) {
+            Database source(QStringLiteral("strativa-test-source"));
+            source.setPath(copyTemplate(QStringLiteral("template-source.sqlite"), true));
+            source.open();
+            Database target(QStringLiteral("strativa-test-target"));
+            target.setPath(location);
+            target.open();
+            copyDatabase(source, target, false);
+        }
+    } catch (const Error& e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
+    return location;
+}
+
 TestEnvironment::TestEnvironment() : previousConfig_(qgetenv("STRATIVA_CONFIG_DIR"))
 {
     if (!dir_.isValid())
@@ -27,6 +135,13 @@ TestEnvironment::TestEnvironment() : previousConfig_(qgetenv("STRATIVA_CONFIG_DI
 
 TestEnvironment::~TestEnvironment()
 {
+    // Server databases go with the fixture (connections still open to them are ended).
+    for (const QString& name : std::as_const(serverDatabases_)) {
+        try {
+            runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const std::exception&) {
+        }
+    }
     if (previousConfig_.isEmpty())
         qunsetenv("STRATIVA_CONFIG_DIR");
     else

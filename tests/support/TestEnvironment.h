@@ -1,11 +1,22 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace strativa::test {
+
+// The engines a database can be on. Data-driven tests add one row per engine (engines()).
+enum class Engine { SQLite, PostgreSQL };
+const QList<QPair<QByteArray, Engine>>& engines();
+// One global data row per engine (column "engine"), for initTestCase_data().
+void addEngineRows();
 
 // A temporary config folder (STRATIVA_CONFIG_DIR) and a database copied from the empty
 // template, both removed when the fixture goes away. Tests never touch a user's files.
@@ -21,6 +32,15 @@ public:
     // A fresh copy of "dbgwempty.dll" (or "dbgwfull.dll") under name; returns its path.
     QString copyTemplate(const QString& name = QStringLiteral("test.sqlite"), bool full = false) const;
 
+    // A database made from the empty (or full) template on the engine: a file copy, or a new
+    // database on the test server (STRATIVA_TEST_PG, started by scripts/pg-test-server.sh) with the
+    // template's rows. Returns its location. Fails (throws) when the server is not reachable.
+    QString database(Engine engine, bool full = false);
+    // A new, empty database (no tables) on the test server; its location.
+    QString emptyServerDatabase();
+    // The test server's maintenance location; throws when STRATIVA_TEST_PG is not set.
+    static QString serverLocation();
+
     // Where the build put the templates and the executables.
     static QString templateDir();
     static QString sourceDir();
@@ -28,6 +48,7 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray previousConfig_;
+    QStringList serverDatabases_;
 };
 
 // The number of rows of table on connection; a failing query stops the test with the engine's
@@ -35,3 +56,5 @@ private:
 int countRows(const QSqlDatabase& connection, const QString& table);
 
 } // namespace strativa::test
+
+Q_DECLARE_METATYPE(strativa::test::Engine)

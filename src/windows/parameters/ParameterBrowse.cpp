@@ -172,7 +172,9 @@ void TfrmParameterBase::LoadValueRows(int itemId, const QString& sortClause)
 {
     values_->close();
     QStringList lines = valueRowLines(itemId);
-    lines << sortClause;
+    // Unsorted rows come in the order they were added (a server keeps no order of its own).
+    lines << (sortClause.isEmpty() ? QStringLiteral("ORDER BY %1.%2").arg(table_.table, table_.rowIdColumn)
+                                   : sortClause);
     values_->setSql(lines);
     values_->open();
     if (sortClause.isEmpty())

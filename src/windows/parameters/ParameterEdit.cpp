@@ -3,6 +3,7 @@
 #include "uParameterBase.h"
 
 #include "app/AppContext.h"
+#include "data/Database.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
@@ -41,6 +42,12 @@ void TfrmParameterBase::SetEditState(EditState state)
                        static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem),
                        static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(DBGMaterial)})
         w->setEnabled(!editing);
+    // A role that may only read browses, averages and exports; it cannot start an edit.
+    if (context_.database.isReadOnly()) {
+        for (QWidget* w : {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
+                           static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem)})
+            w->setEnabled(false);
+    }
     if (!editing) {
         // Windows that list several references per row have neither memo.
         if (Memo1)

@@ -95,6 +95,9 @@ public:
     // Reads the item list again, staying on the current item when it is still listed. Used when
     // catalogues or imports changed the tables; deferred until Save or Cancel while a row is pending.
     void reloadItemList();
+    // View > Refresh and other users' changes: reads the item list and the value rows again,
+    // staying on the current item and value row; deferred like reloadItemList() while a row is pending.
+    void refreshKeepingRow();
 
     // Builds the controls and opens the datasets. Each window calls it at the end of its own
     // constructor, since the build runs the window's virtual steps.

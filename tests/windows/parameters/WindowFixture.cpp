@@ -17,11 +17,11 @@
 
 namespace strativa::test {
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture(Engine engine)
 {
     env_ = std::make_unique<TestEnvironment>();
     db_ = std::make_unique<Database>();
-    db_->setPath(env_->copyTemplate());
+    db_->setPath(env_->database(engine));
     db_->open();
     layout_ = std::make_unique<LayoutStore>(env_->filePath(QStringLiteral("gwconfig.ini")));
     context_ = std::make_unique<AppContext>(AppContext{*db_, prompter, *layout_});

@@ -27,7 +27,8 @@ namespace strativa::test {
 
 class WindowFixture {
 public:
-    WindowFixture();
+    // A database on the given engine (a template file, or a database on the test server).
+    explicit WindowFixture(Engine engine = Engine::SQLite);
     ~WindowFixture();
 
     Database& db() { return *db_; }

@@ -1,0 +1,158 @@
+#include "ServerDatabaseDialog.h"
+
+#include "BusyCursor.h"
+#include "Prompter.h"
+#include "data/Database.h"
+#include "data/DatabaseLocation.h"
+#include "data/ServerDatabase.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace strativa {
+
+ServerDatabaseDialog::ServerDatabaseDialog(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("ServerDatabaseDialog"));
+    setWindowTitle(QStringLiteral("Open Server Database"));
+    edtHost = new QLineEdit(this);
+    edtHost->setObjectName(QStringLiteral("edtHost"));
+    edtHost->setPlaceholderText(QStringLiteral("localhost"));
+    edtPort = new QSpinBox(this);
+    edtPort->setObjectName(QStringLiteral("edtPort"));
+    edtPort->setRange(1, 65535);
+    edtPort->setValue(5432);
+    edtDatabase = new QLineEdit(this);
+    edtDatabase->setObjectName(QStringLiteral("edtDatabase"));
+    edtUser = new QLineEdit(this);
+    edtUser->setObjectName(QStringLiteral("edtUser"));
+    cboSslMode = new QComboBox(this);
+    cboSslMode->setObjectName(QStringLiteral("cboSslMode"));
+    cboSslMode->addItems({QStringLiteral("prefer"), QStringLiteral("require"), QStringLiteral("verify-ca"),
+                          QStringLiteral("verify-full"), QStringLiteral("disable")});
+    edtUri = new QLineEdit(this);
+    edtUri->setObjectName(QStringLiteral("edtUri"));
+    edtUri->setPlaceholderText(QStringLiteral("postgresql://user@host:5432/database or service=NAME"));
+    edtUri->setMinimumWidth(360);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Host:"), edtHost);
+    form->addRow(QStringLiteral("&Port:"), edtPort);
+    form->addRow(QStringLiteral("&Database:"), edtDatabase);
+    form->addRow(QStringLiteral("&User:"), edtUser);
+    form->addRow(QStringLiteral("&SSL mode:"), cboSslMode);
+    form->addRow(QStringLiteral("or &URI:"), edtUri);
+    auto* note = new QLabel(QStringLiteral("Passwords come from ~/.pgpass or a service file; when the server asks "
+                                           "for one that is not there, Strativa asks and keeps it until it closes."),
+                            this);
+    note->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    btnTest = buttons->addButton(QStringLiteral("&Test"), QDialogButtonBox::ActionRole);
+    btnTest->setObjectName(QStringLiteral("btnTest"));
+    connect(btnTest, &QPushButton::clicked, this, &ServerDatabaseDialog::test);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (edtUri->text().trimmed().isEmpty() && edtDatabase->text().trimmed().isEmpty()) {
+            prompter_.warn(this, QStringLiteral("Give a database name or a URI."));
+            edtDatabase->setFocus();
+            return;
+        }
+        if (!edtUri->text().trimmed().isEmpty() && !isServerLocation(edtUri->text())) {
+            prompter_.warn(this, QStringLiteral("The URI must begin with postgresql:// or be service=NAME."));
+            edtUri->setFocus();
+            return;
+        }
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+}
+
+QString ServerDatabaseDialog::location() const
+{
+    const QString uri = edtUri->text().trimmed();
+    if (!uri.isEmpty())
+        return uri;
+    const QString host = edtHost->text().trimmed();
+    return serverLocation(host.isEmpty() ? QStringLiteral("localhost") : host, edtPort->value(),
+                          edtDatabase->text().trimmed(), edtUser->text().trimmed(), cboSslMode->currentText());
+}
+
+void ServerDatabaseDialog::setLocation(const QString& location)
+{
+    if (isServerLocation(location))
+        edtUri->setText(locationWithoutPassword(location));
+}
+
+void ServerDatabaseDialog::test()
+{
+    if (edtUri->text().trimmed().isEmpty() && edtDatabase->text().trimmed().isEmpty()) {
+        prompter_.warn(this, QStringLiteral("Give a database name or a URI."));
+        return;
+    }
+    Database probe(QStringLiteral("strativa-test-connection"));
+    try {
+        probe.setPath(location());
+        BusyCursor busy;
+        openAskingPassword(probe, prompter_, this);
+    } catch (const Error& e) {
+        prompter_.error(this, QStringLiteral("The connection failed: %1").arg(e.message()));
+        return;
+    }
+    probe.close();
+    prompter_.inform(this, QStringLiteral("The connection works: %1 is a Strativa database.").arg(probe.path()));
+}
+
+bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PasswordDialog"));
+    dialog.setWindowTitle(QStringLiteral("Server Password"));
+    auto* label = new QLabel(QStringLiteral("Password for %1:").arg(locationWithoutPassword(location)), &dialog);
+    label->setWordWrap(true);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("edtPassword"));
+    edit->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (prompter.runModal(&dialog) != QDialog::Accepted)
+        return false;
+    password = edit->text();
+    return true;
+}
+
+void openAskingPassword(Database& db, Prompter& prompter, QWidget* parent)
+{
+    for (;;) {
+        try {
+            db.open();
+            return;
+        } catch (const PasswordRequired&) {
+            QString password;
+            if (!askServerPassword(prompter, parent, db.path(), password))
+                throw;
+            db.setPassword(password);
+        }
+    }
+}
+
+} // namespace strativa

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace strativa {
+
+class Prompter;
+
+// File > "Open Server Database...": a PostgreSQL server given by its parts (host, port, database,
+// user, SSL mode) or as a pasted URI / service=NAME. Test tries the connection. No password is
+// asked for here: libpq finds it, or the program asks when the server wants one.
+class ServerDatabaseDialog final : public QDialog {
+    Q_OBJECT
+public:
+    ServerDatabaseDialog(Prompter& prompter, QWidget* parent = nullptr);
+
+    // The location the user gave: the pasted URI when there is one, otherwise a URI of the parts.
+    QString location() const;
+    void setLocation(const QString& location);
+
+    QLineEdit* edtHost;
+    QSpinBox* edtPort;
+    QLineEdit* edtDatabase;
+    QLineEdit* edtUser;
+    QComboBox* cboSslMode;
+    QLineEdit* edtUri;
+    QPushButton* btnTest;
+
+private:
+    void test();
+
+    Prompter& prompter_;
+};
+
+// Asks for the password of a server location, masked. Returns false when the user cancels.
+// The password is kept by the caller for this run only.
+bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password);
+
+} // namespace strativa
+
+namespace strativa {
+
+class Database;
+
+// Opens db; while its server asks for a password that libpq did not find, asks for one (masked)
+// and tries again. The password stays in db for this run only. Throws what open() throws, or
+// the password refusal when the user cancels.
+void openAskingPassword(Database& db, Prompter& prompter, QWidget* parent);
+
+} // namespace strativa

@@ -1,0 +1,268 @@
+// The PostgreSQL side of the connection: opening a server database, its catalogue, its schema.
+#include "ServerDatabase.h"
+
+#include "Database.h"
+#include "DatabaseLocation.h"
+#include "EngineError.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+namespace strativa {
+
+namespace {
+
+// lower-case table -> (spelled table, lower-case column -> spelled column), from the schema file.
+struct Spelling {
+    QHash<QString, QString> tables;
+    QHash<QString, QHash<QString, QString>> columns;
+    QHash<QString, QString> anyColumn; // lower-case column -> its first spelling in any table
+};
+
+const Spelling& schemaSpelling()
+{
+    static const Spelling spelling = [] {
+        Spelling s;
+        static const QRegularExpression table(QStringLiteral("^CREATE TABLE (\\w+)"));
+        static const QRegularExpression column(QStringLiteral("^\\s+(\\w+)\\s+(INTEGER|CITEXT|TEXT|DOUBLE)"));
+        QString current;
+        for (const QString& line : serverSchemaText().split(QLatin1Char('\n'))) {
+            if (const auto m = table.match(line); m.hasMatch()) {
+                current = m.captured(1).toLower();
+                s.tables.insert(current, m.captured(1));
+            } else if (const auto c = column.match(line); c.hasMatch() && !current.isEmpty()) {
+                s.columns[current].insert(c.captured(1).toLower(), c.captured(1));
+                if (!s.anyColumn.contains(c.captured(1).toLower()))
+                    s.anyColumn.insert(c.captured(1).toLower(), c.captured(1));
+            }
+        }
+        return s;
+    }();
+    return spelling;
+}
+
+bool asksForPassword(const QString& message)
+{
+    return message.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
+}
+
+// The statements of a schema file: comment lines dropped, split at ";" ending a line.
+QStringList statementsOf(const QString& sql)
+{
+    QStringList statements;
+    QString current;
+    for (const QString& line : sql.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+PasswordRequired::PasswordRequired(const QString& location)
+    : Error(QStringLiteral("The server of %1 asks for a password and none was found. Strativa never stores "
+                           "one: put it in ~/.pgpass (or the file PGPASSFILE names) or in a service file "
+                           "(pg_service.conf).")
+                .arg(locationWithoutPassword(location)))
+{
+}
+
+QSqlDatabase openServerConnection(const QString& name, const QString& location, const QString& password)
+{
+    const ServerConnection c = parseServerLocation(location);
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isValid())
+        throw Error(QStringLiteral("The PostgreSQL driver of Qt (QPSQL) is not installed."));
+    db.setHostName(c.host);
+    if (c.port > 0)
+        db.setPort(c.port);
+    db.setDatabaseName(c.database);
+    db.setUserName(c.user);
+    db.setPassword(c.password.isEmpty() ? password : c.password);
+    QString options = c.optionText();
+    bool hasTimeout = false;
+    bool hasName = false;
+    for (const auto& option : c.options) {
+        hasTimeout = hasTimeout || option.first == QLatin1String("connect_timeout");
+        hasName = hasName || option.first == QLatin1String("application_name");
+    }
+    // A server that does not answer must not leave the program hanging.
+    if (!hasTimeout)
+        options += QStringLiteral(" connect_timeout=10");
+    if (!hasName)
+        options += QStringLiteral(" application_name=Strativa");
+    db.setConnectOptions(options.trimmed());
+    if (!db.open()) {
+        const QString message = engineMessage(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        if (asksForPassword(message))
+            throw PasswordRequired(location);
+        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(locationWithoutPassword(location), message));
+    }
+    return db;
+}
+
+void Database::openServer()
+{
+    openServerConnection(connectionName_, path_, password_);
+    try {
+        loadServerCatalogue();
+        for (const QString& table : requiredTables()) {
+            if (tableName(table).isEmpty())
+                throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.").arg(path_, table));
+        }
+        // A role that may not write every table works read-only.
+        QSqlQuery rights(QSqlDatabase::database(connectionName_, false));
+        QStringList tables;
+        for (const QString& table : requiredTables())
+            tables << table.toLower();
+        if (!rights.prepare(QStringLiteral("SELECT bool_and(has_table_privilege(t, 'INSERT') AND "
+                                           "has_table_privilege(t, 'UPDATE') AND has_table_privilege(t, 'DELETE')) "
+                                           "FROM unnest(string_to_array(?, ',')) AS t")))
+            throw Error(engineMessage(rights.lastError()));
+        rights.addBindValue(tables.join(QLatin1Char(',')));
+        if (!rights.exec() || !rights.next())
+            throw Error(engineMessage(rights.lastError()));
+        readOnly_ = !rights.value(0).toBool();
+    } catch (const Error&) {
+        close();
+        throw;
+    }
+}
+
+bool Database::serverConnectionLost() const
+{
+    const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}
+
+void Database::loadServerCatalogue()
+{
+    catalogue_.clear();
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                   "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position")))
+        throw Error(engineMessage(query.lastError()));
+    const Spelling& spelling = schemaSpelling();
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        const QString column = query.value(1).toString();
+        const QString lowerTable = table.toLower();
+        TableInfo& info = catalogue_[lowerTable];
+        if (info.name.isEmpty())
+            info.name = spelling.tables.value(lowerTable, table);
+        info.columns.insert(column.toLower(),
+                            spelling.columns.value(lowerTable).value(column.toLower(), column));
+    }
+}
+
+QString Database::resultColumnName(const QString& fieldName, const QString& sql, const QString& table) const
+{
+    if (!isServer())
+        return fieldName;
+    // As the query text writes it: an alias, or a column named with its table.
+    const QString name = QRegularExpression::escape(fieldName);
+    for (const QString& pattern : {QStringLiteral("\\bAS\\s+(%1)\\b"), QStringLiteral("\\.(%1)\\b")}) {
+        const QRegularExpression re(pattern.arg(name), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(sql);
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    // As the schema spells the column.
+    const Spelling& spelling = schemaSpelling();
+    const QString lower = fieldName.toLower();
+    const QString inTable = spelling.columns.value(table.toLower()).value(lower);
+    if (!inTable.isEmpty())
+        return inTable;
+    const QString inAnyTable = spelling.anyColumn.value(lower);
+    if (!inAnyTable.isEmpty())
+        return inAnyTable;
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(name), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = word.match(sql);
+    return m.hasMatch() ? m.captured(1) : fieldName;
+}
+
+void createServerSchema(const QString& location, const QString& password)
+{
+    const QString name = QStringLiteral("strativa-create-server");
+    QString failure;
+    bool notEmpty = false;
+    {
+        QSqlDatabase db = openServerConnection(name, location, password);
+        QSqlQuery query(db);
+        if (!db.transaction()) {
+            failure = engineMessage(db.lastError());
+        } else if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                              "WHERE table_schema = current_schema()")) ||
+                   !query.next()) {
+            failure = engineMessage(query.lastError());
+        } else if (query.value(0).toInt() > 0) {
+            notEmpty = true;
+            failure = QStringLiteral("The database %1 already holds tables; nothing was changed.")
+                          .arg(locationWithoutPassword(location));
+        } else {
+            for (const QString& statement : statementsOf(serverSchemaText())) {
+                if (!query.exec(statement)) {
+                    failure = engineMessage(query.lastError());
+                    break;
+                }
+            }
+        }
+        query.finish();
+        if (failure.isEmpty() && !db.commit())
+            failure = engineMessage(db.lastError());
+        if (!failure.isEmpty())
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (notEmpty)
+        throw DatabaseNotEmpty(failure);
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+bool serverDatabaseHasTables(const QString& location, const QString& password)
+{
+    const QString name = QStringLiteral("strativa-probe-server");
+    QString failure;
+    bool any = false;
+    {
+        QSqlDatabase db = openServerConnection(name, location, password);
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                      "WHERE table_schema = current_schema()")) &&
+            query.next())
+            any = query.value(0).toInt() > 0;
+        else
+            failure = engineMessage(query.lastError());
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    return any;
+}
+
+} // namespace strativa

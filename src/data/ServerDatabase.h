@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace strativa {
+
+// The schema of a server database (schema-postgresql.sql, built into the program).
+QString serverSchemaText();
+
+// The server asked for a password and none was given (nor found by libpq in ~/.pgpass,
+// PGPASSFILE or a service file). The window asks for one; the command-line tool reports it.
+class PasswordRequired : public Error {
+public:
+    explicit PasswordRequired(const QString& location);
+};
+
+// A server database that should be empty holds tables.
+class DatabaseNotEmpty : public Error {
+public:
+    using Error::Error;
+};
+
+// A new QPSQL connection named name to the server location (its password, if written in it,
+// or password). Throws PasswordRequired, or Error with the server's message naming the location
+// without its password. The caller removes the connection.
+QSqlDatabase openServerConnection(const QString& name, const QString& location, const QString& password);
+
+// Creates the tables of the schema in the server database at location, in one transaction.
+// A database that already holds tables is refused (DatabaseNotEmpty) and nothing is changed.
+void createServerSchema(const QString& location, const QString& password = QString());
+
+// True when the server database at location holds any table.
+bool serverDatabaseHasTables(const QString& location, const QString& password = QString());
+
+} // namespace strativa
