@@ -26,8 +26,17 @@ AverageResult average(MeanKind kind, Database& db, const QString& valueColumn, c
     if (kind == MeanKind::Arithmetic && !withUnit) {
         // Values without a unit: the engine's own average.
         AverageResult result;
-        const std::optional<double> mean = engineAverage(db, valueColumn, table, wherePart);
-        if (!mean || std::isfinite(*mean)) {
+        std::optional<double> mean;
+        bool engineFailed = false;
+        try {
+            mean = engineAverage(db, valueColumn, table, wherePart);
+        } catch (const Error&) {
+            // A server refuses a sum beyond the largest number ("value out of range") where a
+            // file gives infinity: both are averaged row by row below, and any other failure
+            // shows again there with the engine's own message.
+            engineFailed = true;
+        }
+        if (!engineFailed && (!mean || std::isfinite(*mean))) {
             if (mean) {
                 result.mean = *mean;
                 result.used = -1;

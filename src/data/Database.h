@@ -26,7 +26,8 @@ public:
     const QString& path() const { return path_; }
     // True when the location is a PostgreSQL server rather than a file.
     bool isServer() const;
-    // True when the open database may only be read (a server role without write rights).
+    // True when the open database may only be read (a server role without write rights, or a
+    // file of a newer schema version).
     bool isReadOnly() const { return readOnly_; }
 
     // The password setting used for every database file. SQLite files carry none; it is kept for
@@ -41,7 +42,6 @@ public:
     // upgrade made, or a newer file opened read-only), handed out once; empty when there was
     // nothing to say. A read-only connection refuses every write with the engine's message.
     QString takeOpenNotice() { return std::exchange(openNotice_, QString()); }
-    bool isReadOnly() const { return readOnly_; }
 
     // The live connection, opened first when closed. A server connection found broken (the server
     // restarted, the network went away) is opened again: the action after a failed one reconnects.

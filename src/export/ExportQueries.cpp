@@ -74,7 +74,7 @@ const QList<ExportQuery>& exportQueries()
              "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID ")},
         {QStringLiteral("Reference"), QStringLiteral("Reference1"),
          QStringLiteral("SELECT  REFERENCE.ReferenceID,  REFERENCE.Reference AS Reference,  REFERENCE.Type  "
-                        "FROM REFERENCE ")},
+                        "FROM REFERENCE ORDER BY REFERENCE.ReferenceID")},
     };
     return queries;
 }

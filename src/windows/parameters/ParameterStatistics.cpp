@@ -36,6 +36,10 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box) {
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
     lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblStatistics->setWordWrap(true);
+    // Room for two lines whether the line is empty, short or wrapped, so the grid above never
+    // jumps when the figures change.
+    lblStatistics->setFixedHeight(2 * lblStatistics->fontMetrics().lineSpacing() + 2);
+    lblStatistics->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Whatever clears the average box (a new row, a failure) clears the line with it.
     connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
