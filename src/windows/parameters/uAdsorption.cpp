@@ -271,6 +271,9 @@ void TfrmAdsorption::saveRow()
     const QString mode = EditMode();
     const QString chemical = edtSearch1->text();
     const QString material = edtSearch->text();
+    // Positioning both lists on a new pair recomputes the average again: one failure, one box.
+    beginQuietAverage();
+    const auto quiet = qScopeGuard([this] { endQuietAverage(); });
     TfrmParameterBase::saveRow();
     if (valueDataset()->isEditing() || mode != kNew)
         return;

@@ -123,6 +123,11 @@ signals:
 public:
 
 protected:
+    // While a command runs several steps that each recompute the average (Save, and a window's
+    // own steps after it), only the first failure is shown, once the outermost command is done.
+    void beginQuietAverage();
+    void endQuietAverage();
+
     // Controls every window has (objectNames as the member names).
     QLineEdit* edtSearch = nullptr;
     DataGrid* DBGMaterial = nullptr;
@@ -251,8 +256,6 @@ private:
     // An average that cannot be computed; while a command runs several steps that each recompute
     // the average (Save), only its first failure is shown, once the command is done.
     void reportAverageError(const QString& message);
-    void beginQuietAverage();
-    void endQuietAverage();
     // Puts the value grid on the row with this id, when it is listed.
     void selectValueRow(const QVariant& rowId);
 

@@ -41,6 +41,7 @@ private slots:
     void addedRowBelongsToTheSelectedPair();
     void deletingARowKeepsThePairInView();
     void editNeedsAMaterialInTheSearchBox();
+    void newPairWhoseAverageFailsShowsOneBox();
 
 private:
     TfrmAdsorption* open();
@@ -276,6 +277,40 @@ void TestAdsorption::newPairRefusedWhenItHasRowsThenStoredAndListed()
     // 1 ml/g is 1 L/kg.
     child<QComboBox>(window_, "cboConversion")->setCurrentText("L/kg");
     QCOMPARE(child<QLineEdit>(window_, "edtConversion")->text(), QString("12"));
+}
+
+// Save, then positioning both lists on the new pair, each recompute a geometric mean that cannot
+// be computed: the user sees one error box, after the save is done.
+void TestAdsorption::newPairWhoseAverageFailsShowsOneBox()
+{
+    addRow(Benzene, Clay, -2);
+    addRow(Toluene, Sand, 2);
+    open();
+    QTest::keyClicks(chemicalSearch(), "Tol");
+    child<QComboBox>(window_, "cboAverage")->setCurrentIndex(1); // geometric: needs positive values
+    f_->prompter.clear();
+    f_->prompter.modalHandlers.enqueue([](QDialog* d) {
+        auto* select = qobject_cast<TfrmSelect*>(d);
+        if (!select)
+            return int(QDialog::Rejected);
+        d->show();
+        select->cboChemical->setCurrentIndex(select->cboChemical->findText("Xylene"));
+        select->cboMaterial->setCurrentIndex(select->cboMaterial->findText("Gravel"));
+        QTest::mouseClick(select->btnOk, Qt::LeftButton);
+        return d->result();
+    });
+    click(window_, "btnNew");
+    QCOMPARE(window_->EditMode(), QString("New"));
+    QTest::keyClicks(child<QLineEdit>(window_, "DBEValue"), "-1");
+    child<QComboBox>(window_, "DBCUnit")->setCurrentText("ml/g");
+    f_->pickReferences({"Karickhoff"});
+    click(window_, "btnReference");
+    click(window_, "btnApply");
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ?",
+                       {int(Xylene), int(Gravel)}),
+             1);
+    QCOMPARE(f_->prompter.texts(Kind::Error).size(), 1);
+    QCOMPARE(window_->findChild<Dataset*>("DAOqryChemical")->value("Chemical").toString(), QString("Xylene"));
 }
 
 void TestAdsorption::addedRowBelongsToTheSelectedPair()
