@@ -552,6 +552,12 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
         QToolTip::hideText();
         return;
     }
+    const QString text = hoverText(series, point);
+    if (!text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text, chvChart);
+}
+
+QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const {
     QString text;
     if (pointsOf_.contains(series)) {
         const QList<ChartPoint>& points = pointsOf_.value(series);
@@ -561,7 +567,7 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
                 best = &p;
         }
         if (!best)
-            return;
+            return {};
         text = QStringLiteral("%1 %2").arg(number(best->shown), valueModel_.unit);
         if (best->unit != valueModel_.unit && !best->unit.isEmpty())
             text += QStringLiteral(" (%1 %2)").arg(number(best->value), best->unit);
@@ -581,12 +587,12 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
             }
         }
         if (!best)
-            return;
+            return {};
         text = QStringLiteral("%1\n\u03b1L %2 %4 at L %3 %4\n%5")
                    .arg(best->material, number(best->dispersivity), number(best->distance),
                         dispersivityModel_.unit, best->reference);
     }
-    QToolTip::showText(QCursor::pos(), text, chvChart);
+    return text;
 }
 
 void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point) {

@@ -47,6 +47,10 @@ class TfrmChart final : public QWidget {
     bool saveSvg(const QString& path, const QSize& size);
     bool savePng(const QString& path, const QSize& size);
 
+    // What hovering over the dot of series nearest to point shows: its value in the chart's unit
+    // (and as stored when that differs), its comment and its reference; empty off any dot.
+    QString hoverText(QScatterSeries* series, const QPointF& point) const;
+
     // Reads the rows again and draws them; runs after every change of the window.
     void refresh();
     QSize sizeHint() const override { return {620, 460}; }

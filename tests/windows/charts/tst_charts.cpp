@@ -52,6 +52,7 @@ class TestCharts final : public QObject {
     void shortReferenceLabels();
     void valueSeriesHoldTheListedRowsByReference();
     void clickOnADotSelectsItsRow();
+    void hoverShowsValueUnitCommentAndReference();
     void powerLawFitRecoversItsParameters();
     void rangeChartOrderAndEnds();
     void dispersivityChartHighlightsTheMaterial();
@@ -190,6 +191,27 @@ void TestCharts::clickOnADotSelectsItsRow() {
     emit mackay->clicked(mackay->at(0));
     QCOMPARE(values->currentRow(), 1);
     QCOMPARE(values->value("BestEstimateParameterValue").toDouble(), 10.0);
+}
+
+// A dot of a row stored in Years, shown in Days: both figures, the comment and the whole citation.
+void TestCharts::hoverShowsValueUnitCommentAndReference() {
+    TfrmChart* chart = openHalfLifeChart();
+    QScatterSeries* howard = nullptr;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (s->name() == "Howard 1991")
+            howard = qobject_cast<QScatterSeries*>(s);
+    QVERIFY(howard);
+    QPointF twoYears;
+    for (const QPointF& p : howard->points())
+        if (p.x() > 700)
+            twoYears = p;
+    QVERIFY2(twoYears.x() > 700, "no dot for 2 Years");
+    const QStringList lines = chart->hoverText(howard, twoYears).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].contains("Days") && lines[0].contains("(2 Years)"), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QString("aerobic"));
+    QCOMPARE(lines[2], QString("Howard, P.H. et al. (1991) Handbook of environmental degradation rates"));
+    emit howard->hovered(twoYears, true); // shows the tip without failing off screen
 }
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
