@@ -65,4 +65,17 @@ QList<DispersivityRow> dispersivityRows(Database& db) {
     return rows;
 }
 
+QHash<int, QStringList> linkedReferences(Database& db) {
+    QSqlQuery query = run(db, QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, REFERENCE.Reference FROM "
+                                             "REFERENCE INNER JOIN EPA_REF ON REFERENCE.ReferenceID = "
+                                             "EPA_REF.ReferenceID ORDER BY EPA_REF.EPAPriorityPollutantsID, "
+                                             "EPA_REF.ReferenceID"));
+    QHash<int, QStringList> links;
+    while (query.next())
+        links[query.value(0).toInt()] << query.value(1).toString();
+    if (query.lastError().isValid())
+        throw Error(engineMessage(query.lastError()));
+    return links;
+}
+
 } // namespace strativa

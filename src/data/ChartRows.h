@@ -4,7 +4,9 @@
 // every dispersivity row with its travel distance. Read once per chart, in full (a chart shows
 // every point anyway).
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace strativa {
@@ -36,5 +38,9 @@ struct DispersivityRow {
 
 // Every dispersivity row whose dispersivity and distance both have a value, by material name.
 QList<DispersivityRow> dispersivityRows(Database& db);
+
+// The citations linked to every chemical-property row (EPA_REF), by row key, each row's in the
+// order of their reference keys. Engine failures throw Error.
+QHash<int, QStringList> linkedReferences(Database& db);
 
 } // namespace strativa

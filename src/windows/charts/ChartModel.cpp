@@ -78,7 +78,7 @@ int ValueChartModel::pointCount() const {
 }
 
 ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
-                                int method) {
+                                int method, const QHash<int, QStringList>* linked) {
     ValueChartModel model;
     const bool withUnit = !field.unitColumn.isEmpty();
     model.unit = withUnit ? target : QString();
@@ -86,6 +86,7 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     const int unitColumn = withUnit ? values.columnIndex(field.unitAlias) : -1;
     const int commentColumn = values.columnIndex(QStringLiteral("Comments"));
     const int referenceColumn = values.columnIndex(QStringLiteral("Reference"));
+    const int linkColumn = referenceColumn < 0 && linked ? values.columnIndex(QStringLiteral("EPAPriorityPollutantsID")) : -1;
     if (valueColumn < 0 || !values.isOpen())
         return model;
 
@@ -101,6 +102,8 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
         p.unit = unitColumn >= 0 ? values.valueAt(row, unitColumn).toString() : QString();
         p.comment = commentColumn >= 0 ? values.valueAt(row, commentColumn).toString() : QString();
         p.reference = referenceColumn >= 0 ? values.valueAt(row, referenceColumn).toString() : QString();
+        if (linkColumn >= 0)
+            p.reference = linked->value(values.valueAt(row, linkColumn).toInt()).join(QLatin1Char('\n'));
         p.row = row;
         if (!toUnit(p.value, p.unit, target, withUnit, &p.shown)) {
             model.leftOut << p;
@@ -110,7 +113,10 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
         if (it == seriesOf.end()) {
             ChartSeries s;
             s.reference = p.reference;
-            s.label = shortReferenceLabel(p.reference);
+            QStringList labels;
+            for (const QString& citation : p.reference.split(QLatin1Char('\n')))
+                labels << shortReferenceLabel(citation);
+            s.label = labels.join(QStringLiteral("; "));
             const int use = ++labelUse[s.label];
             if (use > 1)
                 s.label += QStringLiteral(" (%1)").arg(use);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QStringList>
+
 // What the chart windows draw, worked out apart from the widgets so it can be checked directly:
 // the series of dots per reference, the mean and median lines, the rows left out, the ranges of
 // all materials and the power law of dispersivity against distance.
@@ -58,9 +61,10 @@ struct ValueChartModel {
 
 // The listed rows of a parameter window (its value dataset) for field in target unit (ignored
 // when the field has no unit column); method 0 arithmetic, 1 geometric, 2 logarithmic mean.
-// Every value is converted as the average box converts it.
+// Every value is converted as the average box converts it. Rows without a reference column take
+// their citations from linked (chemical properties: row key -> citations), one per line.
 ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
-                                int method);
+                                int method, const QHash<int, QStringList>* linked = nullptr);
 
 // One material of the range chart.
 struct MaterialRange {

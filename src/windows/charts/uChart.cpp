@@ -1,5 +1,7 @@
 #include "uChart.h"
 
+#include "data/ChartRows.h"
+
 #include "app/AppContext.h"
 #include "app/BusyCursor.h"
 #include "app/Prompter.h"
@@ -300,7 +302,13 @@ void TfrmChart::drawValues() {
     const QString unit = window_->averageUnit();
     if (!field->unitColumn.isEmpty() && unit.isEmpty())
         return;
-    valueModel_ = buildValueChart(*values, *field, unit, window_->averageMethod());
+    // Chemical properties carry their references through links rather than a column.
+    QHash<int, QStringList> linked;
+    const bool viaLinks = values->columnIndex(QStringLiteral("Reference")) < 0 &&
+                          values->columnIndex(QStringLiteral("EPAPriorityPollutantsID")) >= 0;
+    if (viaLinks)
+        linked = linkedReferences(context_.database);
+    valueModel_ = buildValueChart(*values, *field, unit, window_->averageMethod(), viaLinks ? &linked : nullptr);
     QChart* c = chart();
 
     QStringList leftOut;

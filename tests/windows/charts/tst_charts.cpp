@@ -8,6 +8,7 @@
 #include "windows/charts/ChartModel.h"
 #include "windows/charts/uChart.h"
 #include "windows/parameters/uDispersivity.h"
+#include "windows/parameters/uEPAPriorityPollutants.h"
 #include "windows/parameters/uHalfLife.h"
 #include "windows/parameters/uSoilParameter.h"
 
@@ -53,6 +54,7 @@ class TestCharts final : public QObject {
     void valueSeriesHoldTheListedRowsByReference();
     void clickOnADotSelectsItsRow();
     void hoverShowsValueUnitCommentAndReference();
+    void chemicalPropertiesDotsCarryTheirLinkedReferences();
     void powerLawFitRecoversItsParameters();
     void rangeChartOrderAndEnds();
     void dispersivityChartHighlightsTheMaterial();
@@ -212,6 +214,36 @@ void TestCharts::hoverShowsValueUnitCommentAndReference() {
     QCOMPARE(lines[1], QString("aerobic"));
     QCOMPARE(lines[2], QString("Howard, P.H. et al. (1991) Handbook of environmental degradation rates"));
     emit howard->hovered(twoYears, true); // shows the tip without failing off screen
+}
+
+// Chemical-property rows have no reference column: each dot's series is the set of references
+// linked to its row, labelled by their short forms.
+void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences() {
+    f_->addChemical(1, "Benzene");
+    const int howardPP = f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "PP");
+    const int mackayPP = f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "PP");
+    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, LogKowEstimate) "
+             "VALUES (?, ?, ?, ?)", {1, 1, "71-43-2", 2.13});
+    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, LogKowEstimate) "
+             "VALUES (?, ?, ?, ?)", {2, 1, "71-43-2", 1.99});
+    f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {howardPP, 1});
+    f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {mackayPP, 1});
+    f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {mackayPP, 2});
+    window_ = new TfrmEPAPriorityPollutants(f_->context());
+    window_->show();
+    auto* fields = window_->findChild<QComboBox*>("cboFields");
+    QVERIFY(fields);
+    const int logKow = fields->findText("Log Kow", Qt::MatchContains);
+    QVERIFY2(logKow >= 0, "no Log Kow field");
+    fields->setCurrentIndex(logKow);
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->refresh();
+    const ValueChartModel& m = chart_->valueModel();
+    QStringList labels;
+    for (const ChartSeries& s : m.series)
+        labels << s.label + QStringLiteral(": %1").arg(s.points.size());
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"Howard 1991; Mackay 2006: 1", "Mackay 2006: 1"}));
 }
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
