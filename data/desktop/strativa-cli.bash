@@ -10,7 +10,7 @@ _strativa_cli()
         cword=$COMP_CWORD
     }
 
-    local commands="convert units items list average export new import help"
+    local commands="convert units items list average stats export new import copy help"
     local tables="'Soil Properties' Adsorption Dispersivity Half-Life 'Drinking Water Standard' 'Chemical Properties'"
     local exports="$tables 'Material Editor' 'Chemical Editor' Reference"
 
@@ -53,7 +53,15 @@ _strativa_cli()
             _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --from)
-            _filedir -d 2>/dev/null || COMPREPLY=($(compgen -d -- "$cur"))
+            # import reads a folder; copy reads a database
+            if [[ $command == copy ]]; then
+                _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            else
+                _filedir -d 2>/dev/null || COMPREPLY=($(compgen -d -- "$cur"))
+            fi
+            return ;;
+        --to)
+            _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --output)
             _filedir '@(xlsx|csv|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
@@ -97,9 +105,11 @@ _strativa_cli()
         items) options="--db --table --chemical --material --parameter --like --format --help" ;;
         list) options="--db --table --chemical --material --parameter --like --format --width --long --help" ;;
         average) options="--db --table --chemical --material --parameter --field --mean --unit --json --help" ;;
+        stats) options="--db --table --chemical --material --parameter --field --unit --json --help" ;;
         export) options="--db --what --table --output --format --help" ;;
         new) options="--db --empty --default --help" ;;
         import) options="--db --from --help" ;;
+        copy) options="--from --to --replace --help" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return ;;

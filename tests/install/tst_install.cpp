@@ -245,6 +245,9 @@ offer strativa-cli list --table dri
 offer strativa-cli average --table HalfLife --unit Y
 offer strativa-cli convert 1 U.S
 offer strativa-cli average --mean geo
+offer strativa-cli stats --js
+offer strativa-cli copy --re
+offer strativa-cli ''
 )");
     const Run r = run(QStringLiteral("bash"), {"-c", script}, env);
     QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(describe("bash", r)));
@@ -254,10 +257,25 @@ offer strativa-cli average --mean geo
                                "strativa-cli list --table dri => Drinking\\ Water\\ Standard",
                                "strativa-cli average --table HalfLife --unit Y => Years",
                                "strativa-cli convert 1 U.S => U.S.gal/day/ft2",
-                               "strativa-cli average --mean geo => geometric"};
+                               "strativa-cli average --mean geo => geometric",
+                               "strativa-cli stats --js => --json",
+                               "strativa-cli copy --re => --replace"};
     for (const QString& line : expected)
         QVERIFY2(r.out.contains(line + QLatin1Char('\n')),
                  qPrintable(line + QStringLiteral(" not in:\n") + r.out));
+
+    // Every command the tool lists in its help is offered for the first word.
+    const Run help = run(QDir(prefix_).filePath(QStringLiteral("bin/strativa-cli")), {"--help"}, env);
+    QVERIFY2(help.status == 0, qPrintable(describe("strativa-cli --help", help)));
+    const QString helpText = help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QStringList listed;
+    for (const QString& line : helpText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        listed << line.simplified().section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(listed.size() >= 10, qPrintable(help.out));
+    const QString firstWord = r.out.section(QStringLiteral("strativa-cli  => "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QStringList offered = firstWord.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& command : listed)
+        QVERIFY2(offered.contains(command), qPrintable(command + QStringLiteral(" not offered: ") + firstWord));
 }
 
 void InstallTest::installedProgramsStart() {
