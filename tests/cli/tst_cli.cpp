@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
 #include "data/Database.h"
@@ -31,11 +32,8 @@ using strativa::test::TestEnvironment;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = strativa::test::CliResult;
+using strativa::test::describe;
 
 QString cliPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli"));
@@ -45,30 +43,12 @@ QString cliPath() {
 // does not depend on the user's locale.
 Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {},
               const std::function<void()>& inChild = {}) {
-    QProcess process;
-    if (inChild)
-        process.setChildProcessModifier(inChild);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
-    process.setProcessEnvironment(env);
-    process.start(cliPath(), arguments);
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QString describe(const Result& r) {
-    return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(r.status).arg(r.out, r.err);
+    return strativa::test::runCli(arguments, env, inChild);
 }
 
 // Bad usage: status 2, nothing on standard output, one line on standard error.

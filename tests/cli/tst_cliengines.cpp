@@ -1,5 +1,6 @@
 // strativa-cli on both engines: the same commands over the default data in a file and on the test
 // server (STRATIVA_TEST_PG) print the same output; new and copy onto and from a server.
+#include "CliRunner.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/ServerDatabase.h"
@@ -20,45 +21,15 @@ using strativa::test::TestEnvironment;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : extra.keys())
-        env.insert(key, extra.value(key));
-    process.setProcessEnvironment(env);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"), arguments);
-    Result result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QString describe(const Result& r)
-{
-    return QStringLiteral("status %1\nout: %2\nerr: %3").arg(r.status).arg(r.out.left(2000), r.err);
-}
+using Result = strativa::test::CliResult;
+using strativa::test::describe;
+using strativa::test::runCli;
 
 int rowCount(const QString& location, const QString& table)
 {
     Database db(QStringLiteral("count"));
     db.setPath(location);
-    QSqlQuery query(db.connection());
-    if (!query.exec("SELECT COUNT(*) FROM " + db.requireTable(table)) || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    return strativa::test::countRows(db.connection(), db.requireTable(table));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // strativa-cli as a user at a terminal meets it: table names, item lists, names that are not
 // quite right, CAS numbers and lines that fit.
+#include "CliRunner.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 
@@ -20,33 +21,13 @@ using strativa::test::TestEnvironment;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = strativa::test::CliResult;
+using strativa::test::describe;
 
 Result runCli(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")),
-                  arguments);
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-QString describe(const Result& r) {
-    return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(r.status).arg(r.out, r.err);
+    return strativa::test::runCli(arguments, env);
 }
 
 const QString kLongCitation = QStringLiteral(
