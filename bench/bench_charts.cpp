@@ -1,5 +1,6 @@
 // The chart window of the Half-Life window over one chemical with 10,000 rows (20 references):
 // opening it until it is drawn, median of repeated runs (target: under 200 ms).
+#include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
 #include "app/AppContext.h"
@@ -21,19 +22,6 @@ using namespace strativa;
 
 namespace {
 
-class SilentPrompter final : public Prompter {
-  public:
-    void inform(QWidget*, const QString&, const QString&) override {}
-    void warn(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString& text, const QString&) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog*) override { return 0; }
-};
 
 struct Fixture {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 // - moving the item list to another chemical (rows and average) against the two raw queries
 //   (target: at most 3x);
 // - one keystroke in the search box (median over typed names; target: under 16 ms).
+#include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
 #include "app/AppContext.h"
@@ -37,23 +38,6 @@ namespace {
 constexpr int kChemicals = 100000;
 constexpr int kHalfLifeRows = 1000000;
 
-// Prompts would block a benchmark: count them instead.
-class SilentPrompter final : public Prompter {
-public:
-    int messages = 0;
-    void inform(QWidget*, const QString&, const QString&) override { ++messages; }
-    void warn(QWidget*, const QString&, const QString&) override { ++messages; }
-    void error(QWidget*, const QString& text, const QString&) override
-    {
-        ++messages;
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    int runModal(QDialog*) override { return 0; }
-};
 
 struct Fixture {
     QTemporaryDir dir;

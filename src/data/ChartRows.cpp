@@ -3,33 +3,19 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "QueryHelpers.h"
 
 #include <QSqlQuery>
 
 namespace strativa {
 
-namespace {
-
-QSqlQuery run(Database& db, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw Error(engineMessage(query.lastError()));
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw Error(engineMessage(query.lastError()));
-    return query;
-}
-
-} // namespace
 
 QList<MaterialValue> soilPropertyValues(Database& db, const QString& code) {
     static const QStringList codes{"HC", "PO", "SY", "SS"};
     if (!codes.contains(code))
         throw Error(QStringLiteral("Unknown soil property '%1'.").arg(code));
     QSqlQuery query =
-        run(db,
+        RunQuery(db,
             QStringLiteral("SELECT SoilParameter.MaterialId, MATERIAL.Material, SoilParameter.BestEstimate, "
                            "SoilParameter.Unit FROM MATERIAL INNER JOIN SoilParameter ON "
                            "MATERIAL.Cod_Material = SoilParameter.MaterialId WHERE "
@@ -47,7 +33,7 @@ QList<MaterialValue> soilPropertyValues(Database& db, const QString& code) {
 
 QList<DispersivityRow> dispersivityRows(Database& db) {
     QSqlQuery query =
-        run(db, QStringLiteral(
+        RunQuery(db, QStringLiteral(
                     "SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
                     "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
                     "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference FROM (Dispersity INNER JOIN "
@@ -66,7 +52,7 @@ QList<DispersivityRow> dispersivityRows(Database& db) {
 }
 
 QHash<int, QStringList> linkedReferences(Database& db) {
-    QSqlQuery query = run(db, QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, REFERENCE.Reference FROM "
+    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, REFERENCE.Reference FROM "
                                              "REFERENCE INNER JOIN EPA_REF ON REFERENCE.ReferenceID = "
                                              "EPA_REF.ReferenceID ORDER BY EPA_REF.EPAPriorityPollutantsID, "
                                              "EPA_REF.ReferenceID"));

@@ -9,9 +9,7 @@
 
 namespace strativa {
 
-namespace {
-
-QSqlQuery run(Database& db, const QString& statement, const QVariantList& values)
+QSqlQuery RunQuery(Database& db, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
@@ -23,6 +21,8 @@ QSqlQuery run(Database& db, const QString& statement, const QVariantList& values
         throw Error(engineMessage(query.lastError()));
     return query;
 }
+
+namespace {
 
 // " WHERE field = ? [AND field2 = ?]" with the names checked against the schema.
 QString condition(Database& db, const QString& table, const QString& field, const QVariant& value,
@@ -42,7 +42,7 @@ QString condition(Database& db, const QString& table, const QString& field, cons
 // keys of their own), the sequence moves past them first; it never moves back.
 int serverNextId(Database& db, const QString& table, const QString& column)
 {
-    QSqlQuery query = run(db,
+    QSqlQuery query = RunQuery(db,
                           QStringLiteral("SELECT CASE WHEN n > m THEN n ELSE setval(pg_get_serial_sequence(?, ?), m + 1) END "
                                          "FROM (SELECT nextval(pg_get_serial_sequence(?, ?)) AS n, "
                                          "(SELECT COALESCE(MAX(%1), 0) FROM %2) AS m) AS k")
@@ -60,7 +60,7 @@ int NextId(Database& db, const QString& idField, const QString& table)
     const QString t = db.requireTable(table);
     if (db.isServer())
         return serverNextId(db, t, db.requireColumn(t, idField));
-    QSqlQuery query = run(db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
+    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
     if (!query.next() || query.value(0).isNull())
         return 1;
     return query.value(0).toInt() + 1;
@@ -72,7 +72,7 @@ bool RecordExists(Database& db, const QString& field, const QVariant& value, con
     const QString t = db.requireTable(table);
     QVariantList values;
     const QString where = condition(db, t, field, value, field2, value2, values);
-    QSqlQuery query = run(db, QStringLiteral("SELECT * FROM %1%2").arg(t, where), values);
+    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT * FROM %1%2").arg(t, where), values);
     return query.next();
 }
 
@@ -82,19 +82,19 @@ void DeleteWhere(Database& db, const QString& field, const QVariant& value, cons
     const QString t = db.requireTable(table);
     QVariantList values;
     const QString where = condition(db, t, field, value, field2, value2, values);
-    run(db, QStringLiteral("DELETE FROM %1%2").arg(t, where), values);
+    RunQuery(db, QStringLiteral("DELETE FROM %1%2").arg(t, where), values);
 }
 
 void ExecuteSql(Database& db, const QString& statement, const QVariantList& values)
 {
-    run(db, statement, values);
+    RunQuery(db, statement, values);
 }
 
 int LookupCode(Database& db, const QString& name, const QString& value, const QString& table)
 {
     const QString t = db.requireTable(table);
     const QString code = db.requireColumn(t, QStringLiteral("Cod_") + name);
-    QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
+    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
                           {value});
     if (!query.next())
         return -1;

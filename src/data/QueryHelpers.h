@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSqlQuery>
+
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,10 @@ void DeleteWhere(Database& db, const QString& field, const QVariant& value, cons
 
 // Runs a statement with its "?" parameters bound to values, in order.
 void ExecuteSql(Database& db, const QString& statement, const QVariantList& values = {});
+
+// statement prepared, values bound in order and run, forward only; the query for reading its
+// rows. A failure to prepare or run throws Error with the engine's message.
+QSqlQuery RunQuery(Database& db, const QString& statement, const QVariantList& values = {});
 
 // The "Cod_" + name column of the first row of table whose name column equals value, or -1.
 int LookupCode(Database& db, const QString& name, const QString& value, const QString& table);
