@@ -1250,15 +1250,27 @@ void TestCli::readOnlyFolderIsNamed() {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     // The superuser may write anywhere: run the tool as an ordinary user then.
-    std::function<void()> asUser;
+    // The build folder may be closed to other users (a clone in a private temporary folder), so
+    // that user runs a copy of the tool from the test's own folder.
+    Result r;
     if (::geteuid() == 0) {
         QVERIFY(::chmod(QFile::encodeName(env_->dir()).constData(), 0755) == 0);
-        asUser = [] {
+        const QString tool = env_->filePath("strativa-cli");
+        QVERIFY(QFile::copy(cliPath(), tool));
+        QVERIFY(::chmod(QFile::encodeName(tool).constData(), 0755) == 0);
+        QProcess process;
+        process.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
-        };
+        });
+        process.start(tool, {"import", "--db", path, "--from", literatureFolder});
+        QVERIFY(process.waitForFinished(60000));
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        r.err = QString::fromUtf8(process.readAllStandardError());
+    } else {
+        r = runCli({"import", "--db", path, "--from", literatureFolder});
     }
-    const Result r = runCli({"import", "--db", path, "--from", literatureFolder}, {}, asUser);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
     QCOMPARE(r.err, QStringLiteral("strativa-cli: The database %1 cannot be changed: its folder %2 is read-only, "
