@@ -4,6 +4,7 @@
 #include "DatabaseLocation.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,28 +102,19 @@ bool isDatabaseEmpty(Database& db)
 
 void copyDatabase(Database& source, Database& target, bool replace)
 {
-    QSqlDatabase db = target.connection();
-    if (!db.transaction())
-        throw Error(engineMessage(db.lastError()));
-    try {
-        if (!isDatabaseEmpty(target)) {
-            if (!replace)
-                throw Error(QStringLiteral("The database %1 is not empty; nothing was copied.")
-                                .arg(target.path()));
-            QSqlQuery clear(db);
-            const QStringList& tables = Database::requiredTables();
-            for (auto it = tables.crbegin(); it != tables.crend(); ++it)
-                exec(clear, QStringLiteral("DELETE FROM %1").arg(target.requireTable(*it)));
-        }
-        // Catalogues first, links last: the order of requiredTables().
-        for (const QString& table : Database::requiredTables())
-            copyTable(source, target, table);
-        if (!db.commit())
-            throw Error(engineMessage(db.lastError()));
-    } catch (...) {
-        db.rollback();
-        throw;
+    WriteTransaction transaction(target.connection());
+    if (!isDatabaseEmpty(target)) {
+        if (!replace)
+            throw Error(QStringLiteral("The database %1 is not empty; nothing was copied.").arg(target.path()));
+        QSqlQuery clear(target.connection());
+        const QStringList& tables = Database::requiredTables();
+        for (auto it = tables.crbegin(); it != tables.crend(); ++it)
+            exec(clear, QStringLiteral("DELETE FROM %1").arg(target.requireTable(*it)));
     }
+    // Catalogues first, links last: the order of requiredTables().
+    for (const QString& table : Database::requiredTables())
+        copyTable(source, target, table);
+    transaction.commit();
 }
 
 } // namespace strativa

@@ -51,11 +51,20 @@ QString fileFailure(const QSqlDatabase& db, const QString& message)
     return isDatabaseFileFailure(message) ? databaseFailureMessage(databaseFileOf(db), message) : message;
 }
 
-// Runs one write statement in its own transaction.
+// Commits; a failure of the file itself names the file.
+void commitNamingFile(const QSqlDatabase& db, WriteTransaction& transaction)
+{
+    try {
+        transaction.commit();
+    } catch (const Error& e) {
+        throw Error(fileFailure(db, e.message()));
+    }
+}
+
+// Runs one write statement in its own transaction (or as part of an open one).
 void runWrite(QSqlDatabase db, const QString& statement, const QVariantList& values)
 {
-    if (!beginWriteTransaction(db))
-        throw Error(engineMessage(db.lastError()));
+    WriteTransaction transaction(db);
     QSqlQuery query(db);
     bool ok = query.prepare(statement);
     if (ok) {
@@ -66,15 +75,10 @@ void runWrite(QSqlDatabase db, const QString& statement, const QVariantList& val
     if (!ok) {
         const QString message = fileFailure(db, engineMessage(query.lastError()));
         query.finish();
-        db.rollback();
         throw Error(message);
     }
     query.finish();
-    if (!db.commit()) {
-        const QString message = fileFailure(db, engineMessage(db.lastError()));
-        db.rollback();
-        throw Error(message);
-    }
+    commitNamingFile(db, transaction);
 }
 
 } // namespace
@@ -423,7 +427,7 @@ QVariant Dataset::keyValue() const
     return (k < 0 || current_ < 0) ? QVariant() : rows_[current_][k];
 }
 
-void Dataset::post()
+void Dataset::post(const std::function<void()>& alongside)
 {
     requireOpen();
     if (!isEditing())
@@ -442,28 +446,38 @@ void Dataset::post()
     if (names.isEmpty())
         throw Error(QStringLiteral("The dataset %1 has no columns to store.").arg(objectName()));
 
-    if (state_ == State::Insert) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        runWrite(database_.connection(),
-                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
-                 values);
-    } else {
-        const int k = columnIndex(keyColumn_);
-        QVariantList expected;
-        for (int c = 0; c < columns_.size(); ++c) {
-            if (!columns_[c].baseColumn.isEmpty())
-                expected << original_.value(c);
+    bool changedByOther = false;
+    {
+        WriteTransaction transaction(database_.connection());
+        if (state_ == State::Insert) {
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            runWrite(database_.connection(),
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+                     values);
+        } else {
+            const int k = columnIndex(keyColumn_);
+            QVariantList expected;
+            for (int c = 0; c < columns_.size(); ++c) {
+                if (!columns_[c].baseColumn.isEmpty())
+                    expected << original_.value(c);
+            }
+            changedByOther = !updateIfUnchanged(database_, table, database_.requireColumn(table, keyColumn_),
+                                                original_.value(k), names, values, expected);
         }
-        if (!updateIfUnchanged(database_, table, database_.requireColumn(table, keyColumn_), original_.value(k),
-                               names, values, expected)) {
-            // Another user changed or deleted the row: show what is stored now.
-            const QVariant key = original_.value(k);
-            setState(State::Browse);
-            readResult(key);
-            throw Error(rowChangedMessage());
+        if (!changedByOther) {
+            if (alongside)
+                alongside();
+            commitNamingFile(database_.connection(), transaction);
         }
+    }
+    if (changedByOther) {
+        // Another user changed or deleted the row: show what is stored now.
+        const QVariant key = original_.value(columnIndex(keyColumn_));
+        setState(State::Browse);
+        readResult(key);
+        throw Error(rowChangedMessage());
     }
     const QVariant key = keyValue();
     setState(State::Browse);

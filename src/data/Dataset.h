@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QSqlQuery;
 
@@ -88,7 +89,10 @@ public:
     void insert(); // a new row before the current one (at the end when the result is empty)
     void append(); // a new row at the end
     void edit();
-    void post();
+    // Stores the pending row. alongside, when given, runs after the row is written and before its
+    // transaction commits, so what it writes is stored with the row or not at all: when it throws,
+    // nothing is stored and the row stays pending.
+    void post(const std::function<void()>& alongside = {});
     void cancel();
     void remove(); // deletes the current row at once
 

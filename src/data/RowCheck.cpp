@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,13 +51,11 @@ bool updateIfUnchanged(Database& db, const QString& table, const QString& keyCol
                        const QStringList& columns, const QVariantList& values, const QVariantList& expected)
 {
     QSqlDatabase connection = db.connection();
-    if (!connection.transaction())
-        throw Error(engineMessage(connection.lastError()));
+    WriteTransaction transaction(connection);
     QSqlQuery query(connection);
     const auto fail = [&](const QSqlError& error) {
         const QString message = engineMessage(error);
         query.finish();
-        connection.rollback();
         throw Error(message);
     };
     // The row as stored now; on a server it stays locked until the commit.
@@ -71,10 +70,8 @@ bool updateIfUnchanged(Database& db, const QString& table, const QString& keyCol
     for (int i = 0; unchanged && i < columns.size(); ++i)
         unchanged = sameValue(query.value(i), expected.value(i));
     query.finish();
-    if (!unchanged) {
-        connection.rollback();
+    if (!unchanged)
         return false;
-    }
     QStringList sets;
     for (const QString& column : columns)
         sets << column + QStringLiteral(" = ?");
@@ -86,11 +83,7 @@ bool updateIfUnchanged(Database& db, const QString& table, const QString& keyCol
     if (!query.exec())
         fail(query.lastError());
     query.finish();
-    if (!connection.commit()) {
-        const QString message = engineMessage(connection.lastError());
-        connection.rollback();
-        throw Error(message);
-    }
+    transaction.commit();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseLocation.h"
 #include "EngineError.h"
+#include "WriteTransaction.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -209,30 +210,31 @@ void createServerSchema(const QString& location, const QString& password)
     bool notEmpty = false;
     {
         QSqlDatabase db = openServerConnection(name, location, password);
-        QSqlQuery query(db);
-        if (!db.transaction()) {
-            failure = engineMessage(db.lastError());
-        } else if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                              "WHERE table_schema = current_schema()")) ||
-                   !query.next()) {
-            failure = engineMessage(query.lastError());
-        } else if (query.value(0).toInt() > 0) {
-            notEmpty = true;
-            failure = QStringLiteral("The database %1 already holds tables; nothing was changed.")
-                          .arg(locationWithoutPassword(location));
-        } else {
-            for (const QString& statement : statementsOf(serverSchemaText())) {
-                if (!query.exec(statement)) {
-                    failure = engineMessage(query.lastError());
-                    break;
+        try {
+            WriteTransaction transaction(db);
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema()")) ||
+                !query.next()) {
+                failure = engineMessage(query.lastError());
+            } else if (query.value(0).toInt() > 0) {
+                notEmpty = true;
+                failure = QStringLiteral("The database %1 already holds tables; nothing was changed.")
+                              .arg(locationWithoutPassword(location));
+            } else {
+                for (const QString& statement : statementsOf(serverSchemaText())) {
+                    if (!query.exec(statement)) {
+                        failure = engineMessage(query.lastError());
+                        break;
+                    }
                 }
             }
+            query.finish();
+            if (failure.isEmpty())
+                transaction.commit();
+        } catch (const Error& e) {
+            failure = e.message();
         }
-        query.finish();
-        if (failure.isEmpty() && !db.commit())
-            failure = engineMessage(db.lastError());
-        if (!failure.isEmpty())
-            db.rollback();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

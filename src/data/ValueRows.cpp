@@ -112,10 +112,6 @@ void setSqliteRowReader(bool enabled) {
     useSqliteApi = enabled;
 }
 
-bool sqliteRowReader() {
-    return useSqliteApi;
-}
-
 } // namespace detail
 
 } // namespace strativa

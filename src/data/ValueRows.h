@@ -47,7 +47,6 @@ namespace detail {
 // Whether readValuePairs reads SQLite connections through the C API (the default) or through
 // QSqlQuery as on every other engine. Tests and benchmarks run both.
 void setSqliteRowReader(bool enabled);
-bool sqliteRowReader();
 
 } // namespace detail
 

@@ -4,12 +4,15 @@
 #include "Error.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 #include <unistd.h>
+
+#include <utility>
 
 namespace strativa {
 
@@ -79,18 +82,79 @@ QString namingDatabaseFile(const QString& path, const QString& message) {
     return databaseFailureMessage(path, message);
 }
 
-bool beginWriteTransaction(QSqlDatabase& connection) {
-    if (connection.driverName() != QLatin1String("QSQLITE"))
-        return connection.transaction();
+namespace {
+
+// The open guards of each connection of this thread (by connection name).
+QHash<QString, int>& openGuards() {
+    thread_local QHash<QString, int> guards;
+    return guards;
+}
+
+// Starts the transaction; the engine's message when it cannot.
+void begin(QSqlDatabase& connection) {
+    if (connection.driverName() != QLatin1String("QSQLITE")) {
+        if (!connection.transaction())
+            throw Error(engineMessage(connection.lastError()));
+        return;
+    }
     QSqlQuery begin(connection);
     if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return true;
+        return;
     const QString text = engineMessage(begin.lastError());
-    if (isBusy(text))
-        throw Error(databaseFailureMessage(databaseFileOf(connection), text));
     if (isDatabaseFileFailure(text))
         throw Error(databaseFailureMessage(databaseFileOf(connection), text));
-    return false;
+    throw Error(text);
+}
+
+} // namespace
+
+WriteTransaction::WriteTransaction(QSqlDatabase connection) : connection_(std::move(connection)) {
+    int& depth = openGuards()[connection_.connectionName()];
+    if (depth > 0) {
+        joined_ = true;
+    } else {
+        try {
+            begin(connection_);
+        } catch (...) {
+            openGuards().remove(connection_.connectionName());
+            throw;
+        }
+    }
+    ++depth;
+    open_ = true;
+}
+
+WriteTransaction::~WriteTransaction() {
+    rollback();
+}
+
+void WriteTransaction::finish() {
+    open_ = false;
+    QHash<QString, int>& guards = openGuards();
+    const auto it = guards.find(connection_.connectionName());
+    if (it != guards.end() && --*it <= 0)
+        guards.erase(it);
+}
+
+void WriteTransaction::commit() {
+    if (!open_)
+        return;
+    finish();
+    if (joined_)
+        return;
+    if (!connection_.commit()) {
+        const QString message = engineMessage(connection_.lastError());
+        connection_.rollback();
+        throw Error(message);
+    }
+}
+
+void WriteTransaction::rollback() {
+    if (!open_)
+        return;
+    finish();
+    if (!joined_)
+        connection_.rollback();
 }
 
 } // namespace strativa

@@ -919,20 +919,14 @@ ImportSummary importLiterature(Database& db, const QString& folder) {
     // Everything is read and checked before the first write.
     const Plan plan = PlanReader(db, folder).read();
 
-    QSqlDatabase connection = db.connection();
-    if (!beginWriteTransaction(connection))
-        throw Error(engineMessage(connection.lastError()));
+    WriteTransaction transaction(db.connection());
     try {
         const ImportSummary summary = PlanWriter(db).write(plan);
-        if (!connection.commit())
-            throw Error(engineMessage(connection.lastError()));
+        transaction.commit();
         return summary;
     } catch (const Error& e) {
-        connection.rollback();
+        transaction.rollback();
         throw Error(namingDatabaseFile(db.path(), e.message()));
-    } catch (...) {
-        connection.rollback();
-        throw;
     }
 }
 

@@ -231,6 +231,16 @@ void TfrmParameterBase::onValueMoved()
     RefreshConversion();
 }
 
+void TfrmParameterBase::averageFieldChanged()
+{
+    RefreshAverage();
+}
+
+void TfrmParameterBase::conversionFieldChanged()
+{
+    RefreshConversion();
+}
+
 const ValueField* TfrmParameterBase::averageField() const
 {
     return &table_.fields.first();

@@ -11,6 +11,7 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/WriteTransaction.h"
 #include "windows/catalogues/uReference.h"
 #include "windows/catalogues/uSelect.h"
 
@@ -98,7 +99,7 @@ void TfrmParameterBase::addRow()
         editMode_ = QStringLiteral("Add");
         values_->insert();
         values_->setValue(table_.rowIdColumn, rowId);
-        values_->setValue(table_.itemIdColumn, itemId);
+        setNewRowKeys(itemId);
         if (config_.addClearsAverage) {
             edtAverage->clear();
             lblLeftOut->hide();
@@ -133,15 +134,25 @@ void TfrmParameterBase::deleteRow()
     guarded([this] {
         editMode_ = QStringLiteral("Delete");
         const int count = values_->rowCount();
-        beforeRowDelete(values_->value(table_.rowIdColumn).toInt());
-        values_->remove();
-        if (count == 1) {
-            // The item's last row is gone, so the item leaves the list.
-            refreshItems(false);
-            edtSearch->clear();
+        {
+            // What goes before the row goes with it, or neither goes.
+            WriteTransaction transaction(context_.database.connection());
+            beforeRowDelete(values_->value(table_.rowIdColumn).toInt());
+            values_->remove();
+            transaction.commit();
         }
-        LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
+        afterRowDeleted(count == 1);
     });
+}
+
+void TfrmParameterBase::afterRowDeleted(bool lastRow)
+{
+    if (lastRow) {
+        // The item's last row is gone, so the item leaves the list.
+        refreshItems(false);
+        edtSearch->clear();
+    }
+    LoadValueRows(items_->isEmpty() ? 0 : currentItemId(), {});
 }
 
 bool TfrmParameterBase::flushInput()
@@ -197,7 +208,7 @@ void TfrmParameterBase::saveRow()
     const QVariant savedId = values_->value(table_.rowIdColumn);
     beginQuietAverage();
     try {
-        values_->post();
+        values_->post([&] { saveWithRow(savedId.toInt()); });
     } catch (const Error& e) {
         endQuietAverage();
         // The engine refused the row: it stays pending for correction.
@@ -279,22 +290,20 @@ void TfrmParameterBase::newItem()
     dialog.ItemTable = table_.table;
     dialog.ItemKind = table_.catalogue().kindName;
     dialog.ItemCondition = selectCondition();
+    prepareSelect(dialog);
     context_.prompter.runModal(&dialog);
     if (!dialog.Confirmed)
         return;
-    const bool material = table_.itemKinds.first() == ItemKind::Material;
-    const int itemId = material ? dialog.SelectedMaterialId : dialog.SelectedChemicalId;
+    const int itemId = selectedItemId(dialog);
     if (itemId < 0)
         return;
-    const QString name = dialog.cboChemical->currentText();
     guarded([&] {
-        edtSearch->setText(name);
-        LoadValueRows(itemId, {});
         editMode_ = QStringLiteral("New");
+        showSelectedItem(dialog, itemId);
         const int rowId = NextId(context_.database, table_.rowIdColumn, table_.table);
         values_->insert();
         values_->setValue(table_.rowIdColumn, rowId);
-        values_->setValue(table_.itemIdColumn, itemId);
+        setNewRowKeys(itemId);
         edtAverage->clear();
         lblLeftOut->hide();
         if (config_.newClearsConversion)
@@ -302,6 +311,23 @@ void TfrmParameterBase::newItem()
         SetEditState(EditState::Edit);
         firstInputWidget()->setFocus();
     });
+}
+
+int TfrmParameterBase::selectedItemId(const TfrmSelect& dialog) const
+{
+    const bool material = table_.itemKinds.first() == ItemKind::Material;
+    return material ? dialog.SelectedMaterialId : dialog.SelectedChemicalId;
+}
+
+void TfrmParameterBase::showSelectedItem(const TfrmSelect& dialog, int itemId)
+{
+    edtSearch->setText(dialog.cboChemical->currentText());
+    LoadValueRows(itemId, {});
+}
+
+void TfrmParameterBase::setNewRowKeys(int itemId)
+{
+    values_->setValue(table_.itemIdColumn, itemId);
 }
 
 void TfrmParameterBase::deleteItem()

@@ -213,16 +213,11 @@ void TfrmAdsorption::loadCurrentPair()
         LoadValueRows(currentItemId(), {});
 }
 
-void TfrmAdsorption::addRow()
+void TfrmAdsorption::setNewRowKeys(int itemId)
 {
-    TfrmParameterBase::addRow();
-    if (valueDataset()->state() != Dataset::State::Insert)
-        return;
-    try {
-        valueDataset()->setValue(kChemicalId, currentChemicalId());
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    Dataset* values = valueDataset();
+    values->setValue(kMaterialId, itemId);
+    values->setValue(kChemicalId, EditMode() == kNew ? selectedChemical_ : currentChemicalId());
 }
 
 void TfrmAdsorption::editRow()
@@ -234,25 +229,10 @@ void TfrmAdsorption::editRow()
     TfrmParameterBase::editRow();
 }
 
-void TfrmAdsorption::deleteRow()
+void TfrmAdsorption::afterRowDeleted(bool)
 {
-    Dataset* values = valueDataset();
-    if (!values->isOpen() || values->currentRow() < 0) {
-        context().prompter.inform(this, config().noRowToDeleteMessage);
-        return;
-    }
-    if (!context().prompter.confirm(this, QStringLiteral("Confirm delete?")))
-        return;
-    setEditMode(QStringLiteral("Delete"));
-    const QString material = edtSearch->text();
-    const QString chemical = edtSearch1->text();
-    try {
-        values->remove();
-        // The pair's last row may take the material or the chemical out of its list.
-        showPair(chemical, material);
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    // The pair's last row may take the material or the chemical out of its list.
+    showPair(edtSearch1->text(), edtSearch->text());
 }
 
 // Re-reads the chemical list and positions it, then the material list within that chemical, so a
@@ -300,42 +280,31 @@ void TfrmAdsorption::cancelRow()
     }
 }
 
-void TfrmAdsorption::newItem()
+void TfrmAdsorption::prepareSelect(TfrmSelect& dialog)
 {
-    TfrmSelect dialog(context(), this);
-    dialog.ItemTable = table().table;
     dialog.ItemKind = QStringLiteral("Both");
     if (itemDataset()->isOpen() && !itemDataset()->isEmpty())
         dialog.DefaultMaterial = currentItemName();
     if (chemicals_->isOpen() && !chemicals_->isEmpty())
         dialog.DefaultChemical = currentChemicalName();
-    context().prompter.runModal(&dialog);
-    if (!dialog.Confirmed || dialog.SelectedMaterialId < 0 || dialog.SelectedChemicalId < 0)
-        return;
-    const int materialId = dialog.SelectedMaterialId;
-    const int chemicalId = dialog.SelectedChemicalId;
-    try {
-        setEditMode(kNew);
-        edtSearch1->setText(dialog.cboChemical->currentText());
-        edtSearch->setText(dialog.cboMaterial->currentText());
-        {
-            newPairChemical_ = chemicalId;
-            const auto reset = qScopeGuard([this] { newPairChemical_.reset(); });
-            LoadValueRows(materialId, {});
-        }
-        const int rowId = NextId(context().database, table().rowIdColumn, table().table);
-        Dataset* values = valueDataset();
-        values->insert();
-        values->setValue(table().rowIdColumn, rowId);
-        values->setValue(kMaterialId, materialId);
-        values->setValue(kChemicalId, chemicalId);
-        edtAverage->clear();
-        edtConversion->clear();
-        SetEditState(EditState::Edit);
-        DBEValue->setFocus();
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+}
+
+int TfrmAdsorption::selectedItemId(const TfrmSelect& dialog) const
+{
+    // A pair needs both.
+    if (dialog.SelectedMaterialId < 0 || dialog.SelectedChemicalId < 0)
+        return -1;
+    return dialog.SelectedMaterialId;
+}
+
+void TfrmAdsorption::showSelectedItem(const TfrmSelect& dialog, int itemId)
+{
+    selectedChemical_ = dialog.SelectedChemicalId;
+    edtSearch1->setText(dialog.cboChemical->currentText());
+    edtSearch->setText(dialog.cboMaterial->currentText());
+    newPairChemical_ = selectedChemical_;
+    const auto reset = qScopeGuard([this] { newPairChemical_.reset(); });
+    LoadValueRows(itemId, {});
 }
 
 void TfrmAdsorption::deleteItem()

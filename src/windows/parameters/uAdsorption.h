@@ -28,12 +28,15 @@ protected:
     QStringList itemQueryLines() const override;
     QStringList valueRowLines(int itemId) const override;
 
-    void addRow() override;
+    void setNewRowKeys(int itemId) override;
+    void afterRowDeleted(bool lastRow) override;
+    void prepareSelect(TfrmSelect& dialog) override;
+    int selectedItemId(const TfrmSelect& dialog) const override;
+    void showSelectedItem(const TfrmSelect& dialog, int itemId) override;
+
     void editRow() override;
-    void deleteRow() override;
     void saveRow() override;
     void cancelRow() override;
-    void newItem() override;
     void deleteItem() override;
 
 private:
@@ -56,6 +59,8 @@ private:
     QString activeList_;
     // The chemical of a new pair while its rows are read; the chemical list does not list it yet.
     std::optional<int> newPairChemical_;
+    // The chemical of the pair last chosen in the Select dialog, for the new pair's first row.
+    int selectedChemical_ = 0;
 };
 
 } // namespace strativa

@@ -12,6 +12,7 @@
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
+#include "ReferenceLinks.h"
 #include "windows/catalogues/uReference.h"
 
 #include <QAction>
@@ -27,8 +28,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,11 +36,8 @@ namespace strativa {
 
 namespace {
 
-const QString kStatus = QStringLiteral("Status");
-const QString kReferenceId = QStringLiteral("ReferenceID");
 const QString kReference = QStringLiteral("Reference");
 const QString kRowId = QStringLiteral("EPAPriorityPollutantsID");
-const QString kLinkTable = QStringLiteral("EPA_REF");
 const QString kVapourPressure = QStringLiteral("Vapour Pressure");
 
 // A design width, widened where the heading would not fit the user's font.
@@ -114,38 +110,16 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& name = {})
     return label;
 }
 
-QString idList(const QList<int>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0"); // ReferenceIDs start at 1, so this matches nothing
-    QStringList texts;
-    for (int id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
-}
-
 } // namespace
 
 TfrmEPAPriorityPollutants::TfrmEPAPriorityPollutants(AppContext& context, QWidget* parent)
     : TfrmParameterBase(context, chemicalPropertiesConfig(), parent)
 {
-    links_ = new Dataset(context.database, this);
-    links_->setObjectName(QStringLiteral("qryEPA_REF"));
-    linkModel_ = new DatasetModel(links_, this);
+    links_ = new ReferenceLinks(context.database, this);
+    linkModel_ = new DatasetModel(links_->dataset(), this);
 
     initialise();
 
-    // The field choosers refill their unit lists before anything is computed.
-    disconnect(cboFields, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(cboFields, &QComboBox::currentIndexChanged, this, [this] {
-        FillAverageUnits();
-        RefreshAverage();
-    });
-    disconnect(cboField, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(cboField, &QComboBox::currentIndexChanged, this, [this] {
-        FillConversionUnits();
-        RefreshConversion();
-    });
     {
         const QSignalBlocker blocker(cboFields);
         cboFields->setCurrentIndex(0);
@@ -160,22 +134,8 @@ TfrmEPAPriorityPollutants::TfrmEPAPriorityPollutants(AppContext& context, QWidge
     connect(values, &Dataset::afterScroll, this, &TfrmEPAPriorityPollutants::followValueRow);
     connect(values, &Dataset::reset, this, &TfrmEPAPriorityPollutants::followValueRow);
     connect(values, &Dataset::stateChanged, this, &TfrmEPAPriorityPollutants::followEditState);
-    connect(values, &Dataset::afterPost, this, [this] {
-        if (!saving_)
-            return;
-        // The row is stored by now; a failure here must not leave the window half in edit.
-        try {
-            SavePendingLinks(currentRowId());
-        } catch (const Error& e) {
-            reportError(e.message());
-        }
-    });
     followEditState();
-    try {
-        LoadReferenceLinks(currentRowId());
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([this] { links_->LoadReferenceLinks(currentRowId()); });
     setFixedHeight(sizeHint().height());
 }
 
@@ -189,23 +149,7 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     grid->setVerticalSpacing(3);
 
     // The conversion box on one line: field, target unit and result.
-    QWidget* conversion = buildConversionBox();
-    QList<QWidget*> parts;
-    for (QLabel* label : conversion->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->text() == QLatin1String("Field:"))
-            parts << label;
-    }
-    parts << cboField << conversion->findChild<QLabel*>(QStringLiteral("lblConversion")) << cboConversion
-          << conversion->findChild<QLabel*>(QStringLiteral("lblSeta")) << edtConversion;
-    delete conversion->layout();
-    auto* line = new QHBoxLayout(conversion);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    for (QWidget* part : std::as_const(parts)) {
-        if (part)
-            line->addWidget(part, part == edtConversion ? 1 : 0);
-    }
-    grid->addWidget(conversion, 0, 0, 1, 4);
+    grid->addWidget(buildConversionBox(ConversionLayout::OneLine), 0, 0, 1, 4);
 
     auto textBox = [&](const QString& name, const QString& field, int maxLength) {
         auto* edit = new QLineEdit(box);
@@ -282,7 +226,7 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBGReference->setFixedHeight(DBGReference->verticalHeader()->defaultSectionSize() * 3 +
                                  DBGReference->horizontalHeader()->sizeHint().height() + 4);
     connect(linkModel_, &QAbstractItemModel::modelReset, this, [this] {
-        const int reference = links_->columnIndex(kReference);
+        const int reference = links_->dataset()->columnIndex(kReference);
         for (int c = 0; c < linkModel_->columnCount(); ++c)
             DBGReference->setColumnHidden(c, c != reference);
         if (reference >= 0)
@@ -398,21 +342,34 @@ QList<TfrmParameterBase::RequiredField> TfrmEPAPriorityPollutants::requiredField
          DBESolubilityMin,
          [=] { return present(QStringLiteral("SolubilityEstimate")) && blank(QStringLiteral("SolubilityUnit")); }},
         {QString(), QStringLiteral("Please complete Reference information first."), btnReference,
-         [this] { return !links_->isOpen() || links_->isEmpty(); }},
+         [this] { return !links_->dataset()->isOpen() || links_->dataset()->isEmpty(); }},
     };
+}
+
+Dataset* TfrmEPAPriorityPollutants::referenceLinks() const
+{
+    return links_->dataset();
+}
+
+void TfrmEPAPriorityPollutants::averageFieldChanged()
+{
+    // The unit list follows the field before anything is computed.
+    FillAverageUnits();
+    RefreshAverage();
+}
+
+void TfrmEPAPriorityPollutants::conversionFieldChanged()
+{
+    FillConversionUnits();
+    RefreshConversion();
 }
 
 void TfrmEPAPriorityPollutants::followValueRow()
 {
-    // While a row is pending the grid holds its pending links; during Save the links are stored
-    // from what was taken before the post.
-    if (valueDataset()->isEditing() || saving_)
+    // While a row is pending the grid holds its pending links.
+    if (valueDataset()->isEditing())
         return;
-    try {
-        LoadReferenceLinks(currentRowId());
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([this] { links_->LoadReferenceLinks(currentRowId()); });
 }
 
 void TfrmEPAPriorityPollutants::followEditState()
@@ -421,149 +378,36 @@ void TfrmEPAPriorityPollutants::followEditState()
     mnuDelete->setEnabled(valueDataset()->isEditing());
     if (state == Dataset::State::Insert) {
         // A new row starts with no reference.
-        try {
-            LoadReferenceLinks(0);
-        } catch (const Error& e) {
-            reportError(e.message());
-        }
+        guarded([this] { links_->LoadReferenceLinks(0); });
+    } else if (state == Dataset::State::Browse) {
+        // Saved or cancelled: removals of stored links are done or dropped.
+        links_->forgetRemovals();
     }
 }
 
-void TfrmEPAPriorityPollutants::LoadReferenceLinks(int rowId)
+void TfrmEPAPriorityPollutants::saveWithRow(int rowId)
 {
-    links_->close();
-    links_->setSql({QStringLiteral("SELECT "), QStringLiteral("'O' AS Status,"), QStringLiteral("  REFERENCE.ReferenceID, "),
-                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID, "),
-                    QStringLiteral("  REFERENCE.Reference AS Reference, "), QStringLiteral("  REFERENCE.Type "),
-                    QStringLiteral("FROM REFERENCE INNER JOIN EPA_REF "),
-                    QStringLiteral("  ON REFERENCE.ReferenceID = EPA_REF.ReferenceID "), QStringLiteral("WHERE "),
-                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID = ") + QString::number(rowId),
-                    QStringLiteral("ORDER BY Reference")});
-    links_->open();
-}
-
-void TfrmEPAPriorityPollutants::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds)
-{
-    auto part = [](const QString& status, const QList<int>& ids) {
-        return QStringList{QStringLiteral("SELECT "),
-                           QStringLiteral("'%1' AS Status,").arg(status),
-                           QStringLiteral("  REFERENCE.ReferenceID, "),
-                           QStringLiteral("  REFERENCE.Reference AS Reference, "),
-                           QStringLiteral("  REFERENCE.Type "),
-                           QStringLiteral("FROM REFERENCE "),
-                           QStringLiteral("WHERE "),
-                           QStringLiteral("  REFERENCE.ReferenceID in (") + idList(ids) + QStringLiteral(")")};
-    };
-    QStringList lines = part(QStringLiteral("N"), pendingIds);
-    lines << QStringLiteral("UNION");
-    lines << part(QStringLiteral("O"), storedIds);
-    lines << QStringLiteral("ORDER BY Status, Reference");
-    links_->close();
-    links_->setSql(lines);
-    links_->open();
-}
-
-QList<int> TfrmEPAPriorityPollutants::PendingLinkIds(int leaveOut) const
-{
-    QList<int> ids;
-    if (!links_->isOpen())
-        return ids;
-    const int status = links_->columnIndex(kStatus);
-    const int id = links_->columnIndex(kReferenceId);
-    for (int row = 0; row < links_->rowCount(); ++row) {
-        const int reference = links_->valueAt(row, id).toInt();
-        if (links_->valueAt(row, status).toString() == QLatin1String("N") && reference != leaveOut &&
-            !ids.contains(reference))
-            ids << reference;
-    }
-    return ids;
-}
-
-QList<int> TfrmEPAPriorityPollutants::StoredLinkIds(int rowId) const
-{
-    Dataset query(context().database);
-    query.setSql({QStringLiteral("Select ReferenceId From EPA_REF Where EPAPriorityPollutantsID = ?")});
-    query.addBindValue(rowId);
-    query.open();
-    QList<int> ids;
-    for (int row = 0; row < query.rowCount(); ++row) {
-        const int id = query.valueAt(row, 0).toInt();
-        if (!removedLinks_.contains(id))
-            ids << id;
-    }
-    return ids;
-}
-
-void TfrmEPAPriorityPollutants::SavePendingLinks(int rowId)
-{
-    Database& database = context().database;
-    QSqlDatabase connection = database.connection();
-    const bool transaction = beginWriteTransaction(connection);
-    try {
-        for (int id : std::as_const(linksToRemove_))
-            DeleteWhere(database, kReferenceId, id, kLinkTable, kRowId, rowId);
-        for (int id : std::as_const(linksToAdd_))
-            ExecuteSql(database, QStringLiteral("INSERT INTO EPA_REF(ReferenceID,EPAPriorityPollutantsID) VALUES(?,?)"),
-                       {id, rowId});
-        if (transaction && !connection.commit())
-            throw Error(connection.lastError().text());
-    } catch (...) {
-        if (transaction)
-            connection.rollback();
-        LoadReferenceLinks(rowId);
-        throw;
-    }
-    LoadReferenceLinks(rowId);
-}
-
-void TfrmEPAPriorityPollutants::saveRow()
-{
-    if (!valueDataset()->isEditing())
-        return;
-    linksToAdd_ = PendingLinkIds();
-    linksToRemove_ = removedLinks_;
-    saving_ = true;
-    TfrmParameterBase::saveRow();
-    saving_ = false;
-    linksToAdd_.clear();
-    linksToRemove_.clear();
-    if (valueDataset()->isEditing())
-        return; // refused: the pending links stay in the grid
-    removedLinks_.clear();
-    followValueRow();
+    links_->SavePendingLinks(rowId);
 }
 
 void TfrmEPAPriorityPollutants::cancelRow()
 {
     TfrmParameterBase::cancelRow();
     // Pending links are dropped and removed links come back: the grid shows what is stored.
-    removedLinks_.clear();
     followValueRow();
 }
 
 void TfrmEPAPriorityPollutants::deleteItemRows(int itemId)
 {
-    Database& database = context().database;
-    QSqlDatabase connection = database.connection();
-    const bool transaction = beginWriteTransaction(connection);
-    try {
-        ExecuteSql(database,
-                   QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "
-                                  "(SELECT EPAPriorityPollutantsID FROM PriorityPollutants WHERE ChemicalId = ?)"),
-                   {itemId});
-        TfrmParameterBase::deleteItemRows(itemId);
-        if (transaction && !connection.commit())
-            throw Error(connection.lastError().text());
-    } catch (...) {
-        if (transaction)
-            connection.rollback();
-        throw;
-    }
+    WriteTransaction transaction(context().database.connection());
+    links_->deleteItemLinks(itemId);
+    TfrmParameterBase::deleteItemRows(itemId);
+    transaction.commit();
 }
 
 void TfrmEPAPriorityPollutants::beforeRowDelete(int rowId)
 {
-    DeleteWhere(context().database, kRowId, rowId, kLinkTable);
+    links_->deleteRowLinks(rowId);
 }
 
 void TfrmEPAPriorityPollutants::pickReference()
@@ -576,8 +420,9 @@ void TfrmEPAPriorityPollutants::pickReference()
         TfrmReference dialog(context(), this);
         dialog.ReferenceType = table().referenceType;
         dialog.PollutantRowId = QString::number(rowId);
-        if (links_->isOpen() && links_->currentRow() >= 0)
-            dialog.LocateReference = links_->value(kReference).toString();
+        const Dataset* links = links_->dataset();
+        if (links->isOpen() && links->currentRow() >= 0)
+            dialog.LocateReference = links->value(kReference).toString();
         PickedReferenceText.clear();
         context().prompter.runModal(&dialog);
         // The pick is a list of ids: read it as numbers, never as text for a query.
@@ -590,45 +435,29 @@ void TfrmEPAPriorityPollutants::pickReference()
     }
     if (picked.isEmpty() || !valueDataset()->isEditing())
         return;
-    try {
-        QList<int> pending = PendingLinkIds();
-        for (int id : std::as_const(picked)) {
-            if (!pending.contains(id))
-                pending << id;
-        }
-        ShowReferenceLinks(pending, StoredLinkIds(rowId));
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([&] { links_->addPicked(rowId, picked); });
 }
 
 void TfrmEPAPriorityPollutants::viewReference()
 {
-    if (links_->isOpen() && links_->currentRow() >= 0)
-        context().prompter.inform(this, links_->value(kReference).toString());
+    const Dataset* links = links_->dataset();
+    if (links->isOpen() && links->currentRow() >= 0)
+        context().prompter.inform(this, links->value(kReference).toString());
 }
 
 void TfrmEPAPriorityPollutants::removeLink()
 {
-    if (!valueDataset()->isEditing() || !links_->isOpen() || links_->isEmpty())
+    const Dataset* links = links_->dataset();
+    if (!valueDataset()->isEditing() || !links->isOpen() || links->isEmpty())
         return;
-    if (links_->rowCount() == 1) {
+    if (links->rowCount() == 1) {
         context().prompter.warn(
             this, QStringLiteral("Unabled to delete. You need to have at least one reference associated to the chemical."));
         return;
     }
     if (!context().prompter.confirm(this, QStringLiteral("Confirm delete reference from this chemical?")))
         return;
-    try {
-        const int id = links_->value(kReferenceId).toInt();
-        const bool pending = links_->value(kStatus).toString() == QLatin1String("N");
-        // A stored link goes when the row is saved, so Cancel can still keep it.
-        if (!pending && !removedLinks_.contains(id))
-            removedLinks_ << id;
-        ShowReferenceLinks(PendingLinkIds(pending ? id : 0), StoredLinkIds(currentRowId()));
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([this] { links_->removeCurrent(currentRowId()); });
 }
 
 } // namespace strativa

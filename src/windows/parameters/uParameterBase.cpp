@@ -269,7 +269,7 @@ QWidget* TfrmParameterBase::buildAverageBox()
         line->addWidget(label(box, QStringLiteral("Field:")));
         cboFields = dropDown(box, QStringLiteral("cboFields"), config_.averageFields);
         line->addWidget(cboFields);
-        connect(cboFields, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
+        connect(cboFields, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::averageFieldChanged);
     }
     line->addWidget(label(box, config_.averageLabel, QStringLiteral("lblAverage")));
     cboAverage = dropDown(box, QStringLiteral("cboAverage"),
@@ -299,29 +299,50 @@ QWidget* TfrmParameterBase::buildAverageBox()
     return box;
 }
 
-QWidget* TfrmParameterBase::buildConversionBox()
+QWidget* TfrmParameterBase::buildConversionBox(ConversionLayout layout)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pnlConversion"));
+    QLabel* fieldLabel = nullptr;
+    if (!config_.conversionFields.isEmpty()) {
+        fieldLabel = label(box, QStringLiteral("Field:"));
+        cboField = dropDown(box, QStringLiteral("cboField"), config_.conversionFields);
+        connect(cboField, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::conversionFieldChanged);
+    }
+    QLabel* conversionLabel = label(box, QStringLiteral("Conversion:"), QStringLiteral("lblConversion"));
+    cboConversion = dropDown(box, QStringLiteral("cboConversion"), table_.units);
+    QLabel* arrow = label(box, QStringLiteral("=>"), QStringLiteral("lblSeta"));
+    edtConversion = resultBox(box, QStringLiteral("edtConversion"));
+    connect(cboConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshConversion);
+
+    if (layout == ConversionLayout::OneLine) {
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        if (cboField) {
+            line->addWidget(fieldLabel);
+            line->addWidget(cboField);
+        }
+        line->addWidget(conversionLabel);
+        line->addWidget(cboConversion);
+        line->addWidget(arrow);
+        line->addWidget(edtConversion, 1);
+        return box;
+    }
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     int row = 0;
-    if (!config_.conversionFields.isEmpty()) {
-        grid->addWidget(label(box, QStringLiteral("Field:")), row, 0);
-        cboField = dropDown(box, QStringLiteral("cboField"), config_.conversionFields);
+    if (cboField) {
+        grid->addWidget(fieldLabel, row, 0);
         grid->addWidget(cboField, row, 1, 1, 3);
-        connect(cboField, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshConversion);
         ++row;
     }
-    grid->addWidget(label(box, QStringLiteral("Conversion:"), QStringLiteral("lblConversion")), row, 0);
-    cboConversion = dropDown(box, QStringLiteral("cboConversion"), table_.units);
+    grid->addWidget(conversionLabel, row, 0);
     grid->addWidget(cboConversion, row, 1);
-    grid->addWidget(label(box, QStringLiteral("=>"), QStringLiteral("lblSeta")), row, 2);
-    edtConversion = resultBox(box, QStringLiteral("edtConversion"));
+    grid->addWidget(arrow, row, 2);
     grid->addWidget(edtConversion, row, 3);
     grid->setColumnStretch(3, 1);
-    connect(cboConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshConversion);
     return box;
 }
 

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace strativa {
 
 struct AppContext;
+class TfrmSelect;
 class Dataset;
 class DatasetModel;
 class DataGrid;
@@ -193,9 +194,33 @@ protected:
     // After the average box has been set up when the window is first shown.
     virtual void shown() {}
 
+    // After the field chooser of the average box (cboFields) or of the conversion box (cboField)
+    // chose another field; the default recomputes the box.
+    virtual void averageFieldChanged();
+    virtual void conversionFieldChanged();
+    // Save: what is stored together with the row (its id given), in the row's own transaction:
+    // when it throws, nothing is stored and the row stays pending.
+    virtual void saveWithRow(int /*rowId*/) {}
+    // Delete row: after the row is gone (lastRow: it was its item's last row), puts the lists and
+    // the value rows in order.
+    virtual void afterRowDeleted(bool lastRow);
+    // New item: the Select dialog before it is shown (table, kind and condition are set already),
+    // the item chosen in it (-1: none), and the lists and value rows put on that item.
+    virtual void prepareSelect(TfrmSelect& /*dialog*/) {}
+    virtual int selectedItemId(const TfrmSelect& dialog) const;
+    virtual void showSelectedItem(const TfrmSelect& dialog, int itemId);
+    // Add row and new item: the keys of the row just inserted (its row id is set already).
+    virtual void setNewRowKeys(int itemId);
+
+    // Runs a step of a user command, reporting an Error in the error box instead of letting it
+    // leave the slot.
+    void guarded(const std::function<void()>& step);
+
     // Pieces for windows that build their own value box.
     void addCommentsAndReference(QGridLayout* grid, int row, int columns);
-    QWidget* buildConversionBox();
+    // The conversion box: a grid (field chooser above the conversion) or all on one line.
+    enum class ConversionLayout { Grid, OneLine };
+    QWidget* buildConversionBox(ConversionLayout layout = ConversionLayout::Grid);
     void bindNumber(QLineEdit* edit, const QString& field);
     QComboBox* makeUnitCombo(const QString& objectName);
 
@@ -239,8 +264,6 @@ private:
     void restoreLayout();
     bool saveLayout();
     QWidget* frame();
-    // Runs a step of a user command, reporting an Error instead of letting it leave the slot.
-    void guarded(const std::function<void()>& step);
 
     void onSearchChanged(const QString& text);
     void onSearchEnter();

@@ -43,6 +43,8 @@ private slots:
     void pendingLinkRemovedBeforeSaveIsNotStored();
     void storedLinkRemovedThenCancelledIsKept();
     void storedLinkRemovedThenSavedIsGone();
+    void failedLinkSaveStoresNothing_data();
+    void failedLinkSaveStoresNothing();
     void lastListedReferenceCannotBeRemoved();
     void saveChecksInOrder_data();
     void saveChecksInOrder();
@@ -55,6 +57,8 @@ private slots:
     void sortHeadingsOfColumnsFourAndSix();
 
 private:
+    // A fresh database on the engine with three chemicals and three references.
+    void makeFixture(Engine engine);
     TfrmEPAPriorityPollutants* open();
     // A row of Benzene with a density, linked to the given references; returns its id.
     int addRow(int chemical, const QString& cas, const QVariant& density, const QString& densityUnit,
@@ -73,7 +77,14 @@ private:
 
 void TestChemicalProperties::init()
 {
-    f_ = std::make_unique<WindowFixture>();
+    makeFixture(Engine::SQLite);
+}
+
+void TestChemicalProperties::makeFixture(Engine engine)
+{
+    delete window_.data();
+    f_.reset(); // one database open at a time
+    f_ = std::make_unique<WindowFixture>(engine);
     f_->addChemical(Benzene, "Benzene");
     f_->addChemical(Toluene, "Toluene");
     f_->addChemical(Xylene, "Xylene");
@@ -251,6 +262,68 @@ void TestChemicalProperties::storedLinkRemovedThenSavedIsGone()
              0);
     QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ?", {row}), 2);
     QCOMPARE(links(), (QStringList{"O Brown 2001", "O Jones 1985"}));
+}
+
+void TestChemicalProperties::failedLinkSaveStoresNothing_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<bool>("edit");
+    for (const auto& [name, engine] : engines()) {
+        QTest::addRow("%s, new row", name.constData()) << engine << false;
+        QTest::addRow("%s, edited row", name.constData()) << engine << true;
+    }
+}
+
+void TestChemicalProperties::failedLinkSaveStoresNothing()
+{
+    QFETCH(Engine, engine);
+    QFETCH(bool, edit);
+    makeFixture(engine);
+    const int stored = addRow(edit ? Benzene : Toluene, "71-43-2", {}, {}, {brown_});
+    open();
+    if (edit) {
+        click(window_, "btnEdit");
+    } else {
+        f_->selectItem("Benzene");
+        click(window_, "btnNew");
+    }
+    type("DBECas", "changed");
+    f_->pickReferences({"Jones", "Smith"});
+    click(window_, "btnReference");
+    const QStringList pending = edit ? QStringList{"N Jones 1985", "N Smith 1990", "O Brown 2001"}
+                                     : QStringList{"N Jones 1985", "N Smith 1990"};
+    QCOMPARE(links(), pending);
+    // Another user deletes a picked reference before Save: the row's second link cannot be stored
+    // once its first one is written.
+    f_->exec("DELETE FROM REFERENCE WHERE ReferenceID = ?", {smith_});
+
+    click(window_, "btnApply");
+    const QStringList notices = f_->notices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().startsWith("The row was not stored, because its references could not be stored: "),
+             qPrintable(notices.first()));
+    QCOMPARE(f_->prompter.texts(Kind::Error), notices);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants"), 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants WHERE CAS = 'changed'"), 0);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF"), 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ? AND ReferenceID = ?",
+                       {stored, brown_}),
+             1);
+    // The row stays pending with what was typed and picked, to be corrected.
+    QVERIFY(window_->valueDataset()->isEditing());
+    QCOMPARE(window_->valueDataset()->value("CAS").toString(), QString("changed"));
+    QCOMPARE(links(), pending);
+
+    removeListedLink("Smith");
+    click(window_, "btnApply");
+    QCOMPARE(f_->notices().size(), 2); // the confirmation only
+    QVERIFY(!window_->valueDataset()->isEditing());
+    const int rowId = window_->valueDataset()->value("EPAPriorityPollutantsID").toInt();
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants WHERE CAS = 'changed'"), 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ?", {rowId}), edit ? 2 : 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ? AND ReferenceID = ?",
+                       {rowId, jones_}),
+             1);
 }
 
 void TestChemicalProperties::lastListedReferenceCannotBeRemoved()
