@@ -166,12 +166,10 @@ void TfrmPrincipal::newFromTemplate(const QString& kind)
                       .arg(what, fileName, QDir::toNativeSeparators(dirs.constFirst())));
         return;
     }
-    try {
+    runCommand([&] {
         if (CreateDatabaseFromTemplate(kind) != TemplateResult::Declined)
             CloseAllChildren();
-    } catch (const Error& e) {
-        showError(e.message());
-    }
+    });
 }
 
 TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QString& kind)

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "Error.h"
+#include "WriteTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,18 +95,15 @@ SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path) {
         return {};
     const QString backup = upgradeBackupPath(path, version);
     backUp(db, backup);
-    QSqlQuery query(db);
-    run(query, QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        WriteTransaction transaction(db);
+        QSqlQuery query(db);
         for (int step = version; step < kSchemaVersion; ++step)
             upgradeStep(query, step);
         run(query, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
         run(query, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-        run(query, QStringLiteral("COMMIT"));
-    } catch (const Error&) {
-        QSqlQuery rollback(db);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        query.finish();
+        transaction.commit();
     }
     return {QStringLiteral("The database %1 was upgraded to schema version %2; the file as it was is kept "
                            "in %3.")

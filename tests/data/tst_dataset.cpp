@@ -24,6 +24,8 @@ private slots:
     void insertPostWritesRowAndRereadsComputedColumns();
     void editCancelRestoresTheRow();
     void failingPostKeepsTheRowPending();
+    void failingAlongsideStepStoresNothing_data();
+    void failingAlongsideStepStoresNothing();
     void removeDeletesTheCurrentRowAtOnce();
     void illegalTransitionsThrow_data();
     void illegalTransitionsThrow();
@@ -190,6 +192,48 @@ void DatasetTest::failingPostKeepsTheRowPending()
     ds.setValue("HalfLifeID", 9);
     ds.post();
     QCOMPARE(ds.rowCount(), 3);
+}
+
+void DatasetTest::failingAlongsideStepStoresNothing_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("inserted row") << false;
+    QTest::newRow("edited row") << true;
+}
+
+void DatasetTest::failingAlongsideStepStoresNothing()
+{
+    QFETCH(bool, edit);
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    const int before = test::countRows(db_->connection(), "HalfLife");
+    if (edit) {
+        ds.edit();
+    } else {
+        ds.insert();
+        ds.setValue("HalfLifeID", 9);
+        ds.setValue("ChemicalId", 1);
+        ds.setValue("ReferenceID", 1);
+    }
+    ds.setValue("Comments", "pending");
+    // The step writes a row of its own, then fails: neither its row nor the dataset's is stored.
+    const auto alongside = [this] {
+        ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (77, 'Loess')");
+        throw Error("the links could not be stored");
+    };
+    QVERIFY_THROWS_EXCEPTION(Error, ds.post(alongside));
+    QCOMPARE(ds.state(), edit ? Dataset::State::Edit : Dataset::State::Insert);
+    QCOMPARE(ds.value("Comments").toString(), QString("pending"));
+    QCOMPARE(test::countRows(db_->connection(), "HalfLife"), before);
+    QVERIFY(!RecordExists(*db_, "Comments", "pending", "HalfLife"));
+    QVERIFY(!RecordExists(*db_, "Cod_Material", 77, "MATERIAL"));
+
+    // A step that runs through is stored with the row.
+    ds.post([this] { ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (78, 'Marl')"); });
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QVERIFY(RecordExists(*db_, "Comments", "pending", "HalfLife"));
+    QVERIFY(RecordExists(*db_, "Cod_Material", 78, "MATERIAL"));
 }
 
 void DatasetTest::removeDeletesTheCurrentRowAtOnce()

@@ -2,6 +2,7 @@
 
 #include "CatalogueTypes.h"
 #include "app/AppContext.h"
+#include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -206,33 +207,28 @@ bool TfrmAddReference::saveRow()
         return false;
     const QString text = DBMReference->toPlainText();
     const QString code = referenceTypeCodes().at(typeIndex());
-    try {
+    bool stored = false;
+    guarded(context_.prompter, this, [&] {
         if (tbRef->state() == Dataset::State::Insert
             && RecordExists(context_.database, kText, text, kTable, kType, code)) {
             context_.prompter.error(this, QStringLiteral("You are trying to save a reference that already exist."));
             RefusedReference = text;
-            return false;
+            return;
         }
         tbRef->setValue(kText, text);
         tbRef->setValue(kType, code);
         tbRef->post();
         LastSavedReference = text;
-        return true;
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-        return false;
-    }
+        stored = true;
+    });
+    return stored;
 }
 
 void TfrmAddReference::saveAndNew()
 {
     if (!saveRow())
         return;
-    try {
-        startNew();
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-    }
+    guarded(context_.prompter, this, [this] { startNew(); });
     DBMReference->setFocus();
 }
 

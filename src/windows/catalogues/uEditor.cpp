@@ -3,6 +3,7 @@
 #include "CatalogueButtons.h"
 #include "WindowPlacement.h"
 #include "app/AppContext.h"
+#include "app/Guarded.h"
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
 #include "data/Database.h"
@@ -134,7 +135,7 @@ void TfrmEditor::reopen()
         context_.prompter.error(this, QStringLiteral("Unknown catalogue: %1").arg(EditorKind));
         return;
     }
-    try {
+    guarded(context_.prompter, this, [this] {
         DAOqryEditor->close();
         DAOqryEditor->setSql({QStringLiteral("SELECT Cod_%1, %1 as Description FROM %1").arg(EditorKind),
                               QStringLiteral(" ORDER BY %1").arg(EditorKind)});
@@ -142,9 +143,7 @@ void TfrmEditor::reopen()
         DAOqryEditor->setFieldAlias(QStringLiteral("Description"), EditorKind);
         DAOqryEditor->open();
         DBGMaterial->setColumnHidden(0, true);
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-    }
+    });
 }
 
 void TfrmEditor::setEditState(bool editing)
@@ -171,31 +170,29 @@ void TfrmEditor::newEntry()
 {
     if (editing_ || !DAOqryEditor->isOpen())
         return;
-    try {
+    const bool started = guarded(context_.prompter, this, [this] {
         setEditState(true);
         edtSearch->clear();
         DAOqryEditor->append();
         edtSearch->setFocus();
-    } catch (const Error& e) {
+    });
+    if (!started)
         setEditState(DAOqryEditor->isEditing());
-        context_.prompter.error(this, e.message());
-    }
 }
 
 void TfrmEditor::editEntry()
 {
     if (editing_ || !DAOqryEditor->isOpen() || DAOqryEditor->isEmpty())
         return;
-    try {
+    const bool started = guarded(context_.prompter, this, [this] {
         setEditState(true);
         edtSearch->setText(DAOqryEditor->value(QStringLiteral("Description")).toString());
         DAOqryEditor->edit();
         edtSearch->selectAll();
         edtSearch->setFocus();
-    } catch (const Error& e) {
+    });
+    if (!started)
         setEditState(DAOqryEditor->isEditing());
-        context_.prompter.error(this, e.message());
-    }
 }
 
 void TfrmEditor::save()
@@ -210,7 +207,8 @@ void TfrmEditor::save()
     }
     const QString codeColumn = QStringLiteral("Cod_") + EditorKind;
     const bool isNew = DAOqryEditor->state() == Dataset::State::Insert;
-    try {
+    bool stored = false;
+    guarded(context_.prompter, this, [&] {
         Database& db = context_.database;
         bool exists = false;
         if (isNew) {
@@ -230,10 +228,10 @@ void TfrmEditor::save()
             DAOqryEditor->setValue(codeColumn, NextId(db, codeColumn, EditorKind));
         DAOqryEditor->setValue(QStringLiteral("Description"), name);
         DAOqryEditor->post();
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
+        stored = true;
+    });
+    if (!stored)
         return;
-    }
     changed_ = true;
     setEditState(false);
     {

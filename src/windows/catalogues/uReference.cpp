@@ -5,6 +5,7 @@
 #include "WindowPlacement.h"
 #include "uAddReference.h"
 #include "app/AppContext.h"
+#include "app/Guarded.h"
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
 #include "app/WidgetFit.h"
@@ -193,7 +194,7 @@ void TfrmReference::prepareShow()
 
 void TfrmReference::Requery()
 {
-    try {
+    guarded(context_.prompter, this, [this] {
         const QString code = typeCodeOf(cboFilter->currentIndex());
         QStringList lines{QStringLiteral("SELECT ReferenceID, Reference, Reference AS ReferenceReal, Type"),
                           QStringLiteral("FROM REFERENCE"),
@@ -209,9 +210,7 @@ void TfrmReference::Requery()
         if (!code.isEmpty())
             DAOqryRef->addBindValue(code);
         DAOqryRef->open();
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-    }
+    });
     // Only the (shortened) text is shown in the grid; the memo shows it whole.
     for (int c = 0; c < model_->columnCount(); ++c)
         DBGrid1->setColumnHidden(c, model_->headerData(c, Qt::Horizontal).toString() != QLatin1String("Reference"));
@@ -228,13 +227,12 @@ void TfrmReference::addReference()
 {
     TfrmAddReference dialog(context_, this);
     dialog.setWindowTitle(QStringLiteral("Add Reference"));
-    try {
+    const bool ready = guarded(context_.prompter, this, [&] {
         dialog.openTable();
         dialog.startNew();
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
+    });
+    if (!ready)
         return;
-    }
     // "All" lies beyond the six types and so falls on the last one.
     dialog.presetType(cboFilter->currentIndex());
     context_.prompter.runModal(&dialog);
@@ -259,14 +257,14 @@ void TfrmReference::editReference()
     const int id = DAOqryRef->value(QStringLiteral("ReferenceID")).toInt();
     TfrmAddReference dialog(context_, this);
     dialog.setWindowTitle(QStringLiteral("Edit Reference"));
-    try {
-        dialog.openTable();
-        if (!dialog.editReference(id)) {
-            Requery();
-            return;
-        }
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
+    bool found = false;
+    if (!guarded(context_.prompter, this, [&] {
+            dialog.openTable();
+            found = dialog.editReference(id);
+        }))
+        return;
+    if (!found) {
+        Requery();
         return;
     }
     context_.prompter.runModal(&dialog);
@@ -340,17 +338,16 @@ void TfrmReference::selectReference()
     std::sort(rows.begin(), rows.end());
     const int idColumn = DAOqryRef->columnIndex(QStringLiteral("ReferenceID"));
     QStringList ids;
-    try {
+    const bool checked = guarded(context_.prompter, this, [&] {
         for (int row : rows) {
             const int id = DAOqryRef->valueAt(row, idColumn).toInt();
             if (!RecordExists(context_.database, QStringLiteral("ReferenceId"), id, QStringLiteral("EPA_REF"),
                               QStringLiteral("EPAPriorityPollutantsID"), PollutantRowId.trimmed().toInt()))
                 ids << QString::number(id);
         }
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
+    });
+    if (!checked)
         return;
-    }
     PickedReferenceText = ids.join(QLatin1Char(','));
     accept();
 }

@@ -1,6 +1,7 @@
 #include "uSelect.h"
 
 #include "app/AppContext.h"
+#include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "app/WidgetFit.h"
 #include "data/Database.h"
@@ -97,14 +98,12 @@ void TfrmSelect::prepareShow()
     SelectedChemicalId = -1;
     setWindowTitle(QStringLiteral("Select ") + ItemKind);
     lblChemical->setText(ItemKind);
-    try {
+    guarded(context_.prompter, this, [this] {
         if (ItemKind == kBoth)
             fillBothLists();
         else
             fillOneList();
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-    }
+    });
 }
 
 void TfrmSelect::setListWidth(int width, bool both)
@@ -202,7 +201,8 @@ void TfrmSelect::confirm()
             return refuse(cboMaterial, kMaterial);
     }
 
-    try {
+    bool chosen = false;
+    guarded(context_.prompter, this, [&] {
         Database& db = context_.database;
         if (ItemKind == kMaterial) {
             SelectedMaterialId = LookupCode(db, kMaterial, first, QStringLiteral("MATERIAL"));
@@ -220,10 +220,10 @@ void TfrmSelect::confirm()
         } else {
             return;
         }
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
+        chosen = true;
+    });
+    if (!chosen)
         return;
-    }
     Confirmed = true;
     accept();
 }

@@ -28,12 +28,14 @@
 
 namespace strativa {
 
-void TfrmParameterBase::guarded(const std::function<void()>& step)
+bool TfrmParameterBase::guarded(const std::function<void()>& step)
 {
     try {
         step();
+        return true;
     } catch (const Error& e) {
         reportError(e.message());
+        return false;
     }
 }
 
@@ -308,16 +310,14 @@ void TfrmParameterBase::RefreshConversion()
     QString value;
     QString unit;
     conversionSource(&value, &unit);
-    try {
+    guarded([&] {
         const double converted = ConvertUnit(value, unit, cboConversion->currentText());
         if (!std::isfinite(converted)) {
             edtConversion->clear();
             throw ResultOverflow(QStringLiteral("The converted value is too large to be represented as a number."));
         }
         edtConversion->setText(formatGeneral(converted));
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 void TfrmParameterBase::restoreLayout()

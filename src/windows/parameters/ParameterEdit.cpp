@@ -172,15 +172,11 @@ bool TfrmParameterBase::flushInput()
             return false;
         }
     }
-    try {
+    return guarded([this] {
         binder_->flush();
         if (pickedReferenceId_)
             values_->setValue(kReferenceId, *pickedReferenceId_);
-    } catch (const Error& e) {
-        reportError(e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void TfrmParameterBase::saveRow()
@@ -189,7 +185,8 @@ void TfrmParameterBase::saveRow()
         return;
     if (!flushInput())
         return;
-    try {
+    bool complete = false;
+    guarded([&] {
         prepareSave();
         for (const RequiredField& required : requiredFields()) {
             const bool missing = required.missing ? required.missing() : values_->value(required.field).isNull();
@@ -200,10 +197,10 @@ void TfrmParameterBase::saveRow()
                 return;
             }
         }
-    } catch (const Error& e) {
-        reportError(e.message());
+        complete = true;
+    });
+    if (!complete)
         return;
-    }
     const QString remembered = edtSearch->text();
     const QVariant savedId = values_->value(table_.rowIdColumn);
     beginQuietAverage();

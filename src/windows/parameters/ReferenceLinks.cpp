@@ -15,8 +15,7 @@ const QString kReferenceId = QStringLiteral("ReferenceID");
 const QString kRowId = QStringLiteral("EPAPriorityPollutantsID");
 const QString kLinkTable = QStringLiteral("EPA_REF");
 
-QString idList(const QList<int>& ids)
-{
+QString idList(const QList<int>& ids) {
     if (ids.isEmpty())
         return QStringLiteral("0"); // ReferenceIDs start at 1, so this matches nothing
     QStringList texts;
@@ -27,27 +26,25 @@ QString idList(const QList<int>& ids)
 
 } // namespace
 
-ReferenceLinks::ReferenceLinks(Database& database, QObject* parent) : QObject(parent), database_(database)
-{
+ReferenceLinks::ReferenceLinks(Database& database, QObject* parent) : QObject(parent), database_(database) {
     links_ = new Dataset(database, this);
     links_->setObjectName(QStringLiteral("qryEPA_REF"));
 }
 
-void ReferenceLinks::LoadReferenceLinks(int rowId)
-{
+void ReferenceLinks::LoadReferenceLinks(int rowId) {
     links_->close();
-    links_->setSql({QStringLiteral("SELECT "), QStringLiteral("'O' AS Status,"), QStringLiteral("  REFERENCE.ReferenceID, "),
-                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID, "),
-                    QStringLiteral("  REFERENCE.Reference AS Reference, "), QStringLiteral("  REFERENCE.Type "),
-                    QStringLiteral("FROM REFERENCE INNER JOIN EPA_REF "),
-                    QStringLiteral("  ON REFERENCE.ReferenceID = EPA_REF.ReferenceID "), QStringLiteral("WHERE "),
-                    QStringLiteral("  EPA_REF.EPAPriorityPollutantsID = ") + QString::number(rowId),
-                    QStringLiteral("ORDER BY Reference")});
+    links_->setSql(
+        {QStringLiteral("SELECT "), QStringLiteral("'O' AS Status,"),
+         QStringLiteral("  REFERENCE.ReferenceID, "), QStringLiteral("  EPA_REF.EPAPriorityPollutantsID, "),
+         QStringLiteral("  REFERENCE.Reference AS Reference, "), QStringLiteral("  REFERENCE.Type "),
+         QStringLiteral("FROM REFERENCE INNER JOIN EPA_REF "),
+         QStringLiteral("  ON REFERENCE.ReferenceID = EPA_REF.ReferenceID "), QStringLiteral("WHERE "),
+         QStringLiteral("  EPA_REF.EPAPriorityPollutantsID = ") + QString::number(rowId),
+         QStringLiteral("ORDER BY Reference")});
     links_->open();
 }
 
-void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds)
-{
+void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds) {
     auto part = [](const QString& status, const QList<int>& ids) {
         return QStringList{QStringLiteral("SELECT "),
                            QStringLiteral("'%1' AS Status,").arg(status),
@@ -56,7 +53,8 @@ void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QLis
                            QStringLiteral("  REFERENCE.Type "),
                            QStringLiteral("FROM REFERENCE "),
                            QStringLiteral("WHERE "),
-                           QStringLiteral("  REFERENCE.ReferenceID in (") + idList(ids) + QStringLiteral(")")};
+                           QStringLiteral("  REFERENCE.ReferenceID in (") + idList(ids) +
+                               QStringLiteral(")")};
     };
     QStringList lines = part(QStringLiteral("N"), pendingIds);
     lines << QStringLiteral("UNION");
@@ -67,8 +65,7 @@ void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QLis
     links_->open();
 }
 
-QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const
-{
+QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const {
     QList<int> ids;
     if (!links_->isOpen())
         return ids;
@@ -83,8 +80,7 @@ QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const
     return ids;
 }
 
-QList<int> ReferenceLinks::StoredLinkIds(int rowId) const
-{
+QList<int> ReferenceLinks::StoredLinkIds(int rowId) const {
     Dataset query(database_);
     query.setSql({QStringLiteral("Select ReferenceId From EPA_REF Where EPAPriorityPollutantsID = ?")});
     query.addBindValue(rowId);
@@ -98,8 +94,7 @@ QList<int> ReferenceLinks::StoredLinkIds(int rowId) const
     return ids;
 }
 
-void ReferenceLinks::addPicked(int rowId, const QList<int>& picked)
-{
+void ReferenceLinks::addPicked(int rowId, const QList<int>& picked) {
     QList<int> pending = PendingLinkIds();
     for (int id : picked) {
         if (!pending.contains(id))
@@ -108,8 +103,7 @@ void ReferenceLinks::addPicked(int rowId, const QList<int>& picked)
     ShowReferenceLinks(pending, StoredLinkIds(rowId));
 }
 
-void ReferenceLinks::removeCurrent(int rowId)
-{
+void ReferenceLinks::removeCurrent(int rowId) {
     const int id = links_->value(kReferenceId).toInt();
     const bool pending = links_->value(kStatus).toString() == QLatin1String("N");
     // A stored link goes when the row is saved, so Cancel can still keep it.
@@ -118,15 +112,15 @@ void ReferenceLinks::removeCurrent(int rowId)
     ShowReferenceLinks(PendingLinkIds(pending ? id : 0), StoredLinkIds(rowId));
 }
 
-void ReferenceLinks::SavePendingLinks(int rowId)
-{
+void ReferenceLinks::SavePendingLinks(int rowId) {
     const QList<int> adding = PendingLinkIds();
     try {
         WriteTransaction transaction(database_.connection());
         for (int id : std::as_const(removed_))
             DeleteWhere(database_, kReferenceId, id, kLinkTable, kRowId, rowId);
         for (int id : adding)
-            ExecuteSql(database_, QStringLiteral("INSERT INTO EPA_REF(ReferenceID,EPAPriorityPollutantsID) VALUES(?,?)"),
+            ExecuteSql(database_,
+                       QStringLiteral("INSERT INTO EPA_REF(ReferenceID,EPAPriorityPollutantsID) VALUES(?,?)"),
                        {id, rowId});
         transaction.commit();
     } catch (const Error& e) {
@@ -138,17 +132,16 @@ void ReferenceLinks::SavePendingLinks(int rowId)
     }
 }
 
-void ReferenceLinks::deleteRowLinks(int rowId)
-{
+void ReferenceLinks::deleteRowLinks(int rowId) {
     DeleteWhere(database_, kRowId, rowId, kLinkTable);
 }
 
-void ReferenceLinks::deleteItemLinks(int chemicalId)
-{
-    ExecuteSql(database_,
-               QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "
-                              "(SELECT EPAPriorityPollutantsID FROM PriorityPollutants WHERE ChemicalId = ?)"),
-               {chemicalId});
+void ReferenceLinks::deleteItemLinks(int chemicalId) {
+    ExecuteSql(
+        database_,
+        QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "
+                       "(SELECT EPAPriorityPollutantsID FROM PriorityPollutants WHERE ChemicalId = ?)"),
+        {chemicalId});
 }
 
 } // namespace strativa

@@ -44,6 +44,8 @@ ParameterWindowConfig adsorptionConfig()
     c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
     c.noValueMessage = QStringLiteral("Please complete value information first.");
     c.noUnitMessage = QStringLiteral("Please complete unit information first.");
+    // Enter has no meaning of its own in either search box.
+    c.searchEnterSelects = false;
     c.gridColumns = {{QStringLiteral("BestEstimate"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
                      {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
                      {QStringLiteral("Reference"), QStringLiteral("Reference"), 266, QStringLiteral("REFERENCE.Reference")}};
@@ -62,17 +64,11 @@ TfrmAdsorption::TfrmAdsorption(AppContext& context, QWidget* parent)
     // The material list opens empty here: no chemical is chosen until the chemical list opens.
     initialise();
     buildChemicalList();
-    // Enter has no meaning of its own in either search box.
-    disconnect(edtSearch, &QLineEdit::returnPressed, this, nullptr);
     connect(DBGMaterial, &DataGrid::focusEntered, this, [this] { enterList(QStringLiteral("M")); });
     connect(valueDataset(), &Dataset::stateChanged, this, &TfrmAdsorption::followEditState);
     setFixedHeight(sizeHint().height());
 
-    try {
-        openChemicals();
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([&] { openChemicals(); });
 }
 
 void TfrmAdsorption::buildChemicalList()
@@ -103,11 +99,7 @@ void TfrmAdsorption::buildChemicalList()
     });
     connect(chemicals_, &Dataset::afterScroll, this, &TfrmAdsorption::onChemicalScrolled);
     connect(edtSearch1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        try {
-            LocateChemical(text);
-        } catch (const Error& e) {
-            reportError(e.message());
-        }
+        guarded([&] { LocateChemical(text); });
     });
     connect(DBGrid1, &DataGrid::cellClicked, this, &TfrmAdsorption::onChemicalClicked);
     connect(DBGrid1, &DataGrid::keyReleased, this, [this](int key) {
@@ -175,12 +167,10 @@ void TfrmAdsorption::onChemicalScrolled()
 {
     if (chemicals_->isEmpty())
         return;
-    try {
+    guarded([&] {
         LoadMaterials(currentChemicalId());
         edtSearch->setText(QString());
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 void TfrmAdsorption::onChemicalClicked()
@@ -258,11 +248,7 @@ void TfrmAdsorption::saveRow()
     if (valueDataset()->isEditing() || mode != kNew)
         return;
     // The new pair joins both lists; position them on it.
-    try {
-        showPair(chemical, material);
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    guarded([&] { showPair(chemical, material); });
 }
 
 void TfrmAdsorption::cancelRow()
@@ -271,13 +257,11 @@ void TfrmAdsorption::cancelRow()
     TfrmParameterBase::cancelRow();
     if (mode != kNew)
         return;
-    try {
+    guarded([&] {
         edtSearch->setText(QString());
         edtSearch1->setText(QString());
         loadCurrentPair();
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 void TfrmAdsorption::prepareSelect(TfrmSelect& dialog)
@@ -330,7 +314,7 @@ void TfrmAdsorption::deleteItem()
         QStringLiteral("Do you want to delete '") + name + QStringLiteral("' and all it associated informations?");
     if (!context().prompter.confirm(this, question))
         return;
-    try {
+    guarded([&] {
         // Every adsorption row of the item goes, whatever its partner; the catalogue keeps the item.
         DeleteWhere(context().database, field, id, table().table);
         openChemicals();
@@ -338,9 +322,7 @@ void TfrmAdsorption::deleteItem()
         edtSearch1->setText(QString());
         LoadMaterials(chemicals_->isEmpty() ? 0 : currentChemicalId());
         loadCurrentPair();
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    });
 }
 
 } // namespace strativa

@@ -224,7 +224,8 @@ QWidget* TfrmParameterBase::buildLeftPanel()
         edtSearch->setMaxLength(config_.searchMaxLength);
     layout->addWidget(edtSearch);
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmParameterBase::onSearchChanged);
-    connect(edtSearch, &QLineEdit::returnPressed, this, &TfrmParameterBase::onSearchEnter);
+    if (config_.searchEnterSelects)
+        connect(edtSearch, &QLineEdit::returnPressed, this, &TfrmParameterBase::onSearchEnter);
 
     DBGMaterial = new DataGrid(panel);
     DBGMaterial->setObjectName(QStringLiteral("DBGMaterial"));

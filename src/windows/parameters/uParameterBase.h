@@ -50,6 +50,7 @@ struct ParameterWindowConfig {
     QString itemDatasetName; // "DAOqryHalfLife"
     QString searchLabel;     // "Enter Chemical"
     int searchMaxLength = 0; // 0: no limit
+    bool searchEnterSelects = true; // Enter in the search box takes the found item's name
     QString newHint;
     QString deleteItemName;  // "btnDeleteChemical" / "btnDeleteMat"
     QString deleteItemHint;
@@ -213,8 +214,8 @@ protected:
     virtual void setNewRowKeys(int itemId);
 
     // Runs a step of a user command, reporting an Error in the error box instead of letting it
-    // leave the slot.
-    void guarded(const std::function<void()>& step);
+    // leave the slot; true when the step ran through.
+    bool guarded(const std::function<void()>& step);
 
     // Pieces for windows that build their own value box.
     void addCommentsAndReference(QGridLayout* grid, int row, int columns);

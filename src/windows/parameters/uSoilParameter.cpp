@@ -227,7 +227,7 @@ void TfrmSoilParameter::onTabChanged(int index)
         cancelRow();
     }
     activeTab_ = index;
-    try {
+    guarded([&] {
         setupTab();
         Dataset* items = itemDataset();
         items->close();
@@ -238,9 +238,7 @@ void TfrmSoilParameter::onTabChanged(int index)
         // Stay on the material when the new property lists it; otherwise show where the list is.
         if (!LocateItem(edtSearch->text()))
             edtSearch->setText(items->isEmpty() ? QString() : currentItemName());
-    } catch (const Error& e) {
-        reportError(e.message());
-    }
+    });
     {
         const QSignalBlocker blocker(cboUnitConversion);
         cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);

@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "WindowFixture.h"
 #include "data/Dataset.h"
 #include "windows/catalogues/uAddReference.h"
 
@@ -30,12 +30,12 @@ private slots:
 private:
     // A dialog with its table open and a new row pending, shown (not modal).
     std::unique_ptr<TfrmAddReference> newDialog();
-    std::unique_ptr<test::CatalogueFixture> f_;
+    std::unique_ptr<test::WindowFixture> f_;
 };
 
 void AddReferenceTest::init()
 {
-    f_ = std::make_unique<test::CatalogueFixture>();
+    f_ = std::make_unique<test::WindowFixture>();
 }
 
 void AddReferenceTest::cleanup()
@@ -45,7 +45,7 @@ void AddReferenceTest::cleanup()
 
 std::unique_ptr<TfrmAddReference> AddReferenceTest::newDialog()
 {
-    auto dialog = std::make_unique<TfrmAddReference>(f_->context);
+    auto dialog = std::make_unique<TfrmAddReference>(f_->context());
     dialog->setWindowTitle("Add Reference");
     dialog->openTable();
     dialog->startNew();
@@ -84,7 +84,7 @@ void AddReferenceTest::missingFieldsAreRefusedWithOneWarning()
         QCOMPARE(dialog->focusWidget()->objectName(), focus);
         QVERIFY2(dialog->isVisible(), button);
         QCOMPARE(dialog->tbRef->state(), Dataset::State::Insert);
-        QCOMPARE(f_->count("REFERENCE"), 0);
+        QCOMPARE(f_->rowCount("REFERENCE"), 0);
     }
 }
 
@@ -129,7 +129,7 @@ void AddReferenceTest::sameTextIsStoredOncePerType()
     QCOMPARE(dialog->RefusedReference, QString("Smith 1990"));
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->tbRef->state(), Dataset::State::Insert);
-    QCOMPARE(f_->count("REFERENCE"), 1);
+    QCOMPARE(f_->rowCount("REFERENCE"), 1);
 
     // The same text under another type is another reference.
     dialog->presetType(1);
@@ -167,7 +167,7 @@ void AddReferenceTest::refusedDuplicateIsNeverStored()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(f_->column("SELECT COUNT(*) FROM REFERENCE WHERE Reference = ?", {"Smith 1990"}), QStringList{"1"});
     const int expected = closeBy == "btnSaveClose" ? 2 : 1;
-    QCOMPARE(f_->count("REFERENCE"), expected);
+    QCOMPARE(f_->rowCount("REFERENCE"), expected);
 }
 
 void AddReferenceTest::editedReferenceSavedUnchangedWithoutDuplicateMessage_data()
@@ -182,7 +182,7 @@ void AddReferenceTest::editedReferenceSavedUnchangedWithoutDuplicateMessage()
     QFETCH(QString, button);
     f_->addReference("Bear 1972", "DI");
     const int id = f_->addReference("Fetter 1994", "DI");
-    TfrmAddReference dialog(f_->context);
+    TfrmAddReference dialog(f_->context());
     dialog.openTable();
     QVERIFY(dialog.editReference(id));
     dialog.show();
@@ -190,14 +190,14 @@ void AddReferenceTest::editedReferenceSavedUnchangedWithoutDuplicateMessage()
     QCOMPARE(dialog.typeIndex(), 2);
     dialog.findChild<QPushButton*>(button)->click();
     QVERIFY(f_->prompter.messages.isEmpty());
-    QCOMPARE(f_->count("REFERENCE"), 2);
+    QCOMPARE(f_->rowCount("REFERENCE"), 2);
     QCOMPARE(dialog.LastSavedReference, QString("Fetter 1994"));
     QCOMPARE(dialog.currentReferenceId(), id);
     if (button == "btnSelect") {
         // Save/New turns the edit into a new reference; Cancel drops it.
         QCOMPARE(dialog.tbRef->state(), Dataset::State::Insert);
         dialog.btnCancel->click();
-        QCOMPARE(f_->count("REFERENCE"), 2);
+        QCOMPARE(f_->rowCount("REFERENCE"), 2);
         QCOMPARE(dialog.currentReferenceId(), id);
     }
     QVERIFY(!dialog.isVisible());
@@ -206,7 +206,7 @@ void AddReferenceTest::editedReferenceSavedUnchangedWithoutDuplicateMessage()
 void AddReferenceTest::untypedReferenceOpensWithNoTypeAndNeedsOne()
 {
     const int id = f_->addReference("Untyped 2001", "");
-    TfrmAddReference dialog(f_->context);
+    TfrmAddReference dialog(f_->context());
     dialog.openTable();
     QVERIFY(dialog.editReference(id));
     dialog.show();
@@ -222,7 +222,7 @@ void AddReferenceTest::untypedReferenceOpensWithNoTypeAndNeedsOne()
 void AddReferenceTest::cancelKeepsEditedValues()
 {
     const int id = f_->addReference("Domenico 1990", "HL");
-    TfrmAddReference dialog(f_->context);
+    TfrmAddReference dialog(f_->context());
     dialog.openTable();
     QVERIFY(dialog.editReference(id));
     dialog.show();
@@ -235,7 +235,7 @@ void AddReferenceTest::cancelKeepsEditedValues()
 
 void AddReferenceTest::presetTypeBeyondTheLastFallsOnChemicalProperties()
 {
-    TfrmAddReference dialog(f_->context);
+    TfrmAddReference dialog(f_->context());
     dialog.presetType(6);
     QCOMPARE(dialog.typeIndex(), 5);
     QCOMPARE(dialog.rdoType->checkedButton()->text(), QString("Chemical Properties"));

@@ -1,7 +1,7 @@
 // What users expect of the catalogue windows: Ctrl+click adds to the Chemical Properties pick,
 // the editor's Enter saves without closing and its list follows the search and Save, the reference
 // window reopens where it was, and the select dialog's list opens at a bounded height.
-#include "CatalogueFixture.h"
+#include "WindowFixture.h"
 
 #include "app/DataGrid.h"
 #include "data/Dataset.h"
@@ -44,10 +44,10 @@ bool rowVisible(DataGrid* grid, int row, int column) {
 } // namespace
 
 void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick() {
-    CatalogueFixture f;
+    WindowFixture f;
     for (const char* text : {"Alpha 1990", "Beta 1991", "Gamma 1992"})
         f.addReference(QString::fromLatin1(text), QStringLiteral("PP"));
-    TfrmReference window(f.context);
+    TfrmReference window(f.context());
     window.ReferenceType = QStringLiteral("PP");
     window.PollutantRowId = QStringLiteral("1");
     window.show();
@@ -63,9 +63,9 @@ void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick() {
 }
 
 void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen() {
-    CatalogueFixture f;
+    WindowFixture f;
     f.addMaterial(QStringLiteral("Clay"));
-    TfrmEditor editor(f.context);
+    TfrmEditor editor(f.context());
     editor.EditorKind = QStringLiteral("Material");
     editor.show();
     QTest::mouseClick(editor.btnNew, Qt::LeftButton);
@@ -78,10 +78,10 @@ void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen() {
 }
 
 void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry() {
-    CatalogueFixture f;
+    WindowFixture f;
     for (int i = 1; i <= 80; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
-    TfrmEditor editor(f.context);
+    TfrmEditor editor(f.context());
     editor.EditorKind = QStringLiteral("Chemical");
     editor.show();
     QTest::keyClicks(editor.edtSearch, QStringLiteral("Chemical 075"));
@@ -99,12 +99,12 @@ void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry() {
 }
 
 void CatalogueExpectationsTest::referenceWindowReopensWhereItWas() {
-    CatalogueFixture f;
-    f.layout.SaveWindowLayout(QStringLiteral("REFERENCE"), QStringLiteral("140"), QStringLiteral("800"),
+    WindowFixture f;
+    f.layout().SaveWindowLayout(QStringLiteral("REFERENCE"), QStringLiteral("140"), QStringLiteral("800"),
                               QStringLiteral("820"), QStringLiteral("90"));
     QPoint first;
     for (int opening = 0; opening < 3; ++opening) {
-        TfrmReference window(f.context);
+        TfrmReference window(f.context());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (opening == 0)
@@ -112,14 +112,14 @@ void CatalogueExpectationsTest::referenceWindowReopensWhereItWas() {
         QCOMPARE(window.geometry().topLeft(), first);
         window.reject();
     }
-    QCOMPARE(f.layout.LoadWindowLayout(QStringLiteral("REFERENCE")).top, QString::number(first.y()));
+    QCOMPARE(f.layout().LoadWindowLayout(QStringLiteral("REFERENCE")).top, QString::number(first.y()));
 }
 
 void CatalogueExpectationsTest::selectListOpensAtBoundedHeight() {
-    CatalogueFixture f;
+    WindowFixture f;
     for (int i = 1; i <= 120; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
-    TfrmSelect dialog(f.context);
+    TfrmSelect dialog(f.context());
     dialog.ItemTable = QStringLiteral("HalfLife");
     dialog.ItemKind = QStringLiteral("Chemical");
     dialog.show();

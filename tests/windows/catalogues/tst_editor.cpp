@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "WindowFixture.h"
 #include "app/DataGrid.h"
 #include "data/Dataset.h"
 #include "windows/catalogues/uEditor.h"
@@ -36,12 +36,12 @@ private slots:
 private:
     std::unique_ptr<TfrmEditor> open(const QString& kind);
     QStringList listed(TfrmEditor& editor);
-    std::unique_ptr<test::CatalogueFixture> f_;
+    std::unique_ptr<test::WindowFixture> f_;
 };
 
 void EditorTest::init()
 {
-    f_ = std::make_unique<test::CatalogueFixture>();
+    f_ = std::make_unique<test::WindowFixture>();
 }
 
 void EditorTest::cleanup()
@@ -51,7 +51,7 @@ void EditorTest::cleanup()
 
 std::unique_ptr<TfrmEditor> EditorTest::open(const QString& kind)
 {
-    auto editor = std::make_unique<TfrmEditor>(f_->context);
+    auto editor = std::make_unique<TfrmEditor>(f_->context());
     editor->EditorKind = kind;
     editor->show();
     return editor;
@@ -94,7 +94,7 @@ void EditorTest::opensOnFirstEntryWithKindCaption()
 
 void EditorTest::newEntryGetsNextCodeAndListStandsOnIt()
 {
-    f_->sql("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (7, 'Clay')");
+    f_->exec("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (7, 'Clay')");
     f_->addMaterial("Sand");
     auto editor = open("Material");
     editor->btnNew->click();
@@ -164,7 +164,7 @@ void EditorTest::renamesAreAccepted()
     QCOMPARE(f_->prompter.allTexts(), QStringList{});
     QVERIFY(!editor->isEditing());
     QCOMPARE(f_->column("SELECT Chemical FROM CHEMICAL WHERE Cod_Chemical = ?", {clay}), QStringList{name});
-    QCOMPARE(f_->count("CHEMICAL"), 2);
+    QCOMPARE(f_->rowCount("CHEMICAL"), 2);
     QCOMPARE(editor->DAOqryEditor->value("Description").toString(), name);
 }
 
@@ -176,7 +176,7 @@ void EditorTest::blankNameIsRefused()
     editor->btnApply->click();
     QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList{"Please enter a name."});
     QVERIFY(editor->isEditing());
-    QCOMPARE(f_->count("MATERIAL"), 0);
+    QCOMPARE(f_->rowCount("MATERIAL"), 0);
 }
 
 void EditorTest::nameIsLimitedToFiftyCharacters()
@@ -227,7 +227,7 @@ void EditorTest::deleteIsRefusedWhileRowsUseTheEntry()
 {
     const int benzene = f_->addChemical("Benzene");
     f_->addChemical("Toluene");
-    f_->sql("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {benzene});
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {benzene});
     auto editor = open("Chemical");
 
     f_->prompter.confirmAnswers << true;
@@ -236,13 +236,13 @@ void EditorTest::deleteIsRefusedWhileRowsUseTheEntry()
     QCOMPARE(f_->prompter.texts(Kind::Error),
              QStringList{"This Chemical can not be deleted. there are some registers related to it."});
     QCOMPARE(listed(*editor), (QStringList{"Benzene", "Toluene"}));
-    QCOMPARE(f_->count("HalfLife"), 1);
+    QCOMPARE(f_->rowCount("HalfLife"), 1);
 
     f_->prompter.clear();
     editor->DAOqryEditor->moveTo(1);
     f_->prompter.confirmAnswers << false;
     editor->btnDelete->click();
-    QCOMPARE(f_->count("CHEMICAL"), 2);
+    QCOMPARE(f_->rowCount("CHEMICAL"), 2);
     f_->prompter.confirmAnswers << true;
     editor->btnDelete->click();
     QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{});
@@ -287,8 +287,8 @@ void EditorTest::closeRecordsWidthAndReportsChanges()
     editor->btnClose->click();
     QVERIFY(!editor->isVisible());
     QCOMPARE(outdated.count(), 1);
-    QCOMPARE(f_->layout.readKey("EDITOR", "WIDTH"), QString("420"));
-    QCOMPARE(f_->layout.readKey("EDITOR", "WIDTH_DEFAUT"), QString("378"));
+    QCOMPARE(f_->layout().readKey("EDITOR", "WIDTH"), QString("420"));
+    QCOMPARE(f_->layout().readKey("EDITOR", "WIDTH_DEFAUT"), QString("378"));
 
     // Only the width lasts: the window opens centred.
     auto next = open("Material");

@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "WindowFixture.h"
 #include "app/DataGrid.h"
 #include "data/Dataset.h"
 #include "windows/catalogues/uAddReference.h"
@@ -43,12 +43,12 @@ private slots:
 private:
     std::unique_ptr<TfrmReference> open(const QString& type = {}, const QString& locate = {});
     QStringList listed(TfrmReference& window);
-    std::unique_ptr<test::CatalogueFixture> f_;
+    std::unique_ptr<test::WindowFixture> f_;
 };
 
 void ReferenceTest::init()
 {
-    f_ = std::make_unique<test::CatalogueFixture>();
+    f_ = std::make_unique<test::WindowFixture>();
 }
 
 void ReferenceTest::cleanup()
@@ -58,7 +58,7 @@ void ReferenceTest::cleanup()
 
 std::unique_ptr<TfrmReference> ReferenceTest::open(const QString& type, const QString& locate)
 {
-    auto window = std::make_unique<TfrmReference>(f_->context);
+    auto window = std::make_unique<TfrmReference>(f_->context());
     window->ReferenceType = type;
     window->LocateReference = locate;
     window->show();
@@ -238,8 +238,8 @@ void ReferenceTest::multiPickSkipsReferencesAlreadyLinked()
     const int c = f_->addReference("Gamma", "");
     f_->addReference("Delta", "PP");
     const int chemical = f_->addChemical("Benzene");
-    f_->sql("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (?, ?)", {7, chemical});
-    f_->sql("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {b, 7});
+    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (?, ?)", {7, chemical});
+    f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {b, 7});
 
     auto window = open("PP");
     window->PollutantRowId = "7";
@@ -281,13 +281,13 @@ void ReferenceTest::deleteAsksAndIsRefusedForUsedReference()
     const int used = f_->addReference("Alpha", "HL");
     f_->addReference("Beta", "HL");
     const int chemical = f_->addChemical("Toluene");
-    f_->sql("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID) VALUES (1, ?, ?)", {chemical, used});
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID) VALUES (1, ?, ?)", {chemical, used});
     auto window = open();
 
     f_->prompter.confirmAnswers.enqueue(false);
     window->btnDelete->click();
     QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Are you sure that you want to delete Reference Alpha ?  "});
-    QCOMPARE(f_->count("REFERENCE"), 2);
+    QCOMPARE(f_->rowCount("REFERENCE"), 2);
 
     f_->prompter.clear();
     f_->prompter.confirmAnswers.enqueue(true);
@@ -363,7 +363,7 @@ void ReferenceTest::editMovesToEditedReference()
     QCOMPARE(f_->prompter.texts(Kind::Modal), QStringList{"Edit Reference"});
     QCOMPARE(listed(*window), (QStringList{"Alpha", "Gamma", "Zulu"}));
     QCOMPARE(window->DAOqryRef->value("ReferenceID").toInt(), id);
-    QCOMPARE(f_->count("REFERENCE"), 3);
+    QCOMPARE(f_->rowCount("REFERENCE"), 3);
 }
 
 void ReferenceTest::closeRecordsLayoutAndNextOpeningUsesIt()
@@ -373,13 +373,13 @@ void ReferenceTest::closeRecordsLayoutAndNextOpeningUsesIt()
     window->resize(900, window->height());
     window->btnCancel->click();
     // The position of the window's inside, which the next opening restores as such.
-    QCOMPARE(f_->layout.readKey("REFERENCE", "LEFT"), QString::number(window->geometry().x()));
-    QCOMPARE(f_->layout.readKey("REFERENCE", "TOP"), QString::number(window->geometry().y()));
-    QCOMPARE(f_->layout.readKey("REFERENCE", "WIDTH"), QString("900"));
-    QCOMPARE(f_->layout.readKey("REFERENCE", "WIDTH_DEFAUT"), QString("800"));
+    QCOMPARE(f_->layout().readKey("REFERENCE", "LEFT"), QString::number(window->geometry().x()));
+    QCOMPARE(f_->layout().readKey("REFERENCE", "TOP"), QString::number(window->geometry().y()));
+    QCOMPARE(f_->layout().readKey("REFERENCE", "WIDTH"), QString("900"));
+    QCOMPARE(f_->layout().readKey("REFERENCE", "WIDTH_DEFAUT"), QString("800"));
     QVERIFY(!window->DAOqryRef->isOpen());
 
-    f_->layout.SaveWindowLayout("REFERENCE", "33", "800", "850", "-20");
+    f_->layout().SaveWindowLayout("REFERENCE", "33", "800", "850", "-20");
     auto next = open();
     QCOMPARE(next->geometry().topLeft(), QPoint(-20, 33));
     QCOMPARE(next->width(), 850);

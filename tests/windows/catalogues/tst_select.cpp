@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "WindowFixture.h"
 #include "windows/catalogues/uSelect.h"
 
 #include <QComboBox>
@@ -28,12 +28,12 @@ private slots:
 private:
     std::unique_ptr<TfrmSelect> open(const QString& table, const QString& kind, const QString& condition = {});
     static QStringList entries(QComboBox* combo);
-    std::unique_ptr<test::CatalogueFixture> f_;
+    std::unique_ptr<test::WindowFixture> f_;
 };
 
 void SelectTest::init()
 {
-    f_ = std::make_unique<test::CatalogueFixture>();
+    f_ = std::make_unique<test::WindowFixture>();
 }
 
 void SelectTest::cleanup()
@@ -43,7 +43,7 @@ void SelectTest::cleanup()
 
 std::unique_ptr<TfrmSelect> SelectTest::open(const QString& table, const QString& kind, const QString& condition)
 {
-    auto dialog = std::make_unique<TfrmSelect>(f_->context);
+    auto dialog = std::make_unique<TfrmSelect>(f_->context());
     dialog->ItemTable = table;
     dialog->ItemKind = kind;
     dialog->ItemCondition = condition;
@@ -86,15 +86,15 @@ void SelectTest::oneListOffersItemsWithoutRows()
     f_->addMaterial("Silt");
     const int benzene = f_->addChemical("Benzene");
     const int toluene = f_->addChemical("Toluene");
-    f_->sql("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (1, ?, 'HC')", {sand});
-    f_->sql("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (2, ?, 'PO')", {clay});
-    f_->sql("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {benzene});
-    f_->sql("INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID) VALUES (1, ?)", {toluene});
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (1, ?, 'HC')", {sand});
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (2, ?, 'PO')", {clay});
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {benzene});
+    f_->exec("INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID) VALUES (1, ?)", {toluene});
     // Rows without an item must not hide the others.
-    f_->sql("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (3, NULL, 'PO')");
-    f_->sql("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (4, NULL, 'HC')");
-    f_->sql("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (2, NULL)");
-    f_->sql("INSERT INTO Dispersity (DispersityID, MaterialId) VALUES (1, NULL)");
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (3, NULL, 'PO')");
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (4, NULL, 'HC')");
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (2, NULL)");
+    f_->exec("INSERT INTO Dispersity (DispersityID, MaterialId) VALUES (1, NULL)");
 
     auto dialog = open(table, kind, condition);
     dialog->show();
@@ -137,7 +137,7 @@ void SelectTest::oneListOkHandsBackTheCode()
 void SelectTest::emptyListRefusesOk()
 {
     const int only = f_->addChemical("Benzene");
-    f_->sql("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {only});
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {only});
     auto dialog = open("HalfLife", "Chemical");
     dialog->show();
     QCOMPARE(dialog->cboChemical->count(), 0);
@@ -204,7 +204,7 @@ void SelectTest::bothRefusesPairWithRowsUntilChanged()
     const int sand = f_->addMaterial("Sand");
     const int clay = f_->addMaterial("Clay");
     const int benzene = f_->addChemical("Benzene");
-    f_->sql("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
     auto dialog = open("Adsorption", "Both");
     dialog->DefaultMaterial = "Sand";
     dialog->DefaultChemical = "Benzene";
@@ -227,7 +227,7 @@ void SelectTest::cancelAfterRefusedPairConfirmsNothing()
 {
     const int sand = f_->addMaterial("Sand");
     const int benzene = f_->addChemical("Benzene");
-    f_->sql("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
     auto dialog = open("Adsorption", "Both");
     dialog->DefaultMaterial = "Sand";
     dialog->DefaultChemical = "Benzene";

@@ -1,6 +1,6 @@
 // The chart windows on the model side (series, left-out rows, fit, range order) and the pictures
 // they save, driven over the parameter windows they follow.
-#include "../parameters/WindowFixture.h"
+#include "WindowFixture.h"
 
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"

@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -43,7 +44,21 @@ void WindowFixture::addChemical(int id, const QString& name)
     exec(QStringLiteral("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (?, ?)"), {id, name});
 }
 
-int WindowFixture::addReference(const QString& text, const QString& type)
+int WindowFixture::addMaterial(const QString& name)
+{
+    const int id = NextId(*db_, QStringLiteral("Cod_Material"), QStringLiteral("MATERIAL"));
+    addMaterial(id, name);
+    return id;
+}
+
+int WindowFixture::addChemical(const QString& name)
+{
+    const int id = NextId(*db_, QStringLiteral("Cod_Chemical"), QStringLiteral("CHEMICAL"));
+    addChemical(id, name);
+    return id;
+}
+
+int WindowFixture::addReference(const QString& text, const QVariant& type)
 {
     const int id = NextId(*db_, QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
     exec(QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"), {id, text, type});
@@ -62,8 +77,27 @@ int WindowFixture::count(const QString& sql, const QVariantList& values)
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec() || !query.next())
-        qFatal("query failed: %s", qPrintable(sql));
+        qFatal("query failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
     return query.value(0).toInt();
+}
+
+int WindowFixture::rowCount(const QString& table)
+{
+    return countRows(db_->connection(), table);
+}
+
+QStringList WindowFixture::column(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(db_->connection());
+    query.prepare(sql);
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        qFatal("query failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    QStringList texts;
+    while (query.next())
+        texts << query.value(0).toString();
+    return texts;
 }
 
 QStringList WindowFixture::notices() const

@@ -1,7 +1,8 @@
 #pragma once
 
-// A database copied from the empty template, a layout file and a scripted prompter in a temporary
-// folder, for driving one parameter window through its controls.
+// One test's world for driving a window through its controls: a temporary config folder, a
+// database made from the empty template (a file, or a database on the test server), a layout file
+// and a scripted prompter in that folder.
 
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -33,14 +34,25 @@ public:
 
     Database& db() { return *db_; }
     AppContext& context() { return *context_; }
+    LayoutStore& layout() { return *layout_; }
+    TestEnvironment& env() { return *env_; }
     ScriptedPrompter prompter;
 
+    // Catalogue entries with a given key, or with the next key (returned).
     void addMaterial(int id, const QString& name);
     void addChemical(int id, const QString& name);
-    // Returns the new ReferenceID.
-    int addReference(const QString& text, const QString& type);
+    int addMaterial(const QString& name);
+    int addChemical(const QString& name);
+    // Returns the new ReferenceID; type may be null.
+    int addReference(const QString& text, const QVariant& type);
     void exec(const QString& sql, const QVariantList& values = {});
+    // The number the query counts (its first column); a failing query stops the test.
     int count(const QString& sql, const QVariantList& values = {});
+    // The number of rows of a table; a failing query stops the test.
+    int rowCount(const QString& table);
+    // The first column of every row of a query, as text, in the query's order; a failing query
+    // stops the test.
+    QStringList column(const QString& query, const QVariantList& values = {});
     // The texts of every message box and question so far (opened dialogs left out).
     QStringList notices() const;
 
