@@ -12,7 +12,8 @@ namespace strativa {
 // item, the window that shows the kind (objectName, section in "gwconfig.ini", design width,
 // toolbar button and View menu item), its spreadsheet export and its literature CSV file. The
 // windows, the main window, the export, the importer and the command-line tool read these rather
-// than repeating them, so a further kind is one more descriptor (and its window class).
+// than repeating them, so a further kind is one more descriptor and its window class (which the
+// main window's factory and toolbar picture name by kind).
 // Every table and column name here is a schema name; query texts hold only fixed text and
 // integer ids.
 
