@@ -130,7 +130,7 @@ void BM_ImportOneChemical(benchmark::State& state) {
             Database db(QStringLiteral("bench-import"));
             db.setPath(path);
             const ImportSummary summary = importLiterature(db, folder);
-            if (summary.halfLives != rows)
+            if (summary.rowsOf(ParameterKind::HalfLife) != rows)
                 state.SkipWithError("not every row was imported");
         }
         watch.stop();

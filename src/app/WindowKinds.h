@@ -1,29 +1,26 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+#include <QString>
 
 namespace strativa {
 
-// The windows whose place is kept in "gwconfig.ini": section, component name (the objectName of
-// the window, compared without regard to letter case), design width, and whether the main window
-// records at program close if it was open (key ABRE).
-struct WindowKind {
-    std::string_view section;
-    std::string_view componentName;
+// The catalogue windows whose place is kept in "gwconfig.ini": section, objectName (compared
+// without regard to letter case), design width, and whether the main window records at program
+// close if it was open (key ABRE). The parameter windows take theirs from their descriptors
+// (data/ParameterTables.h), where ABRE is always recorded.
+struct CatalogueWindow {
+    const char* section;
+    const char* objectName;
     int designWidth;
     bool recordsOpen;
+
+    QString sectionName() const { return QString::fromLatin1(section); }
+    QString name() const { return QString::fromLatin1(objectName); }
+    QString designWidthText() const { return QString::number(designWidth); }
 };
 
-inline constexpr std::array<WindowKind, 8> kWindowKinds{{
-    {"SOIL_PARAMETER", "frmSoilParameter", 682, true},
-    {"ADSORPTION", "frmAdsorption", 682, true},
-    {"DISPERSIVITY", "frmDispersivity", 712, true},
-    {"HALF_LIFE", "frmHalfLife", 676, true},
-    {"DRINKING_WATER", "frmDrinkingWaterStandard", 676, true},
-    {"EPA", "frmEPAPriorityPollutants", 781, true},
-    {"REFERENCE", "frmReference", 800, true},
-    {"EDITOR", "frmEditor", 378, false},
-}};
+inline constexpr CatalogueWindow kReferenceWindow{"REFERENCE", "frmReference", 800, true};
+inline constexpr CatalogueWindow kEditorWindow{"EDITOR", "frmEditor", 378, false};
+inline constexpr CatalogueWindow kCatalogueWindows[] = {kReferenceWindow, kEditorWindow};
 
 } // namespace strativa

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "uAbout.h"
 #include "data/Error.h"
+#include "data/ParameterTables.h"
 #include "data/WriteTransaction.h"
 #include "export/ExportCommands.h"
 #include "import/ImportCommand.h"
@@ -31,6 +32,31 @@
 #include <QUrl>
 
 namespace strativa {
+
+namespace {
+
+// The toolbar picture of a parameter window.
+QIcon toolIconOf(ParameterKind kind)
+{
+    using pictures::Tool;
+    switch (kind) {
+    case ParameterKind::SoilProperties:
+        return pictures::toolIcon(Tool::SoilParameter);
+    case ParameterKind::Adsorption:
+        return pictures::toolIcon(Tool::Adsorption);
+    case ParameterKind::Dispersivity:
+        return pictures::toolIcon(Tool::Dispersivity);
+    case ParameterKind::HalfLife:
+        return pictures::toolIcon(Tool::HalfLife);
+    case ParameterKind::DrinkingWater:
+        return pictures::toolIcon(Tool::DrinkingWater);
+    case ParameterKind::ChemicalProperties:
+        return pictures::toolIcon(Tool::ChemicalProperties);
+    }
+    return {};
+}
+
+} // namespace
 
 TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString& databaseFile)
     : QMainWindow(parent), context_{DAODatabaseEB, prompter, layout_},
@@ -154,19 +180,8 @@ void TfrmPrincipal::buildToolBar()
         const char* viewItem;
         const char* viewText;
     };
-    static const Button buttons[] = {
-        {"btnSoilParameter", "Soil Properties", "", Tool::SoilParameter, &TfrmPrincipal::showSoilParameter,
-         "mnuSoilProperties", "Soil Properties"},
-        {"btnAdsorption", "Adsorption", "", Tool::Adsorption, &TfrmPrincipal::showAdsorption, "mnuAdsorption",
-         "Adsorption"},
-        {"btnDispersivity", "Dispersivity", "", Tool::Dispersivity, &TfrmPrincipal::showDispersivity,
-         "mnuDispersivity", "Dispersivity"},
-        {"btnHalfLife", "Half-Life", "", Tool::HalfLife, &TfrmPrincipal::showHalfLife, "mnuHalfLife",
-         "Half-Life"},
-        {"btnDrinkingWater", "Drinking Water Standard", "", Tool::DrinkingWater,
-         &TfrmPrincipal::showDrinkingWater, "mnuDrinkingWater", "Drinking Water Standard"},
-        {"btnEPA", "Chemical Properties", "", Tool::ChemicalProperties, &TfrmPrincipal::showChemicalProperties,
-         "mnuChemicalProperties", "Chemical Properties"},
+    // The catalogue buttons, after the parameter windows' ones (from their descriptors).
+    static const Button catalogueButtons[] = {
         {"btnMaterialEditor", "Material Editor", "Material", Tool::MaterialEditor,
          &TfrmPrincipal::showMaterialEditor, "mnuMaterialEditor", "Material Editor"},
         {"btnChemicalEditor", "Chemical Editor", "Chemical", Tool::ChemicalEditor,
@@ -185,14 +200,14 @@ void TfrmPrincipal::buildToolBar()
     bar->toggleViewAction()->setVisible(false);
 
     QMap<QString, QAction*> viewItems;
-    for (const Button& b : buttons) {
+    const auto addButton = [&](const QString& name, const QString& hint, const QString& caption, const QIcon& icon,
+                               const std::function<void()>& open, const QString& viewItem, const QString& viewText) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(b.name));
+        button->setObjectName(name);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setToolTip(QString::fromLatin1(b.hint));
-        button->setIcon(pictures::toolIcon(b.picture));
-        const QString caption = QString::fromLatin1(b.caption);
+        button->setToolTip(hint);
+        button->setIcon(icon);
         if (caption.isEmpty()) {
             button->setFixedSize(25, 25);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -201,25 +216,32 @@ void TfrmPrincipal::buildToolBar()
             button->setFixedHeight(25);
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
-        connect(button, &QToolButton::clicked, this, b.slot);
+        connect(button, &QToolButton::clicked, this, open);
         bar->addWidget(button);
         toolButtons_ << button;
-        if (toolButtons_.size() == 6)
-            bar->addSeparator();
 
         // Each View item clicks its button, so both stay one command.
-        auto* item = new QAction(QString::fromLatin1(b.viewText), this);
-        item->setObjectName(QString::fromLatin1(b.viewItem));
+        auto* item = new QAction(viewText, this);
+        item->setObjectName(viewItem);
         connect(item, &QAction::triggered, button, &QToolButton::click);
         viewItems.insert(item->objectName(), item);
+    };
+    for (ParameterKind kind : parameterKinds()) {
+        const ParameterTable& table = parameterTable(kind);
+        addButton(table.toolButtonName, table.toolHint, {}, toolIconOf(kind), [this, kind] { openParameterWindow(kind); },
+                  table.menuItemName, table.menuText);
     }
+    bar->addSeparator();
+    for (const Button& b : catalogueButtons)
+        addButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint), QString::fromLatin1(b.caption),
+                  pictures::toolIcon(b.picture), [this, slot = b.slot] { (this->*slot)(); },
+                  QString::fromLatin1(b.viewItem), QString::fromLatin1(b.viewText));
 
     Elements1->addAction(viewItems.value(QStringLiteral("mnuMaterialEditor")));
     Elements1->addAction(viewItems.value(QStringLiteral("mnuChemicalEditor")));
     Elements1->addSeparator();
-    for (const char* name : {"mnuSoilProperties", "mnuAdsorption", "mnuDispersivity", "mnuHalfLife",
-                             "mnuDrinkingWater", "mnuChemicalProperties"})
-        Elements1->addAction(viewItems.value(QString::fromLatin1(name)));
+    for (ParameterKind kind : parameterKinds())
+        Elements1->addAction(viewItems.value(parameterTable(kind).menuItemName));
     Elements1->addSeparator();
     Elements1->addAction(viewItems.value(QStringLiteral("mnuReference")));
     installChartCommand(MDIArea, bar, Elements1, context_);

@@ -22,6 +22,7 @@ class QUrl;
 namespace strativa {
 
 class Prompter;
+enum class ParameterKind;
 
 // The main window: MDI parent of the parameter windows, owner of the one database connection,
 // the layout store and the prompt seam that every window reaches through context().
@@ -137,6 +138,8 @@ private:
             return dialog;
         });
     }
+    // Opens the window of a parameter kind, or brings the open one to the front.
+    void openParameterWindow(ParameterKind kind);
     void openEditor(const QString& catalogue);
     QMdiSubWindow* findChildWindow(const QString& componentName) const;
     QWidget* focusedEditor() const;

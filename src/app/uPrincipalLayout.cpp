@@ -4,6 +4,7 @@
 #include "BusyCursor.h"
 #include "WindowKinds.h"
 #include "data/Error.h"
+#include "data/ParameterTables.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,11 +12,6 @@
 namespace strativa {
 
 namespace {
-
-QString text(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 // The component name of a child window: its own objectName, or that of the widget it frames.
 QString componentNameOf(const QMdiSubWindow* sub)
@@ -31,21 +27,13 @@ void TfrmPrincipal::reopenWindows()
 {
     if (!layout_.exists())
         return;
-    // In this order, so the last one opened ends up in front.
-    static const std::pair<const char*, void (TfrmPrincipal::*)()> reopen[] = {
-        {"SOIL_PARAMETER", &TfrmPrincipal::showSoilParameter},
-        {"ADSORPTION", &TfrmPrincipal::showAdsorption},
-        {"DISPERSIVITY", &TfrmPrincipal::showDispersivity},
-        {"HALF_LIFE", &TfrmPrincipal::showHalfLife},
-        {"DRINKING_WATER", &TfrmPrincipal::showDrinkingWater},
-        {"EPA", &TfrmPrincipal::showChemicalProperties},
-    };
     BusyCursor busy;
-    for (const auto& [section, open] : reopen) {
-        // Each slot reports its own failure, so one window that cannot open does not stop the rest.
-        if (layout_.readKey(QString::fromLatin1(section), QStringLiteral("ABRE"), QStringLiteral("N")) ==
+    // In the order of the kinds, so the last one opened ends up in front.
+    for (ParameterKind kind : parameterKinds()) {
+        // Each opening reports its own failure, so one window that cannot open does not stop the rest.
+        if (layout_.readKey(parameterTable(kind).layoutSection, QStringLiteral("ABRE"), QStringLiteral("N")) ==
             QLatin1String("S"))
-            (this->*open)();
+            openParameterWindow(kind);
     }
 }
 
@@ -53,22 +41,37 @@ void TfrmPrincipal::recordOpenWindows()
 {
     // The program must still close when the file cannot be written; the user is told once.
     try {
-        for (const WindowKind& kind : kWindowKinds) {
-            if (kind.recordsOpen)
-                layout_.writeKey(text(kind.section), QStringLiteral("ABRE"), QStringLiteral("N"));
+        // Every window with a place in the file: the parameter windows, then the catalogue windows.
+        struct Placed {
+            QString section;
+            QString name;
+            int designWidth;
+            bool recordsOpen;
+        };
+        QList<Placed> windows;
+        for (ParameterKind kind : parameterKinds()) {
+            const ParameterTable& table = parameterTable(kind);
+            windows.append({table.layoutSection, table.objectName, table.designWidth, true});
+        }
+        for (const CatalogueWindow& window : kCatalogueWindows)
+            windows.append({window.sectionName(), window.name(), window.designWidth, window.recordsOpen});
+
+        for (const Placed& window : windows) {
+            if (window.recordsOpen)
+                layout_.writeKey(window.section, QStringLiteral("ABRE"), QStringLiteral("N"));
         }
         for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
             if (sub->isHidden() && sub->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 continue; // closed, waiting to be freed
             const QString name = componentNameOf(sub);
-            for (const WindowKind& kind : kWindowKinds) {
-                if (name.compare(text(kind.componentName), Qt::CaseInsensitive) != 0)
+            for (const Placed& window : windows) {
+                if (name.compare(window.name, Qt::CaseInsensitive) != 0)
                     continue;
-                const QString section = text(kind.section);
-                if (kind.recordsOpen)
+                const QString& section = window.section;
+                if (window.recordsOpen)
                     layout_.writeKey(section, QStringLiteral("ABRE"), QStringLiteral("S"));
                 const QRect frame = sub->geometry();
-                layout_.SaveWindowLayout(section, QString::number(frame.top()), QString::number(kind.designWidth),
+                layout_.SaveWindowLayout(section, QString::number(frame.top()), QString::number(window.designWidth),
                                          QString::number(frame.width()), QString::number(frame.left()));
             }
         }

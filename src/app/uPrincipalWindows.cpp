@@ -1,7 +1,8 @@
 // The commands that open the child and catalogue windows (toolbar buttons and View menu).
-// Each opens its window with one line. Until a window exists its command only opens a window
-// made by a factory set with setWindowFactory(); the line marked TODO(window) replaces that call.
+// A factory set with setWindowFactory() for a component name takes the place of the window class.
 #include "uPrincipal.h"
+
+#include "data/ParameterTables.h"
 
 #include "windows/parameters/uSoilParameter.h"
 #include "windows/parameters/uAdsorption.h"
@@ -17,34 +18,54 @@
 
 namespace strativa {
 
+void TfrmPrincipal::openParameterWindow(ParameterKind kind)
+{
+    // The window's objectName (its component name) comes from the kind's descriptor.
+    const QString& name = parameterTable(kind).objectName;
+    switch (kind) {
+    case ParameterKind::SoilProperties:
+        return openChild<TfrmSoilParameter>(name);
+    case ParameterKind::Adsorption:
+        return openChild<TfrmAdsorption>(name);
+    case ParameterKind::Dispersivity:
+        return openChild<TfrmDispersivity>(name);
+    case ParameterKind::HalfLife:
+        return openChild<TfrmHalfLife>(name);
+    case ParameterKind::DrinkingWater:
+        return openChild<TfrmDrinkingWaterStandard>(name);
+    case ParameterKind::ChemicalProperties:
+        return openChild<TfrmEPAPriorityPollutants>(name);
+    }
+}
+
 void TfrmPrincipal::showSoilParameter()
 {
-    openChild<TfrmSoilParameter>(QStringLiteral("frmSoilParameter"));
+    openParameterWindow(ParameterKind::SoilProperties);
 }
 
 void TfrmPrincipal::showAdsorption()
 {
-    openChild<TfrmAdsorption>(QStringLiteral("frmAdsorption"));
+    openParameterWindow(ParameterKind::Adsorption);
 }
 
 void TfrmPrincipal::showDispersivity()
 {
-    openChild<TfrmDispersivity>(QStringLiteral("frmDispersivity"));
+    openParameterWindow(ParameterKind::Dispersivity);
 }
 
 void TfrmPrincipal::showHalfLife()
 {
-    openChild<TfrmHalfLife>(QStringLiteral("frmHalfLife"));
+    openParameterWindow(ParameterKind::HalfLife);
 }
 
 void TfrmPrincipal::showDrinkingWater()
 {
-    openChild<TfrmDrinkingWaterStandard>(QStringLiteral("frmDrinkingWaterStandard"));
+    openParameterWindow(ParameterKind::DrinkingWater);
 }
 
 void TfrmPrincipal::showChemicalProperties()
 {
-    openChild<TfrmEPAPriorityPollutants>(QStringLiteral("frmEPAPriorityPollutants"));
+    openParameterWindow(ParameterKind::ChemicalProperties);
 }
 
 void TfrmPrincipal::showMaterialEditor()

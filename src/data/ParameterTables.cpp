@@ -20,11 +20,46 @@ QStringList withAddedUnits(QStringList units, const char* quantity)
     return units;
 }
 
-// A soil property code goes into the query text, so only the four known codes are accepted.
-bool isSoilCode(const QString& code)
+// A soil property code goes into the query text, so only the known codes are accepted.
+bool isSoilCode(const QString& code);
+
+// The columns of the literature CSV files.
+CsvColumn itemColumn(const char* name, ItemKind kind, const char* column)
 {
-    static const QStringList codes{"HC", "PO", "SY", "SS"};
-    return codes.contains(code);
+    CsvColumn c{QString::fromLatin1(name), CsvColumn::Kind::Item, QString::fromLatin1(column), true};
+    c.itemKind = kind;
+    return c;
+}
+
+CsvColumn numberColumn(const char* name, const char* column, bool required)
+{
+    return {QString::fromLatin1(name), CsvColumn::Kind::Number, QString::fromLatin1(column), required};
+}
+
+CsvColumn textColumn(const char* name, const char* column, bool required = false)
+{
+    return {QString::fromLatin1(name), CsvColumn::Kind::Text, QString::fromLatin1(column), required};
+}
+
+// A unit that is required, or (with numberColumn) required when that number is given.
+CsvColumn unitColumn(const char* name, const char* column, const char* quantity, const QStringList& units,
+                     const char* numberColumn = nullptr)
+{
+    CsvColumn c{QString::fromLatin1(name), CsvColumn::Kind::Unit, QString::fromLatin1(column), !numberColumn};
+    c.quantity = QString::fromLatin1(quantity);
+    c.units = units;
+    c.numberColumn = QString::fromLatin1(numberColumn);
+    return c;
+}
+
+CsvColumn referenceColumn(const char* column)
+{
+    return {QStringLiteral("ref_key"), CsvColumn::Kind::Reference, QString::fromLatin1(column), true};
+}
+
+CsvColumn commentColumn(const char* name = "comment")
+{
+    return textColumn(name, "Comments");
 }
 
 ParameterTable soilProperties()
@@ -38,7 +73,39 @@ ParameterTable soilProperties()
     t.itemKinds = {ItemKind::Material};
     t.fields = {{{}, "BestEstimate", "Valor", "Unit", "Unit", {}}};
     t.referenceType = "SP";
-    t.parameterCodes = {"HC", "PO", "SY", "SS"};
+    t.referenceColumn = "ReferenceID";
+    t.propertyCodes = {{"HC", "hydraulic conductivity", soilUnits("HC")},
+                       {"PO", "porosity", {}},
+                       {"SY", "specific yield", {}},
+                       {"SS", "specific storage", soilUnits("SS")}};
+    for (const PropertyCode& code : t.propertyCodes)
+        t.parameterCodes << code.code;
+    t.objectName = "frmSoilParameter";
+    t.layoutSection = "SOIL_PARAMETER";
+    t.designWidth = 682;
+    t.toolButtonName = "btnSoilParameter";
+    t.toolHint = "Soil Properties";
+    t.menuItemName = "mnuSoilProperties";
+    t.menuText = "Soil Properties";
+    t.exportName = "SoilParameter2";
+    t.exportSql = QStringLiteral(
+        "SELECT  SoilParameter.SoilParameterID,  SoilParameter.MaterialId,  MATERIAL.Material,  "
+        "SoilParameter.Parameter,  SoilParameter.BestEstimate AS Value,  SoilParameter.Unit,  "
+        "SoilParameter.Comments,  SoilParameter.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference "
+        "FROM MATERIAL INNER JOIN   (REFERENCE INNER JOIN SoilParameter ON    "
+        "REFERENCE.ReferenceID = SoilParameter.ReferenceID) ON    "
+        "MATERIAL.Cod_Material = SoilParameter.MaterialId ");
+    t.csvFile = "soil_properties.csv";
+    CsvColumn code{"parameter", CsvColumn::Kind::Code, "Parameter", true};
+    code.quantity = "soil parameter";
+    CsvColumn unit{"unit", CsvColumn::Kind::CodeUnit, "Unit", true};
+    unit.numberColumn = "value";
+    t.csvColumns = {itemColumn("material", ItemKind::Material, "MaterialId"),
+                    code,
+                    numberColumn("value", "BestEstimate", true),
+                    unit,
+                    referenceColumn("ReferenceID"),
+                    commentColumn()};
     t.itemQueryLines = [](const QString& code) {
         QStringList lines{"SELECT DISTINCT  SoilParameter.MaterialId,  MATERIAL.Material,  SoilParameter.Parameter "
                           "FROM MATERIAL INNER JOIN SoilParameter  ON MATERIAL.Cod_Material = SoilParameter.MaterialId "};
@@ -81,6 +148,30 @@ ParameterTable adsorption()
     t.units = withAddedUnits({"ml/g", "L/kg"}, "Adsorption (distribution coefficient)");
     t.fields = {{{}, "BestEstimate", "BestEstimate", "BestEstimateUnit", "BestEstimateUnit", t.units}};
     t.referenceType = "AD";
+    t.referenceColumn = "ReferenceId";
+    t.objectName = "frmAdsorption";
+    t.layoutSection = "ADSORPTION";
+    t.designWidth = 682;
+    t.toolButtonName = "btnAdsorption";
+    t.toolHint = "Adsorption";
+    t.menuItemName = "mnuAdsorption";
+    t.menuText = "Adsorption";
+    t.exportName = "Adsorption2";
+    t.exportSql = QStringLiteral(
+        "SELECT  Adsorption.AdsorptionId,  Adsorption.ChemicalId,  CHEMICAL.Chemical,  "
+        "Adsorption.MaterialId,  MATERIAL.Material,  Adsorption.BestEstimate AS Value,  "
+        "Adsorption.BestEstimateUnit AS Unit,  Adsorption.ReferenceId AS ReferenceId,  "
+        "REFERENCE.Reference AS Reference,  "
+        "Adsorption.Comments  FROM CHEMICAL INNER JOIN   (REFERENCE INNER JOIN (MATERIAL INNER JOIN "
+        "Adsorption ON    MATERIAL.Cod_Material = Adsorption.MaterialId) ON    "
+        "REFERENCE.ReferenceID = Adsorption.ReferenceId) ON    CHEMICAL.Cod_Chemical = Adsorption.ChemicalId ");
+    t.csvFile = "adsorption.csv";
+    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
+                    itemColumn("material", ItemKind::Material, "MaterialId"),
+                    numberColumn("value", "BestEstimate", true),
+                    unitColumn("unit", "BestEstimateUnit", "the distribution coefficient", t.units),
+                    referenceColumn("ReferenceId"),
+                    commentColumn()};
     // The chemical list. The material list depends on the chemical chosen in it, so the window
     // builds that one from adsorptionMaterialLines().
     t.itemQueryLines = [](const QString&) {
@@ -122,6 +213,31 @@ ParameterTable dispersivity()
     t.fields = {{"Dispersivity", "DispersityBestEstimate", "DispValue", "DispersityBestEstimateUnit", "DispUnit", t.units},
                 {"Distance", "DistanceBestEstimate", "DistValue", "DistanceBestEstimateUnit", "DistUnit", t.units}};
     t.referenceType = "DI";
+    t.referenceColumn = "ReferenceID";
+    t.objectName = "frmDispersivity";
+    t.layoutSection = "DISPERSIVITY";
+    t.designWidth = 712;
+    t.toolButtonName = "btnDispersivity";
+    t.toolHint = "Dispersivity";
+    t.menuItemName = "mnuDispersivity";
+    t.menuText = "Dispersivity";
+    t.exportName = "Dispersivity2";
+    t.exportSql = QStringLiteral(
+        "SELECT  Dispersity.DispersityID,  Dispersity.MaterialId,  MATERIAL.Material,  "
+        "Dispersity.ReferenceID,  REFERENCE.Reference AS Reference,  "
+        "Dispersity.DistanceBestEstimate AS Distance,  Dispersity.DistanceBestEstimateUnit AS DistanceUnit,  "
+        "Dispersity.DispersityBestEstimate AS Dispersivity,  "
+        "Dispersity.DispersityBestEstimateUnit AS DispersivityUnit,  Dispersity.Comments  "
+        "FROM REFERENCE INNER JOIN    (MATERIAL INNER JOIN Dispersity ON    "
+        "MATERIAL.Cod_Material = Dispersity.MaterialId) ON    REFERENCE.ReferenceID = Dispersity.ReferenceID ");
+    t.csvFile = "dispersivity.csv";
+    t.csvColumns = {itemColumn("material", ItemKind::Material, "MaterialId"),
+                    numberColumn("distance", "DistanceBestEstimate", true),
+                    unitColumn("distance_unit", "DistanceBestEstimateUnit", "length", t.units),
+                    numberColumn("dispersivity", "DispersityBestEstimate", true),
+                    unitColumn("dispersivity_unit", "DispersityBestEstimateUnit", "length", t.units),
+                    referenceColumn("ReferenceID"),
+                    commentColumn()};
     t.itemQueryLines = [](const QString&) {
         return QStringList{"SELECT DISTINCT ",
                            "Dispersity.MaterialId, ",
@@ -161,6 +277,27 @@ ParameterTable halfLife()
     t.fields = {{{}, "BestEstimateParameterValue", "BestEstimateParameterValue", "BestEstimateUnit",
                  "BestEstimateUnit", t.units}};
     t.referenceType = "HL";
+    t.referenceColumn = "ReferenceID";
+    t.objectName = "frmHalfLife";
+    t.layoutSection = "HALF_LIFE";
+    t.designWidth = 676;
+    t.toolButtonName = "btnHalfLife";
+    t.toolHint = "Half-Life";
+    t.menuItemName = "mnuHalfLife";
+    t.menuText = "Half-Life";
+    t.exportName = "HalfLife2";
+    t.exportSql = QStringLiteral(
+        "SELECT  HalfLife.HalfLifeID,  HalfLife.ChemicalId,  CHEMICAL.Chemical,  "
+        "HalfLife.BestEstimateParameterValue AS Value,  HalfLife.BestEstimateUnit AS Unit,  "
+        "HalfLife.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference,  HalfLife.Comments  "
+        "FROM CHEMICAL INNER JOIN   (REFERENCE INNER JOIN HalfLife ON    "
+        "REFERENCE.ReferenceID = HalfLife.ReferenceID) ON    CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ");
+    t.csvFile = "half_life.csv";
+    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
+                    numberColumn("value", "BestEstimateParameterValue", true),
+                    unitColumn("unit", "BestEstimateUnit", "time", t.units),
+                    referenceColumn("ReferenceID"),
+                    commentColumn()};
     t.itemQueryLines = [](const QString&) {
         return QStringList{"SELECT DISTINCT",
                            "HalfLife.ChemicalId, ",
@@ -198,6 +335,31 @@ ParameterTable drinkingWater()
     t.fields = {{{}, "MaximumContaminantLevelStandard", "MaximumContaminantLevelStandard", "MaximumContaminantLevelUnit",
                  "MaximumContaminantLevelUnit", t.units}};
     t.referenceType = "DW";
+    t.referenceColumn = "ReferenceID";
+    t.objectName = "frmDrinkingWaterStandard";
+    t.layoutSection = "DRINKING_WATER";
+    t.designWidth = 676;
+    t.toolButtonName = "btnDrinkingWater";
+    t.toolHint = "Drinking Water Standard";
+    t.menuItemName = "mnuDrinkingWater";
+    t.menuText = "Drinking Water Standard";
+    t.exportName = "DrinkingWaterStandard2";
+    t.exportSql = QStringLiteral(
+        "SELECT  DrinkingWaterStandard.DrinkingWaterStandardID,  DrinkingWaterStandard.ChemicalID,  "
+        "CHEMICAL.Chemical,  DrinkingWaterStandard.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference,  "
+        "DrinkingWaterStandard.MaximumContaminantLevelStandard,  "
+        "DrinkingWaterStandard.MaximumContaminantLevelStandardType,  "
+        "DrinkingWaterStandard.MaximumContaminantLevelUnit  FROM CHEMICAL INNER JOIN (   "
+        "REFERENCE INNER JOIN DrinkingWaterStandard ON   "
+        "REFERENCE.ReferenceID = DrinkingWaterStandard.ReferenceID) ON   "
+        "CHEMICAL.Cod_Chemical = DrinkingWaterStandard.ChemicalID ");
+    t.csvFile = "drinking_water.csv";
+    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalID"),
+                    numberColumn("value", "MaximumContaminantLevelStandard", true),
+                    textColumn("standard_type", "MaximumContaminantLevelStandardType"),
+                    unitColumn("unit", "MaximumContaminantLevelUnit", "concentration", t.units),
+                    referenceColumn("ReferenceID"),
+                    commentColumn()};
     t.itemQueryLines = [](const QString&) {
         return QStringList{"SELECT DISTINCT",
                            "DrinkingWaterStandard.ChemicalID, ",
@@ -241,6 +403,43 @@ ParameterTable chemicalProperties()
                 {"Vapour Pressure", "VapourPressureEstimate", "VapourPressureEstimate", {}, {}, {"mmHg"}},
                 {"Henry's Coefficient", "HenrysCoefficientEstimate", "HenrysCoefficientEstimate", {}, {}, {"atm m3/mol"}}};
     t.referenceType = "PP";
+    t.objectName = "frmEPAPriorityPollutants";
+    t.layoutSection = "EPA";
+    t.designWidth = 781;
+    t.toolButtonName = "btnEPA";
+    t.toolHint = "Chemical Properties";
+    t.menuItemName = "mnuChemicalProperties";
+    t.menuText = "Chemical Properties";
+    t.exportName = "EPAPriorityPoluttants1";
+    t.exportSql = QStringLiteral(
+        "SELECT  PriorityPollutants.EPAPriorityPollutantsID AS ChemicalPropertiesID,  "
+        "EPA_REF.ReferenceID AS ReferenceID,  "
+        "REFERENCE.Reference AS Reference,  PriorityPollutants.ChemicalId,  CHEMICAL.Chemical,  "
+        "PriorityPollutants.CAS,  PriorityPollutants.ChemicalType,  "
+        "PriorityPollutants.KinematicViscosity AS \"KinematicViscosity(cp)\",  "
+        "PriorityPollutants.DensityEstimate AS Density,  PriorityPollutants.DensityUnit,  "
+        "PriorityPollutants.SolubilityEstimate AS Solubility,  PriorityPollutants.SolubilityUnit,  "
+        "PriorityPollutants.VapourPressureEstimate AS \"VapourPressure(mmHg)\",  "
+        "PriorityPollutants.LogKowEstimate AS \"LogKow(i)\",  "
+        "PriorityPollutants.HenrysCoefficientEstimate AS \"HenrysCoefficient(atmm3/mol)\",  "
+        "PriorityPollutants.Comments  FROM (CHEMICAL INNER JOIN PriorityPollutants ON "
+        "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId)    INNER JOIN (REFERENCE INNER JOIN EPA_REF ON "
+        "REFERENCE.ReferenceID = EPA_REF.ReferenceID) ON    "
+        "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID ");
+    t.csvFile = "chemical_properties.csv";
+    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
+                    textColumn("cas", "CAS", true),
+                    textColumn("chemical_type", "ChemicalType"),
+                    numberColumn("kinematic_viscosity_cp", "KinematicViscosity", false),
+                    numberColumn("density", "DensityEstimate", false),
+                    unitColumn("density_unit", "DensityUnit", "density", densityUnits(), "density"),
+                    numberColumn("solubility", "SolubilityEstimate", false),
+                    unitColumn("solubility_unit", "SolubilityUnit", "solubility", solubilityUnits(), "solubility"),
+                    numberColumn("log_kow", "LogKowEstimate", false),
+                    numberColumn("vapour_pressure_mmhg", "VapourPressureEstimate", false),
+                    numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false),
+                    commentColumn("comments"),
+                    {"ref_keys", CsvColumn::Kind::References, {}, true}};
     t.itemQueryLines = [](const QString&) {
         return QStringList{"SELECT DISTINCT",
                            "PriorityPollutants.ChemicalId, ",
@@ -269,6 +468,11 @@ ParameterTable chemicalProperties()
     return t;
 }
 
+bool isSoilCode(const QString& code)
+{
+    return parameterTable(ParameterKind::SoilProperties).parameterCodes.contains(code);
+}
+
 } // namespace
 
 const ItemCatalogue& catalogueOf(ItemKind kind)
@@ -293,6 +497,15 @@ const QList<ParameterKind>& parameterKinds()
                                             ParameterKind::Dispersivity,   ParameterKind::HalfLife,
                                             ParameterKind::DrinkingWater,  ParameterKind::ChemicalProperties};
     return kinds;
+}
+
+const ParameterTable* parameterTableOfReferenceType(const QString& code)
+{
+    for (ParameterKind kind : parameterKinds()) {
+        if (parameterTable(kind).referenceType == code)
+            return &parameterTable(kind);
+    }
+    return nullptr;
 }
 
 const ParameterTable& parameterTable(ParameterKind kind)

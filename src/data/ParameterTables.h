@@ -7,10 +7,15 @@
 
 namespace strativa {
 
-// The six parameter tables as the windows and the command-line tool both see them: table and
-// key names, the value/unit column pairs, the units offered, and the query texts that list the
-// items of a table and the value rows of one item. Every name here is a schema name; query texts
-// hold only fixed text and integer ids.
+// The six parameter kinds, each described once: table and key names, the value/unit column pairs,
+// the units offered, the query texts that list the items of a table and the value rows of one
+// item, the window that shows the kind (objectName, section in "gwconfig.ini", design width,
+// toolbar button and View menu item), its spreadsheet export and its literature CSV file. The
+// windows, the main window, the export, the importer and the command-line tool read these rather
+// than repeating them, so a further kind is one more descriptor and its window class (which the
+// main window's factory and toolbar picture name by kind).
+// Every table and column name here is a schema name; query texts hold only fixed text and
+// integer ids.
 
 enum class ParameterKind { SoilProperties, Adsorption, Dispersivity, HalfLife, DrinkingWater, ChemicalProperties };
 
@@ -44,6 +49,42 @@ struct ValueRowKey {
     QString parameterCode;
 };
 
+// A property stored in a table's Parameter column (soil properties): its code, its name as
+// messages write it, and its units (none: a fraction between 0 and 1).
+struct PropertyCode {
+    QString code; // "HC"
+    QString name; // "hydraulic conductivity"
+    QStringList units;
+};
+
+// One column of a kind's literature CSV file. The importer checks a row's cells in the order of
+// the columns; a header lists the required columns first, then the optional ones.
+struct CsvColumn {
+    enum class Kind {
+        Item,       // a material or chemical by name (itemKind), stored as its key
+        Text,       // stored as written; an empty cell as null
+        Number,     // a number with a point as decimal separator; an empty cell as null
+        Unit,       // one of units (another spelling of one is taken for it); an empty cell as null
+        Code,       // one of the table's property codes, stored in upper case
+        CodeUnit,   // the unit of the row's property code; none for a fraction, whose number
+                    // (numberColumn) must then lie between 0 and 1
+        Reference,  // a ref_key of references.csv with the table's reference type
+        References, // ref_keys separated by ";", linked to the row through EPA_REF
+    };
+    QString name; // the header, lower case
+    Kind kind = Kind::Text;
+    QString column; // the schema column the cell is stored in (References: none)
+    bool required = false;
+    ItemKind itemKind = ItemKind::Material; // Item
+    // Unit: what the units measure, as messages name it ("length"); Code: what a code names
+    // ("soil parameter").
+    QString quantity;
+    QStringList units;  // Unit
+    // Unit that is not required: the number column whose value requires it. CodeUnit: the
+    // number column a fraction must keep between 0 and 1.
+    QString numberColumn;
+};
+
 struct ParameterTable {
     ParameterKind kind;
     QString title;         // "Half-Life"
@@ -54,19 +95,48 @@ struct ParameterTable {
     QString secondItemIdColumn;
     QList<ValueField> fields; // the first is the field a window averages by default
     QString referenceType;    // "HL"
+    QString referenceColumn;  // ReferenceID; empty: the references are linked through EPA_REF
     QStringList units;        // the units of the window's lists
-    QStringList parameterCodes; // soil properties only
+    QStringList parameterCodes; // soil properties only: the codes of propertyCodes
+    QList<PropertyCode> propertyCodes;
     // The item list (id column, name column), ordered by name. parameterCode as in ValueRowKey.
     std::function<QStringList(const QString& parameterCode)> itemQueryLines;
     // The value rows of one item, without a sort line.
     std::function<QStringList(const ValueRowKey& key)> valueRowLines;
+
+
+    // The window (its caption is the title): objectName, its section in "gwconfig.ini" and the
+    // width recorded there, the toolbar button that opens it and the View menu item.
+    QString objectName;     // "frmHalfLife"
+    QString layoutSection;  // "HALF_LIFE"
+    int designWidth = 0;
+    QString toolButtonName; // "btnHalfLife"
+    QString toolHint;       // "Half-Life"
+    QString menuItemName;   // "mnuHalfLife"
+    QString menuText;       // "Half-Life"
+
+    // The spreadsheet export (its caption is the title): the menu item's objectName and the
+    // query, which lists the rows with their item names and citation texts. Joined rows list only
+    // value rows whose item and reference both exist. Aliases with parentheses or slashes are
+    // quoted the standard way, which every engine we run on accepts. A key that also appears
+    // inside a bracketed join is named explicitly: SQLite otherwise titles the second of two
+    // same-named columns there "ReferenceID:1".
+    QString exportName; // "HalfLife2"
+    QString exportSql;
+
+    // The literature CSV file of the kind and its columns.
+    QString csvFile; // "half_life.csv"
+    QList<CsvColumn> csvColumns;
 
     const ValueField& field(const QString& label) const;
     const ItemCatalogue& catalogue() const { return catalogueOf(itemKinds.first()); }
 };
 
 const ParameterTable& parameterTable(ParameterKind kind);
+// Every kind, in the order of the toolbar, the menus, the exports and the reference types.
 const QList<ParameterKind>& parameterKinds();
+// The kind whose references carry this type code ("HL"), or nullptr.
+const ParameterTable* parameterTableOfReferenceType(const QString& code);
 
 // The material list of the Adsorption window: the materials with adsorption rows of one chemical
 // (0: none), ordered by name; columns MaterialId and Material.

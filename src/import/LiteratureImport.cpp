@@ -27,55 +27,15 @@ namespace strativa {
 
 namespace {
 
-// The units each parameter window offers for a column; an imported row must use one of them, or
-// the window could neither show nor convert it.
-struct UnitList {
-    QString quantity;
-    QStringList units;
-};
-
-const UnitList& conductivityUnitList() {
-    static const UnitList list{QStringLiteral("hydraulic conductivity"), soilUnits(QStringLiteral("HC"))};
-    return list;
-}
-const UnitList& specificStorageUnitList() {
-    static const UnitList list{QStringLiteral("specific storage"), soilUnits(QStringLiteral("SS"))};
-    return list;
-}
-const UnitList& adsorptionUnitList() {
-    static const UnitList list{QStringLiteral("the distribution coefficient"),
-                               parameterTable(ParameterKind::Adsorption).units};
-    return list;
-}
-const UnitList& lengthUnitList() {
-    static const UnitList list{QStringLiteral("length"), lengthUnits()};
-    return list;
-}
-const UnitList& timeUnitList() {
-    static const UnitList list{QStringLiteral("time"), parameterTable(ParameterKind::HalfLife).units};
-    return list;
-}
-const UnitList& concentrationUnitList() {
-    static const UnitList list{QStringLiteral("concentration"), concentrationUnits()};
-    return list;
-}
-const UnitList& densityUnitList() {
-    static const UnitList list{QStringLiteral("density"), densityUnits()};
-    return list;
-}
-const UnitList& solubilityUnitList() {
-    static const UnitList list{QStringLiteral("solubility"), solubilityUnits()};
-    return list;
-}
-
+// The name of a reference type as the windows show it: its kind's title.
 QString referenceTypeName(const QString& code) {
-    static const QHash<QString, QString> names{{"SP", "Soil Properties"},
-                                               {"AD", "Adsorption"},
-                                               {"DI", "Dispersivity"},
-                                               {"HL", "Half-Life"},
-                                               {"DW", "Drinking Water Standard"},
-                                               {"PP", "Chemical Properties"}};
-    return names.value(code);
+    const ParameterTable* table = parameterTableOfReferenceType(code);
+    return table ? table->title : QString();
+}
+
+// The CSV file that lists the names of a catalogue.
+QString catalogueFile(ItemKind kind) {
+    return kind == ItemKind::Material ? QStringLiteral("materials.csv") : QStringLiteral("chemicals.csv");
 }
 
 QString quoted(const QString& text) {
@@ -173,24 +133,26 @@ class CsvTable {
     }
 
     // The unit of the cell as the window's list writes it (another letter case or a common
-    // spelling of one of its units is taken for it); empty is allowed when !required.
-    QString unit(int row, const QString& column, const UnitList& list, bool required) const {
+    // spelling of one of its units is taken for it); empty is allowed when !required. quantity
+    // names what the units measure.
+    QString unit(int row, const QString& column, const QString& quantity, const QStringList& units,
+                 bool required) const {
         const QString value = text(row, column);
         if (value.isEmpty()) {
             if (required)
                 fail(row, column,
-                     QStringLiteral("the unit is missing; use one of %1").arg(list.units.join(", ")));
+                     QStringLiteral("the unit is missing; use one of %1").arg(units.join(", ")));
             return value;
         }
-        const UnitMatch match = matchUnit(value, list.units);
+        const UnitMatch match = matchUnit(value, units);
         if (match.kind == UnitMatch::Ambiguous)
             fail(row, column,
                  QStringLiteral("%1 may mean %2; use one of %3")
-                     .arg(quoted(value), alternatives(match.candidates), list.units.join(", ")));
+                     .arg(quoted(value), alternatives(match.candidates), units.join(", ")));
         if (!match.found())
             fail(row, column,
                  QStringLiteral("%1 is not a unit of %2; use one of %3")
-                     .arg(quoted(value), list.quantity, list.units.join(", ")));
+                     .arg(quoted(value), quantity, units.join(", ")));
         return match.unit;
     }
 
@@ -216,17 +178,10 @@ struct ReferenceRow {
 
 // A value row ready to store once its material, chemical and references have keys.
 struct ValueRow {
-    QString table;
-    QString idColumn;
-    int ImportSummary::*counter = nullptr;
-    QString materialColumn; // empty when the table has no material
-    QString material;
-    QString chemicalColumn; // empty when the table has no chemical
-    QString chemical;
-    QString referenceColumn; // empty for chemical properties, whose references go to EPA_REF
+    const ParameterTable* table = nullptr;
+    QStringList items; // material and chemical names, in the order of the file's item columns
     QStringList referenceKeys;
-    QStringList columns;
-    QVariantList values;
+    QVariantList values; // the cells of the table's stored columns after the items and the reference
 };
 
 struct Plan {
@@ -273,16 +228,12 @@ class PlanReader {
 
     Plan read() {
         readReferences();
-        readNames(QStringLiteral("materials.csv"), QStringLiteral("material"), {}, plan_.materials,
+        readNames(catalogueFile(ItemKind::Material), QStringLiteral("material"), {}, plan_.materials,
                   materials_);
-        readNames(QStringLiteral("chemicals.csv"), QStringLiteral("chemical"), {QStringLiteral("cas")},
+        readNames(catalogueFile(ItemKind::Chemical), QStringLiteral("chemical"), {QStringLiteral("cas")},
                   plan_.chemicals, chemicals_);
-        readSoilProperties();
-        readAdsorption();
-        readDispersivity();
-        readHalfLives();
-        readDrinkingWater();
-        readChemicalProperties();
+        for (ParameterKind kind : parameterKinds())
+            readValues(parameterTable(kind));
         if (!errors_.isEmpty())
             throw Error(errorReport());
         return plan_;
@@ -306,7 +257,9 @@ class PlanReader {
         const auto table = open(QStringLiteral("references.csv"), {"ref_key", "citation", "type"}, {});
         if (!table)
             return;
-        static const QStringList types{"SP", "AD", "DI", "HL", "DW", "PP"};
+        QStringList types;
+        for (ParameterKind kind : parameterKinds())
+            types << parameterTable(kind).referenceType;
         QHash<QString, int> firstLine;
         for (int r = 0; r < table->size(); ++r) try {
             ReferenceRow row;
@@ -346,32 +299,22 @@ class PlanReader {
     }
 
     // A material or chemical named in a value file: listed in its CSV file or already stored.
-    QString item(const CsvTable& table, int r, const QString& column, const QString& catalogue,
-                 QSet<QString>& known, QSet<QString>& inDatabase) {
+    QString item(const CsvTable& table, int r, const QString& column, ItemKind kind) {
+        const bool material = kind == ItemKind::Material;
+        QSet<QString>& known = material ? materials_ : chemicals_;
+        QSet<QString>& inDatabase = material ? materialsInDatabase_ : chemicalsInDatabase_;
         const QString name = table.requireText(r, column);
         const QString key = fold(name);
         if (known.contains(key) || inDatabase.contains(key))
             return name;
-        const QString schemaTable =
-            column == QLatin1String("material") ? QStringLiteral("MATERIAL") : QStringLiteral("CHEMICAL");
-        const QString schemaColumn =
-            column == QLatin1String("material") ? QStringLiteral("Material") : QStringLiteral("Chemical");
-        if (LookupCode(db_, schemaColumn, name, schemaTable) >= 0) {
+        const ItemCatalogue& catalogue = catalogueOf(kind);
+        if (LookupCode(db_, catalogue.nameColumn, name, catalogue.table) >= 0) {
             inDatabase.insert(key);
             return name;
         }
-        table.fail(
-            r, column,
-            QStringLiteral("%1 is neither listed in %2 nor in the database").arg(quoted(name), catalogue));
-    }
-
-    QString material(const CsvTable& table, int r) {
-        return item(table, r, QStringLiteral("material"), QStringLiteral("materials.csv"), materials_,
-                    materialsInDatabase_);
-    }
-    QString chemical(const CsvTable& table, int r) {
-        return item(table, r, QStringLiteral("chemical"), QStringLiteral("chemicals.csv"), chemicals_,
-                    chemicalsInDatabase_);
+        table.fail(r, column,
+                   QStringLiteral("%1 is neither listed in %2 nor in the database")
+                       .arg(quoted(name), catalogueFile(kind)));
     }
 
     // A ref_key of references.csv whose type suits the file (an empty type suits every file).
@@ -392,217 +335,97 @@ class PlanReader {
         return key;
     }
 
-    void readSoilProperties() {
-        const auto table = open(QStringLiteral("soil_properties.csv"),
-                                {"material", "parameter", "value", "unit", "ref_key"}, {"comment"});
+    // The unit of a row's property code (column.kind CodeUnit): one of the code's units, or none
+    // for a fraction, whose number must then lie between 0 and 1.
+    QString codeUnit(const CsvTable& table, int r, const CsvColumn& column, const ParameterTable& kind,
+                     const QString& code, const CsvColumn& codeColumn) {
+        QStringList fractions, codes;
+        for (const PropertyCode& property : kind.propertyCodes) {
+            codes << property.code;
+            if (property.units.isEmpty())
+                fractions << property.name;
+        }
+        for (const PropertyCode& property : kind.propertyCodes) {
+            if (property.code != code)
+                continue;
+            if (!property.units.isEmpty())
+                return table.unit(r, column.name, property.name, property.units, true);
+            if (!table.text(r, column.name).isEmpty())
+                table.fail(r, column.name,
+                           QStringLiteral("%1 are fractions without a unit; leave the unit empty")
+                               .arg(fractions.join(QStringLiteral(" and "))));
+            const double value = table.requireNumber(r, column.numberColumn);
+            if (value < 0 || value > 1)
+                table.fail(r, column.numberColumn,
+                           QStringLiteral("%1 must lie between 0 and 1 (25 % is written 0.25), not %2")
+                               .arg(property.name, table.text(r, column.numberColumn)));
+            return {};
+        }
+        const QString last = codes.takeLast();
+        table.fail(r, codeColumn.name,
+                   QStringLiteral("%1 is not a %2; use %3 or %4")
+                       .arg(quoted(table.text(r, codeColumn.name)), codeColumn.quantity, codes.join(", "), last));
+    }
+
+    // The value file of one kind: every row checked column by column in the order of its
+    // descriptor's CSV columns, the first error of a row reported.
+    void readValues(const ParameterTable& kind) {
+        QStringList required, optional;
+        for (const CsvColumn& column : kind.csvColumns)
+            (column.required ? required : optional) << column.name;
+        const auto table = open(kind.csvFile, required, optional);
         if (!table)
             return;
+        using Kind = CsvColumn::Kind;
         for (int r = 0; r < table->size(); ++r) try {
             ValueRow row;
-            row.table = QStringLiteral("SoilParameter");
-            row.idColumn = QStringLiteral("SoilParameterID");
-            row.counter = &ImportSummary::soilProperties;
-            row.materialColumn = QStringLiteral("MaterialId");
-            row.material = material(*table, r);
-            const QString parameter = table->requireText(r, "parameter").toUpper();
-            const double value = table->requireNumber(r, "value");
-            QString unit;
-            if (parameter == QLatin1String("HC")) {
-                unit = table->unit(r, "unit", conductivityUnitList(), true);
-            } else if (parameter == QLatin1String("SS")) {
-                unit = table->unit(r, "unit", specificStorageUnitList(), true);
-            } else if (parameter == QLatin1String("PO") || parameter == QLatin1String("SY")) {
-                if (!table->text(r, "unit").isEmpty())
-                    table->fail(
-                        r, "unit",
-                        QStringLiteral("porosity and specific yield are fractions without a unit; leave "
-                                       "the unit empty"));
-                if (value < 0 || value > 1)
-                    table->fail(r, "value",
-                                QStringLiteral("%1 must lie between 0 and 1 (25 % is written 0.25), not %2")
-                                    .arg(parameter == QLatin1String("PO") ? QStringLiteral("porosity")
-                                                                          : QStringLiteral("specific yield"),
-                                         table->text(r, "value")));
-            } else {
-                table->fail(r, "parameter",
-                            QStringLiteral("%1 is not a soil parameter; use HC, PO, SY or SS")
-                                .arg(quoted(table->text(r, "parameter"))));
+            row.table = &kind;
+            QString code;
+            const CsvColumn* codeColumn = nullptr;
+            for (const CsvColumn& column : kind.csvColumns) {
+                switch (column.kind) {
+                case Kind::Item:
+                    row.items << item(*table, r, column.name, column.itemKind);
+                    break;
+                case Kind::Text:
+                    row.values << textOrNull(column.required ? table->requireText(r, column.name)
+                                                             : table->text(r, column.name));
+                    break;
+                case Kind::Number:
+                    row.values << (column.required ? QVariant(table->requireNumber(r, column.name))
+                                                   : numberOrNull(table->number(r, column.name)));
+                    break;
+                case Kind::Unit: {
+                    // An optional unit belongs to a number; the number's column was checked before.
+                    const bool needed = column.required || !table->text(r, column.numberColumn).isEmpty();
+                    row.values << textOrNull(table->unit(r, column.name, column.quantity, column.units, needed));
+                    break;
+                }
+                case Kind::Code:
+                    code = table->requireText(r, column.name).toUpper();
+                    codeColumn = &column;
+                    row.values << code;
+                    break;
+                case Kind::CodeUnit:
+                    row.values << textOrNull(codeUnit(*table, r, column, kind, code, *codeColumn));
+                    break;
+                case Kind::Reference:
+                    row.referenceKeys << reference(*table, r, column.name, table->requireText(r, column.name),
+                                                   kind.referenceType);
+                    break;
+                case Kind::References:
+                    for (const QString& key : table->requireText(r, column.name).split(QLatin1Char(';'))) {
+                        const QString trimmed = key.trimmed();
+                        if (trimmed.isEmpty())
+                            table->fail(r, column.name,
+                                        QStringLiteral(
+                                            "an empty key in the list; separate keys with a single \";\""));
+                        if (!row.referenceKeys.contains(trimmed))
+                            row.referenceKeys << reference(*table, r, column.name, trimmed, kind.referenceType);
+                    }
+                    break;
+                }
             }
-            row.referenceColumn = QStringLiteral("ReferenceID");
-            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "SP");
-            row.columns = QStringList{"Parameter", "BestEstimate", "Unit", "Comments"};
-            row.values =
-                QVariantList{parameter, value, textOrNull(unit), textOrNull(table->text(r, "comment"))};
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
-    }
-
-    void readAdsorption() {
-        const auto table = open(QStringLiteral("adsorption.csv"),
-                                {"chemical", "material", "value", "unit", "ref_key"}, {"comment"});
-        if (!table)
-            return;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = QStringLiteral("Adsorption");
-            row.idColumn = QStringLiteral("AdsorptionId");
-            row.counter = &ImportSummary::adsorption;
-            row.chemicalColumn = QStringLiteral("ChemicalId");
-            row.chemical = chemical(*table, r);
-            row.materialColumn = QStringLiteral("MaterialId");
-            row.material = material(*table, r);
-            const double value = table->requireNumber(r, "value");
-            const QString unit = table->unit(r, "unit", adsorptionUnitList(), true);
-            row.referenceColumn = QStringLiteral("ReferenceId");
-            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "AD");
-            row.columns = QStringList{"BestEstimate", "BestEstimateUnit", "Comments"};
-            row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
-    }
-
-    void readDispersivity() {
-        const auto table =
-            open(QStringLiteral("dispersivity.csv"),
-                 {"material", "distance", "distance_unit", "dispersivity", "dispersivity_unit", "ref_key"},
-                 {"comment"});
-        if (!table)
-            return;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = QStringLiteral("Dispersity");
-            row.idColumn = QStringLiteral("DispersityID");
-            row.counter = &ImportSummary::dispersivity;
-            row.materialColumn = QStringLiteral("MaterialId");
-            row.material = material(*table, r);
-            const double distance = table->requireNumber(r, "distance");
-            const QString distanceUnit = table->unit(r, "distance_unit", lengthUnitList(), true);
-            const double dispersivity = table->requireNumber(r, "dispersivity");
-            const QString dispersivityUnit = table->unit(r, "dispersivity_unit", lengthUnitList(), true);
-            row.referenceColumn = QStringLiteral("ReferenceID");
-            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "DI");
-            row.columns = QStringList{"DistanceBestEstimate", "DistanceBestEstimateUnit",
-                                      "DispersityBestEstimate", "DispersityBestEstimateUnit", "Comments"};
-            row.values = QVariantList{distance, distanceUnit, dispersivity, dispersivityUnit,
-                                      textOrNull(table->text(r, "comment"))};
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
-    }
-
-    void readHalfLives() {
-        const auto table =
-            open(QStringLiteral("half_life.csv"), {"chemical", "value", "unit", "ref_key"}, {"comment"});
-        if (!table)
-            return;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = QStringLiteral("HalfLife");
-            row.idColumn = QStringLiteral("HalfLifeID");
-            row.counter = &ImportSummary::halfLives;
-            row.chemicalColumn = QStringLiteral("ChemicalId");
-            row.chemical = chemical(*table, r);
-            const double value = table->requireNumber(r, "value");
-            const QString unit = table->unit(r, "unit", timeUnitList(), true);
-            row.referenceColumn = QStringLiteral("ReferenceID");
-            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "HL");
-            row.columns = QStringList{"BestEstimateParameterValue", "BestEstimateUnit", "Comments"};
-            row.values = QVariantList{value, unit, textOrNull(table->text(r, "comment"))};
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
-    }
-
-    void readDrinkingWater() {
-        const auto table = open(QStringLiteral("drinking_water.csv"),
-                                {"chemical", "value", "unit", "ref_key"}, {"standard_type", "comment"});
-        if (!table)
-            return;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = QStringLiteral("DrinkingWaterStandard");
-            row.idColumn = QStringLiteral("DrinkingWaterStandardID");
-            row.counter = &ImportSummary::drinkingWaterStandards;
-            row.chemicalColumn = QStringLiteral("ChemicalID");
-            row.chemical = chemical(*table, r);
-            const double value = table->requireNumber(r, "value");
-            const QString unit = table->unit(r, "unit", concentrationUnitList(), true);
-            row.referenceColumn = QStringLiteral("ReferenceID");
-            row.referenceKeys << reference(*table, r, "ref_key", table->requireText(r, "ref_key"), "DW");
-            row.columns =
-                QStringList{"MaximumContaminantLevelStandard", "MaximumContaminantLevelStandardType",
-                            "MaximumContaminantLevelUnit", "Comments"};
-            row.values = QVariantList{value, textOrNull(table->text(r, "standard_type")), unit,
-                                      textOrNull(table->text(r, "comment"))};
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
-    }
-
-    void readChemicalProperties() {
-        const auto table =
-            open(QStringLiteral("chemical_properties.csv"), {"chemical", "cas", "ref_keys"},
-                 {"chemical_type", "kinematic_viscosity_cp", "density", "density_unit", "solubility",
-                  "solubility_unit", "log_kow", "vapour_pressure_mmhg", "henrys_atm_m3_per_mol", "comments"});
-        if (!table)
-            return;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = QStringLiteral("PriorityPollutants");
-            row.idColumn = QStringLiteral("EPAPriorityPollutantsID");
-            row.counter = &ImportSummary::chemicalProperties;
-            row.chemicalColumn = QStringLiteral("ChemicalId");
-            row.chemical = chemical(*table, r);
-            const QString cas = table->requireText(r, "cas");
-            const auto viscosity = table->number(r, "kinematic_viscosity_cp");
-            const auto density = table->number(r, "density");
-            const QString densityUnit =
-                table->unit(r, "density_unit", densityUnitList(), density.has_value());
-            const auto solubility = table->number(r, "solubility");
-            const QString solubilityUnit =
-                table->unit(r, "solubility_unit", solubilityUnitList(), solubility.has_value());
-            const auto logKow = table->number(r, "log_kow");
-            const auto vapourPressure = table->number(r, "vapour_pressure_mmhg");
-            const auto henry = table->number(r, "henrys_atm_m3_per_mol");
-            const QStringList keys = table->requireText(r, "ref_keys").split(QLatin1Char(';'));
-            for (const QString& key : keys) {
-                const QString trimmed = key.trimmed();
-                if (trimmed.isEmpty())
-                    table->fail(
-                        r, "ref_keys",
-                        QStringLiteral("an empty key in the list; separate keys with a single \";\""));
-                if (!row.referenceKeys.contains(trimmed))
-                    row.referenceKeys << reference(*table, r, "ref_keys", trimmed, "PP");
-            }
-            row.columns = QStringList{"CAS",
-                                      "ChemicalType",
-                                      "KinematicViscosity",
-                                      "DensityEstimate",
-                                      "DensityUnit",
-                                      "SolubilityEstimate",
-                                      "SolubilityUnit",
-                                      "LogKowEstimate",
-                                      "VapourPressureEstimate",
-                                      "HenrysCoefficientEstimate",
-                                      "Comments"};
-            row.values = QVariantList{cas,
-                                      textOrNull(table->text(r, "chemical_type")),
-                                      numberOrNull(viscosity),
-                                      numberOrNull(density),
-                                      textOrNull(densityUnit),
-                                      numberOrNull(solubility),
-                                      textOrNull(solubilityUnit),
-                                      numberOrNull(logKow),
-                                      numberOrNull(vapourPressure),
-                                      numberOrNull(henry),
-                                      textOrNull(table->text(r, "comments"))};
             plan_.rows << row;
         } catch (const Error& e) {
             noteError(e);
@@ -735,27 +558,67 @@ class PlanWriter {
         return id;
     }
 
-    int itemId(QHash<QString, int>& ids, const QString& name, const QString& table, const QString& column) {
+    int itemId(ItemKind kind, const QString& name) {
+        QHash<QString, int>& ids = kind == ItemKind::Material ? materialIds_ : chemicalIds_;
         const auto it = ids.constFind(fold(name));
         if (it != ids.constEnd())
             return *it;
         // Not listed in the CSV file: the reader made sure the database has it.
-        const int id = LookupCode(db_, column, name, table);
+        const ItemCatalogue& catalogue = catalogueOf(kind);
+        const int id = LookupCode(db_, catalogue.nameColumn, name, catalogue.table);
         ids.insert(fold(name), id);
         return id;
+    }
+
+    // Where a kind's cells go: the item key columns (in the order of the file's item columns),
+    // the reference column (none: the references are linked through EPA_REF), then the stored
+    // columns, and the statement that inserts a row. Worked out once per kind.
+    struct RowLayout {
+        QList<ItemKind> items;
+        QStringList columns; // items, reference, values
+        bool links = false;
+        QString insert;
+    };
+    const RowLayout& layoutOf(const ParameterTable& table) {
+        auto it = layouts_.find(table.kind);
+        if (it != layouts_.end())
+            return *it;
+        RowLayout layout;
+        QStringList items, reference, values;
+        for (const CsvColumn& column : table.csvColumns) {
+            switch (column.kind) {
+            case CsvColumn::Kind::Item:
+                layout.items << column.itemKind;
+                items << column.column;
+                break;
+            case CsvColumn::Kind::Reference:
+                reference << column.column;
+                break;
+            case CsvColumn::Kind::References:
+                layout.links = true;
+                break;
+            default:
+                values << column.column;
+            }
+        }
+        layout.columns = items + reference + values;
+        const QStringList marks(layout.columns.size() + 1, QStringLiteral("?"));
+        layout.insert = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                            .arg(table.table, table.rowIdColumn, layout.columns.join(", "), marks.join(", "));
+        return *layouts_.insert(table.kind, layout);
     }
 
     // The rows of one item (or item pair) stored before this import, as signature -> count.
     // Read in one pass the first time the item comes up, before this import adds to it, so the
     // duplicate check costs the same for every row however many the item has.
-    const QHash<QString, int>& storedRows(const ValueRow& row, const QStringList& columns,
+    const QHash<QString, int>& storedRows(const ParameterTable& table, const QStringList& columns,
                                           const QVariantList& values, int itemColumns) {
-        QStringList group{row.table};
+        QStringList group{table.table};
         QStringList conditions;
         QVariantList bound;
         for (int c = 0; c < itemColumns; ++c) {
             group << normalized(values[c]);
-            conditions << row.table + QLatin1Char('.') + columns[c] + QStringLiteral(" = ?");
+            conditions << table.table + QLatin1Char('.') + columns[c] + QStringLiteral(" = ?");
             bound << values[c];
         }
         const QString key = group.join(QChar(0x1f));
@@ -764,12 +627,12 @@ class PlanWriter {
             return *found;
 
         QHash<int, QList<int>> links; // chemical-property row -> its references, sorted
-        if (row.referenceColumn.isEmpty()) {
+        if (layoutOf(table).links) {
             QSqlQuery query = select(
                 db_,
                 QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, EPA_REF.ReferenceID FROM EPA_REF "
                                "INNER JOIN %1 ON %1.%2 = EPA_REF.EPAPriorityPollutantsID WHERE %3")
-                    .arg(row.table, row.idColumn, conditions.join(" AND ")),
+                    .arg(table.table, table.rowIdColumn, conditions.join(" AND ")),
                 bound);
             while (query.next())
                 links[query.value(0).toInt()] << query.value(1).toInt();
@@ -782,14 +645,14 @@ class PlanWriter {
         QSqlQuery query =
             select(db_,
                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                       .arg(row.idColumn, columns.join(", "), row.table, conditions.join(" AND ")),
+                       .arg(table.rowIdColumn, columns.join(", "), table.table, conditions.join(" AND ")),
                    bound);
         QVariantList stored;
         while (query.next()) {
             stored.clear();
             for (int c = 0; c < columns.size(); ++c)
                 stored << query.value(c + 1);
-            ++counts[signature(row.table, stored, links.value(query.value(0).toInt()))];
+            ++counts[signature(table.table, stored, links.value(query.value(0).toInt()))];
         }
         return *stored_.insert(key, counts);
     }
@@ -818,48 +681,37 @@ class PlanWriter {
     }
 
     void writeRow(const ValueRow& row) {
-        QStringList columns;
+        const ParameterTable& table = *row.table;
+        const RowLayout& layout = layoutOf(table);
         QVariantList values;
-        if (!row.materialColumn.isEmpty()) {
-            columns << row.materialColumn;
-            values << itemId(materialIds_, row.material, QStringLiteral("MATERIAL"),
-                             QStringLiteral("Material"));
-        }
-        if (!row.chemicalColumn.isEmpty()) {
-            columns << row.chemicalColumn;
-            values << itemId(chemicalIds_, row.chemical, QStringLiteral("CHEMICAL"),
-                             QStringLiteral("Chemical"));
-        }
-        const int itemColumns = int(columns.size());
+        values.reserve(layout.columns.size());
+        for (int i = 0; i < layout.items.size(); ++i)
+            values << itemId(layout.items[i], row.items[i]);
+        const int itemColumns = int(values.size());
         QList<int> linkIds;
-        if (!row.referenceColumn.isEmpty()) {
-            columns << row.referenceColumn;
-            values << referenceIds_.value(row.referenceKeys.first());
-        } else {
+        if (layout.links) {
             for (const QString& key : row.referenceKeys)
                 linkIds << referenceIds_.value(key);
             std::sort(linkIds.begin(), linkIds.end());
             linkIds.erase(std::unique(linkIds.begin(), linkIds.end()), linkIds.end());
+        } else {
+            values << referenceIds_.value(row.referenceKeys.first());
         }
-        columns << row.columns;
         values << row.values;
 
         // A row already in the database before this import is not stored again; identical rows
         // within the files themselves are all kept.
-        const QHash<QString, int>& stored = storedRows(row, columns, values, itemColumns);
-        const QString key = signature(row.table, values, linkIds);
+        const QHash<QString, int>& stored = storedRows(table, layout.columns, values, itemColumns);
+        const QString key = signature(table.table, values, linkIds);
         const int occurrence = ++seen_[key];
         if (stored.value(key) >= occurrence) {
             ++summary_.skippedRows;
             return;
         }
 
-        const int id = nextId(row.idColumn, row.table);
-        QStringList marks(columns.size() + 1, QStringLiteral("?"));
-        insert(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                   .arg(row.table, row.idColumn, columns.join(", "), marks.join(", ")),
-               QVariantList{id} + values);
-        ++(summary_.*row.counter);
+        const int id = nextId(table.rowIdColumn, table.table);
+        insert(layout.insert, QVariantList{id} + values);
+        ++summary_.valueRows[table.kind];
         for (int reference : linkIds) {
             insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
                    {reference, id});
@@ -876,30 +728,30 @@ class PlanWriter {
     QHash<QString, QHash<QString, int>> stored_;   // item -> row signature -> rows stored before
     QHash<QString, int> nextIds_;                  // table -> next free key
     QHash<QString, QSqlQuery> inserts_;            // statement -> prepared query
+    QMap<ParameterKind, RowLayout> layouts_;
 };
 
 } // namespace
 
 const QStringList& literatureFileNames() {
-    static const QStringList names{"references.csv",      "materials.csv",      "chemicals.csv",
-                                   "soil_properties.csv", "adsorption.csv",     "dispersivity.csv",
-                                   "half_life.csv",       "drinking_water.csv", "chemical_properties.csv"};
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("references.csv"), catalogueFile(ItemKind::Material),
+                         catalogueFile(ItemKind::Chemical)};
+        for (ParameterKind kind : parameterKinds())
+            list << parameterTable(kind).csvFile;
+        return list;
+    }();
     return names;
 }
 
 QString ImportSummary::describe() const {
     const QLocale locale;
-    const QList<QPair<QString, int>> counts{
-        {QStringLiteral("References"), references},
-        {QStringLiteral("Materials"), materials},
-        {QStringLiteral("Chemicals"), chemicals},
-        {QStringLiteral("Soil Properties"), soilProperties},
-        {QStringLiteral("Adsorption"), adsorption},
-        {QStringLiteral("Dispersivity"), dispersivity},
-        {QStringLiteral("Half-Life"), halfLives},
-        {QStringLiteral("Drinking Water Standard"), drinkingWaterStandards},
-        {QStringLiteral("Chemical Properties"), chemicalProperties},
-        {QStringLiteral("References of chemical properties"), referenceLinks}};
+    QList<QPair<QString, int>> counts{{QStringLiteral("References"), references},
+                                      {QStringLiteral("Materials"), materials},
+                                      {QStringLiteral("Chemicals"), chemicals}};
+    for (ParameterKind kind : parameterKinds())
+        counts.append({parameterTable(kind).title, rowsOf(kind)});
+    counts.append({QStringLiteral("References of chemical properties"), referenceLinks});
     QStringList lines;
     for (const auto& [label, count] : counts) {
         if (count > 0)

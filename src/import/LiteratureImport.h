@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/ParameterTables.h"
+
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,15 +15,12 @@ struct ImportSummary {
     int references = 0;
     int materials = 0;
     int chemicals = 0;
-    int soilProperties = 0;
-    int adsorption = 0;
-    int dispersivity = 0;
-    int halfLives = 0;
-    int drinkingWaterStandards = 0;
-    int chemicalProperties = 0;
+    // Value rows added, by parameter kind.
+    QMap<ParameterKind, int> valueRows;
     int referenceLinks = 0;
     // Value rows left out because the database already held an identical row.
     int skippedRows = 0;
+    int rowsOf(ParameterKind kind) const { return valueRows.value(kind); }
     // One line per table with a count, for a report to the user.
     QString describe() const;
 };

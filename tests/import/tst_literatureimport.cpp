@@ -13,6 +13,7 @@
 using strativa::Database;
 using strativa::importLiterature;
 using strativa::ImportSummary;
+using strativa::ParameterKind;
 using namespace strativa::test;
 
 // Every test runs once per engine: a database file and a database on the test server.
@@ -23,6 +24,22 @@ static strativa::test::Engine currentEngine()
 }
 
 namespace {
+
+// What a row of a table test counts in a summary.
+using Count = int (*)(const ImportSummary&);
+template <ParameterKind kind>
+int rowsOf(const ImportSummary& summary) {
+    return summary.rowsOf(kind);
+}
+int referencesOf(const ImportSummary& summary) {
+    return summary.references;
+}
+int materialsOf(const ImportSummary& summary) {
+    return summary.materials;
+}
+int chemicalsOf(const ImportSummary& summary) {
+    return summary.chemicals;
+}
 
 QString shippedFolder() {
     return QDir(TestEnvironment::sourceDir()).filePath(QStringLiteral("data/literature"));
@@ -88,17 +105,17 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<int ImportSummary::*>("counter");
+    QTest::addColumn<Count>("counter");
 
     QTest::newRow("references") << "references.csv"
                                 << "SELECT Reference, Type FROM REFERENCE ORDER BY ReferenceID"
-                                << QStringList{"citation", "type"} << &ImportSummary::references;
+                                << QStringList{"citation", "type"} << Count(referencesOf);
     QTest::newRow("materials") << "materials.csv"
                                << "SELECT Material FROM MATERIAL ORDER BY Cod_Material"
-                               << QStringList{"material"} << &ImportSummary::materials;
+                               << QStringList{"material"} << Count(materialsOf);
     QTest::newRow("chemicals") << "chemicals.csv"
                                << "SELECT Chemical FROM CHEMICAL ORDER BY Cod_Chemical"
-                               << QStringList{"chemical"} << &ImportSummary::chemicals;
+                               << QStringList{"chemical"} << Count(chemicalsOf);
     QTest::newRow("soil properties")
         << "soil_properties.csv"
         << "SELECT m.Material, s.Parameter, s.BestEstimate, s.Unit, s.Comments, r.Reference FROM "
@@ -106,7 +123,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
            "INNER JOIN MATERIAL m ON m.Cod_Material = s.MaterialId INNER JOIN REFERENCE r ON r.ReferenceID = "
            "s.ReferenceID ORDER BY s.SoilParameterID"
         << QStringList{"material", "parameter", "value", "unit", "comment", "ref_key"}
-        << &ImportSummary::soilProperties;
+        << Count(rowsOf<ParameterKind::SoilProperties>);
     QTest::newRow("adsorption")
         << "adsorption.csv"
         << "SELECT c.Chemical, m.Material, a.BestEstimate, a.BestEstimateUnit, a.Comments, r.Reference FROM "
@@ -114,7 +131,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
            "m.Cod_Material = a.MaterialId INNER JOIN REFERENCE r ON r.ReferenceID = a.ReferenceId ORDER BY "
            "a.AdsorptionId"
         << QStringList{"chemical", "material", "value", "unit", "comment", "ref_key"}
-        << &ImportSummary::adsorption;
+        << Count(rowsOf<ParameterKind::Adsorption>);
     QTest::newRow("dispersivity")
         << "dispersivity.csv"
         << "SELECT m.Material, d.DistanceBestEstimate, d.DistanceBestEstimateUnit, d.DispersityBestEstimate, "
@@ -123,14 +140,15 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
            "d.DispersityID"
         << QStringList{"material",          "distance", "distance_unit", "dispersivity",
                        "dispersivity_unit", "comment",  "ref_key"}
-        << &ImportSummary::dispersivity;
+        << Count(rowsOf<ParameterKind::Dispersivity>);
     QTest::newRow("half-life")
         << "half_life.csv"
         << "SELECT c.Chemical, h.BestEstimateParameterValue, h.BestEstimateUnit, h.Comments, r.Reference "
            "FROM "
            "HalfLife h INNER JOIN CHEMICAL c ON c.Cod_Chemical = h.ChemicalId INNER JOIN REFERENCE r ON "
            "r.ReferenceID = h.ReferenceID ORDER BY h.HalfLifeID"
-        << QStringList{"chemical", "value", "unit", "comment", "ref_key"} << &ImportSummary::halfLives;
+        << QStringList{"chemical", "value", "unit", "comment", "ref_key"}
+        << Count(rowsOf<ParameterKind::HalfLife>);
     QTest::newRow("drinking water")
         << "drinking_water.csv"
         << "SELECT c.Chemical, w.MaximumContaminantLevelStandard, w.MaximumContaminantLevelStandardType, "
@@ -140,7 +158,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
            "BY "
            "w.DrinkingWaterStandardID"
         << QStringList{"chemical", "value", "standard_type", "unit", "comment", "ref_key"}
-        << &ImportSummary::drinkingWaterStandards;
+        << Count(rowsOf<ParameterKind::DrinkingWater>);
     QTest::newRow("chemical properties")
         << "chemical_properties.csv"
         << "SELECT c.Chemical, p.CAS, p.ChemicalType, p.KinematicViscosity, p.DensityEstimate, "
@@ -160,7 +178,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
                        "vapour_pressure_mmhg",
                        "henrys_atm_m3_per_mol",
                        "comments"}
-        << &ImportSummary::chemicalProperties;
+        << Count(rowsOf<ParameterKind::ChemicalProperties>);
 }
 
 // Every CSV row is one database row, in file order, with every cell in its column.
@@ -168,7 +186,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow() {
     QFETCH(QString, file);
     QFETCH(QString, query);
     QFETCH(QStringList, columns);
-    QFETCH(int ImportSummary::*, counter);
+    QFETCH(Count, counter);
 
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
@@ -179,7 +197,7 @@ void LiteratureImportTest::shippedDataLandsRowForRow() {
     const QStringList header = csvHeader(file);
     const QHash<QString, QString> citations = shippedCitations();
     QVERIFY(!rows.isEmpty());
-    QCOMPARE(summary.*counter, int(rows.size()));
+    QCOMPARE(counter(summary), int(rows.size()));
 
     QSqlQuery stored(db.connection());
     QVERIFY2(stored.exec(query), qPrintable(query));
@@ -484,6 +502,15 @@ void LiteratureImportTest::invalidInputStoresNothing_data() {
     QTest::newRow("broken quoting in the last file")
         << QVariantMap{{"chemical_properties.csv", properties + "Benzene,\"71-43-2,,,,,,PP1\r\n"}}
         << QStringLiteral("chemical_properties.csv, line 2: a quoted field has no closing quote");
+
+    // A row with several mistakes reports the first in the order of its columns.
+    QTest::newRow("first mistake of a soil row")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,KX,lots,m/s,NOPE,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 2, column \"value\": \"lots\" %1").arg(notANumber);
+    QTest::newRow("first mistake of a property row")
+        << QVariantMap{{"chemical_properties.csv",
+                        properties + "Benzene,71-43-2,,heavy,furlongs,,,NOPE\r\n"}}
+        << QStringLiteral("chemical_properties.csv, line 2, column \"density\": \"heavy\" %1").arg(notANumber);
 }
 
 // Each bad file is reported with its file, line and column, and the database keeps exactly
@@ -562,7 +589,7 @@ void LiteratureImportTest::engineFailureRollsBackEverything() {
     // The connection is usable again: no transaction was left open.
     exec(db, currentEngine() == strativa::test::Engine::SQLite ? "DROP TRIGGER refuse"
                                                                 : "DROP TRIGGER refuse ON DrinkingWaterStandard");
-    QVERIFY(importLiterature(db, shippedFolder()).drinkingWaterStandards > 0);
+    QVERIFY(importLiterature(db, shippedFolder()).rowsOf(ParameterKind::DrinkingWater) > 0);
 }
 
 void LiteratureImportTest::importingTwiceAddsNothingNew() {
@@ -574,8 +601,9 @@ void LiteratureImportTest::importingTwiceAddsNothingNew() {
     const ImportSummary second = importLiterature(db, shippedFolder());
 
     QCOMPARE(allCounts(db), afterFirst);
-    const int valueRows = first.soilProperties + first.adsorption + first.dispersivity + first.halfLives +
-                          first.drinkingWaterStandards + first.chemicalProperties;
+    int valueRows = 0;
+    for (ParameterKind kind : strativa::parameterKinds())
+        valueRows += first.rowsOf(kind);
     QCOMPARE(second.skippedRows, valueRows);
     QCOMPARE(second.describe(),
              QStringLiteral("Nothing new was added.\nRows already in the database, not added "
@@ -604,8 +632,8 @@ void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
 
     QCOMPARE(second.references, 0);
     QCOMPARE(second.materials, 1);
-    QCOMPARE(second.soilProperties, 2);
-    QCOMPARE(second.chemicalProperties, 1);
+    QCOMPARE(second.rowsOf(ParameterKind::SoilProperties), 2);
+    QCOMPARE(second.rowsOf(ParameterKind::ChemicalProperties), 1);
     QCOMPARE(second.referenceLinks, 1);
     QCOMPARE(second.skippedRows, 6);
     QCOMPARE(rowCount(db, "REFERENCE"), 8);
@@ -622,9 +650,9 @@ void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
         withChanges({{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
                                                         "Sand,SY,0.2,,,SP1\r\nSand,SY,0.2,,,SP1\r\n")}});
     const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), twice);
-    QCOMPARE(importLiterature(db, folder).soilProperties, 2);
+    QCOMPARE(importLiterature(db, folder).rowsOf(ParameterKind::SoilProperties), 2);
     const ImportSummary again = importLiterature(db, folder);
-    QCOMPARE(again.soilProperties, 0);
+    QCOMPARE(again.rowsOf(ParameterKind::SoilProperties), 0);
     QCOMPARE(rowCount(db, "SoilParameter"), 2);
 }
 
@@ -692,8 +720,8 @@ void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
                                       "benzène,ÉCORCE,3,L/kg,,AD1\r\n")}};
     const ImportSummary summary = importLiterature(db, writeFolder(env.dir(), QStringLiteral("folded"), files));
     QCOMPARE(summary.chemicals, 0);
-    QCOMPARE(summary.halfLives, 1);
-    QCOMPARE(summary.adsorption, 1);
+    QCOMPARE(summary.rowsOf(ParameterKind::HalfLife), 1);
+    QCOMPARE(summary.rowsOf(ParameterKind::Adsorption), 1);
     QCOMPARE(rowCount(db, QStringLiteral("CHEMICAL")), 1);
     QSqlQuery query(db.connection());
     QVERIFY(query.exec(QStringLiteral("SELECT ChemicalId FROM HalfLife")) && query.next());

@@ -6,6 +6,7 @@
 #include "app/Guarded.h"
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
+#include "app/WindowKinds.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -26,8 +27,6 @@ namespace strativa {
 
 namespace {
 
-const QString kSection = QStringLiteral("EDITOR");
-const QString kDesignWidth = QStringLiteral("378");
 constexpr int kDesignHeight = 463;
 constexpr int kNameLength = 50;
 
@@ -44,7 +43,7 @@ QPushButton* barButton(QWidget* parent, const QString& name, const QString& text
 
 TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmEditor"));
+    setObjectName(kEditorWindow.name());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     DAOqryEditor = new Dataset(context_.database, this);
@@ -88,7 +87,7 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
     layout->addWidget(DBGMaterial, 1);
     layout->addLayout(glyphs);
     layout->addLayout(bar);
-    resize(kDesignWidth.toInt(), kDesignHeight);
+    resize(kEditorWindow.designWidth, kDesignHeight);
 
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmEditor::search);
     // Enter saves a pending name through Save, the default button while editing; saving it from
@@ -115,7 +114,7 @@ void TfrmEditor::showEvent(QShowEvent* event)
 
 void TfrmEditor::prepareShow()
 {
-    WindowLayout layout = context_.layout.LoadWindowLayout(kSection);
+    WindowLayout layout = context_.layout.LoadWindowLayout(kEditorWindow.sectionName());
     placeWindow(this, layout);
     // Always centred: of the stored layout only the width lasts.
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -283,7 +282,7 @@ void TfrmEditor::deleteEntry()
 
 void TfrmEditor::done(int result)
 {
-    saveWindowPlacement(this, context_, kSection, kDesignWidth);
+    saveWindowPlacement(this, context_, kEditorWindow.sectionName(), kEditorWindow.designWidthText());
     if (DAOqryEditor->isOpen() && DAOqryEditor->isEditing()) {
         if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
             if (changed_)

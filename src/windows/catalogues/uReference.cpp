@@ -9,10 +9,12 @@
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
 #include "app/WidgetFit.h"
+#include "app/WindowKinds.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Error.h"
+#include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
 
@@ -37,15 +39,17 @@ int PickedReferenceId = -1;
 
 namespace {
 
-const QString kSection = QStringLiteral("REFERENCE");
-const QString kDesignWidth = QStringLiteral("800");
-const QString kChemicalProperties = QStringLiteral("PP");
+// The caller whose pick links a reference instead of storing it in a row.
+const QString& chemicalPropertiesType()
+{
+    return parameterTable(ParameterKind::ChemicalProperties).referenceType;
+}
 
 } // namespace
 
 TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmReference"));
+    setObjectName(kReferenceWindow.name());
     setWindowTitle(QStringLiteral("Reference"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // A fresh window never carries an earlier pick.
@@ -122,7 +126,7 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(DBMemo1);
     layout->addLayout(bottom);
-    resize(kDesignWidth.toInt(), 560);
+    resize(kReferenceWindow.designWidth, 560);
 
     connect(cboFilter, &QComboBox::currentIndexChanged, this, [this] { Requery(); });
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { Requery(); });
@@ -169,7 +173,7 @@ void TfrmReference::showEvent(QShowEvent* event)
 
 void TfrmReference::prepareShow()
 {
-    placeWindow(this, context_.layout.LoadWindowLayout(kSection));
+    placeWindow(this, context_.layout.LoadWindowLayout(kReferenceWindow.sectionName()));
 
     const int callerIndex = filterIndexOf(ReferenceType);
     {
@@ -177,7 +181,7 @@ void TfrmReference::prepareShow()
         if (!ReferenceType.isEmpty()) {
             if (callerIndex >= 0)
                 cboFilter->setCurrentIndex(callerIndex);
-            if (callerIndex == filterIndexOf(kChemicalProperties))
+            if (callerIndex == filterIndexOf(chemicalPropertiesType()))
                 DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
         } else {
             cboFilter->setCurrentIndex(int(filterEntries().size()) - 1);
@@ -324,7 +328,7 @@ void TfrmReference::selectReference()
         return;
     }
 
-    if (callerIndex != filterIndexOf(kChemicalProperties)) {
+    if (callerIndex != filterIndexOf(chemicalPropertiesType())) {
         PickedReferenceId = DAOqryRef->value(QStringLiteral("ReferenceID")).toInt();
         PickedReferenceText = DAOqryRef->value(QStringLiteral("Reference")).toString();
         accept();
@@ -357,7 +361,7 @@ void TfrmReference::done(int result)
     if (!closed_) {
         closed_ = true;
         DAOqryRef->close();
-        saveWindowPlacement(this, context_, kSection, kDesignWidth);
+        saveWindowPlacement(this, context_, kReferenceWindow.sectionName(), kReferenceWindow.designWidthText());
         prepared_ = false;
     }
     QDialog::done(result);

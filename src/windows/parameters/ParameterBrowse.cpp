@@ -322,7 +322,7 @@ void TfrmParameterBase::RefreshConversion()
 
 void TfrmParameterBase::restoreLayout()
 {
-    const WindowLayout layout = context_.layout.LoadWindowLayout(config_.layoutSection);
+    const WindowLayout layout = context_.layout.LoadWindowLayout(table_.layoutSection);
     QWidget* window = frame();
     auto number = [](const QString& text) {
         bool ok = false;
@@ -341,8 +341,8 @@ bool TfrmParameterBase::saveLayout()
 {
     const QWidget* window = frame();
     try {
-        context_.layout.SaveWindowLayout(config_.layoutSection, QString::number(window->y()),
-                                         QString::number(config_.designWidth), QString::number(window->width()),
+        context_.layout.SaveWindowLayout(table_.layoutSection, QString::number(window->y()),
+                                         QString::number(table_.designWidth), QString::number(window->width()),
                                          QString::number(window->x()));
     } catch (const Error& e) {
         // The window must still close when the layout file cannot be written.
@@ -362,7 +362,7 @@ void TfrmParameterBase::showEvent(QShowEvent* event)
         sub->adjustSize();
         sub->setFixedHeight(sub->height());
         sub->setMinimumWidth(sub->width() - width() + minimumWidth());
-        sub->resize(std::max(config_.designWidth, sub->minimumWidth()), sub->height());
+        sub->resize(std::max(table_.designWidth, sub->minimumWidth()), sub->height());
         connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { activated(); });
     }
     guarded([this] { restoreLayout(); });

@@ -30,10 +30,6 @@ ParameterWindowConfig adsorptionConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::Adsorption;
-    c.caption = QStringLiteral("Adsorption");
-    c.componentName = QStringLiteral("frmAdsorption");
-    c.layoutSection = QStringLiteral("ADSORPTION");
-    c.designWidth = 682;
     c.designHeight = 435;
     c.itemDatasetName = QStringLiteral("DAOqryMaterial");
     c.searchLabel = QStringLiteral("Enter Material: ");

@@ -20,10 +20,6 @@ ParameterWindowConfig dispersivityConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::Dispersivity;
-    c.caption = QStringLiteral("Dispersivity");
-    c.componentName = QStringLiteral("frmDispersivity");
-    c.layoutSection = QStringLiteral("DISPERSIVITY");
-    c.designWidth = 712;
     c.designHeight = 437;
     c.itemDatasetName = QStringLiteral("DAOqryDisp");
     c.searchLabel = QStringLiteral("Enter Material");

@@ -14,10 +14,6 @@ ParameterWindowConfig drinkingWaterConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::DrinkingWater;
-    c.caption = QStringLiteral("Drinking Water Standard");
-    c.componentName = QStringLiteral("frmDrinkingWaterStandard");
-    c.layoutSection = QStringLiteral("DRINKING_WATER");
-    c.designWidth = 676;
     c.designHeight = 434;
     c.itemDatasetName = QStringLiteral("DAOqryWater");
     c.searchLabel = QStringLiteral("Enter Chemical");

@@ -50,10 +50,6 @@ ParameterWindowConfig chemicalPropertiesConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::ChemicalProperties;
-    c.caption = QStringLiteral("Chemical Properties");
-    c.componentName = QStringLiteral("frmEPAPriorityPollutants");
-    c.layoutSection = QStringLiteral("EPA");
-    c.designWidth = 781;
     c.designHeight = 467;
     c.itemDatasetName = QStringLiteral("DAOqryPP");
     c.searchLabel = QStringLiteral("Enter Chemical:");

@@ -8,10 +8,6 @@ ParameterWindowConfig halfLifeConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::HalfLife;
-    c.caption = QStringLiteral("Half-Life");
-    c.componentName = QStringLiteral("frmHalfLife");
-    c.layoutSection = QStringLiteral("HALF_LIFE");
-    c.designWidth = 676;
     c.designHeight = 434;
     c.itemDatasetName = QStringLiteral("DAOqryHalfLife");
     c.searchLabel = QStringLiteral("Enter Chemical");

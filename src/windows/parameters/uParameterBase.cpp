@@ -92,8 +92,8 @@ QPlainTextEdit* memo(QWidget* parent, const QString& name, int lines)
 TfrmParameterBase::TfrmParameterBase(AppContext& context, ParameterWindowConfig config, QWidget* parent)
     : QWidget(parent), context_(context), config_(std::move(config)), table_(parameterTable(config_.kind))
 {
-    setObjectName(config_.componentName);
-    setWindowTitle(config_.caption);
+    setObjectName(table_.objectName);
+    setWindowTitle(table_.title);
     setAttribute(Qt::WA_DeleteOnClose);
 
     items_ = new Dataset(context_.database, this);
@@ -124,7 +124,7 @@ TfrmParameterBase::~TfrmParameterBase() = default;
 QSize TfrmParameterBase::sizeHint() const
 {
     const QSize content = QWidget::sizeHint();
-    return {std::max(config_.designWidth, minimumSizeHint().width()), std::max(config_.designHeight, content.height())};
+    return {std::max(table_.designWidth, minimumSizeHint().width()), std::max(config_.designHeight, content.height())};
 }
 
 void TfrmParameterBase::initialise()

@@ -38,14 +38,11 @@ struct GridColumn {
     QString designHeading;
 };
 
-// What a parameter window sets beyond its table: texts, sizes and the small departures from the
-// common behaviour that are plain settings rather than code.
+// What a parameter window sets beyond its table's descriptor (which gives the caption, objectName,
+// layout section and design width): texts, sizes and the small departures from the common
+// behaviour that are plain settings rather than code.
 struct ParameterWindowConfig {
     ParameterKind kind = ParameterKind::HalfLife;
-    QString caption;
-    QString componentName;   // objectName of the window ("frmHalfLife")
-    QString layoutSection;   // "HALF_LIFE"
-    int designWidth = 676;
     int designHeight = 434;
     QString itemDatasetName; // "DAOqryHalfLife"
     QString searchLabel;     // "Enter Chemical"

@@ -32,10 +32,6 @@ ParameterWindowConfig soilConfig()
 {
     ParameterWindowConfig c;
     c.kind = ParameterKind::SoilProperties;
-    c.caption = QStringLiteral("Soil Properties");
-    c.componentName = QStringLiteral("frmSoilParameter");
-    c.layoutSection = QStringLiteral("SOIL_PARAMETER");
-    c.designWidth = 682;
     c.designHeight = 440;
     c.itemDatasetName = QStringLiteral("DAOqrySoilParameter");
     c.searchLabel = QStringLiteral("Enter Material");

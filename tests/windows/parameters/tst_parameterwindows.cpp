@@ -441,7 +441,7 @@ void TestParameterWindows::closingDuringEditAsksFirst()
                                                            "Are you sure you want to cancel the operation?"}));
     QCOMPARE(count("SELECT COUNT(*) FROM " + c.table), 1);
     // The window wrote its place on closing.
-    QVERIFY(layout_->readKey(window_->config().layoutSection, "WIDTH_DEFAUT") != QString());
+    QVERIFY(layout_->readKey(window_->table().layoutSection, "WIDTH_DEFAUT") != QString());
 }
 
 void TestParameterWindows::editStateLocksItemList()
