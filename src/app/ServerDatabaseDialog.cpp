@@ -98,10 +98,20 @@ void ServerDatabaseDialog::setLocation(const QString& location)
         edtUri->setText(locationWithoutPassword(location));
 }
 
+void ServerDatabaseDialog::setPurpose(Purpose purpose, const QString& title)
+{
+    purpose_ = purpose;
+    setWindowTitle(title);
+}
+
 void ServerDatabaseDialog::test()
 {
     if (edtUri->text().trimmed().isEmpty() && edtDatabase->text().trimmed().isEmpty()) {
         prompter_.warn(this, QStringLiteral("Give a database name or a URI."));
+        return;
+    }
+    if (purpose_ == Purpose::Target) {
+        testTarget();
         return;
     }
     Database probe(QStringLiteral("strativa-test-connection"));
@@ -115,6 +125,26 @@ void ServerDatabaseDialog::test()
     }
     probe.close();
     prompter_.inform(this, QStringLiteral("The connection works: %1 is a Strativa database.").arg(probe.path()));
+}
+
+void ServerDatabaseDialog::testTarget()
+{
+    const QString target = location();
+    QString password;
+    bool hasTables = false;
+    try {
+        BusyCursor busy;
+        withServerPassword(prompter_, this, target, password,
+                           [&](const QString& pw) { hasTables = serverDatabaseHasTables(target, pw); });
+    } catch (const Error& e) {
+        prompter_.error(this, QStringLiteral("The connection failed: %1").arg(e.message()));
+        return;
+    }
+    const QString shown = locationWithoutPassword(target);
+    if (hasTables)
+        prompter_.warn(this, QStringLiteral("The connection works, but %1 already holds tables.").arg(shown));
+    else
+        prompter_.inform(this, QStringLiteral("The connection works: %1 is empty.").arg(shown));
 }
 
 bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password)
@@ -151,6 +181,20 @@ void openAskingPassword(Database& db, Prompter& prompter, QWidget* parent)
             if (!askServerPassword(prompter, parent, db.path(), password))
                 throw;
             db.setPassword(password);
+        }
+    }
+}
+
+void withServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password,
+                        const std::function<void(const QString&)>& step)
+{
+    for (;;) {
+        try {
+            step(password);
+            return;
+        } catch (const PasswordRequired&) {
+            if (!askServerPassword(prompter, parent, location, password))
+                throw;
         }
     }
 }
