@@ -36,10 +36,14 @@ using Result = strativa::test::CliResult;
 using strativa::test::describe;
 
 // Cases that need no database, or are about database files on disk, run on the SQLite row only.
+test::Engine currentEngine() {
+    QFETCH_GLOBAL(test::Engine, engine);
+    return engine;
+}
+
 #define SQLITE_ROW_ONLY(why)                                                                                   \
     do {                                                                                                       \
-        QFETCH_GLOBAL(test::Engine, engine_);                                                                 \
-        if (engine_ != test::Engine::SQLite)                                                                   \
+        if (currentEngine() != test::Engine::SQLite)                                                           \
             QSKIP(why);                                                                                        \
     } while (false)
 

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 #include <clocale>
 #include <limits>
@@ -50,10 +52,13 @@ struct ProbeFixture {
     {
         db.setPath(env.database(currentEngine()));
         db.open();
-        ExecuteSql(db, server ? QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE PRECISION, "
-                                               "Name VARCHAR(50), Data BYTEA, Flag BOOLEAN, Note TEXT)")
-                              : QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
-                                               "Data BLOB, Flag BOOLEAN, Note TEXT)"));
+        // A server prepares no table definition: run it as it is.
+        QSqlQuery create(db.connection());
+        if (!create.exec(server ? QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE PRECISION, "
+                                                 "Name VARCHAR(50), Data BYTEA, Flag BOOLEAN, Note TEXT)")
+                                : QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
+                                                 "Data BLOB, Flag BOOLEAN, Note TEXT)")))
+            throw Error(create.lastError().text());
         const QString insert = QStringLiteral("INSERT INTO Probe VALUES (?, ?, ?, ?, ?, ?)");
         ExecuteSql(db, insert, {1, 2.5, "Sand", QByteArray("\x01\x02", 2), true, "first"});
         ExecuteSql(db, insert,
