@@ -23,13 +23,15 @@ public:
 
     // Open: the database must hold Strativa's tables. Target: the database the tables are made in
     // or copied to (Save Database As, a new database), so Test only connects and says whether it
-    // is empty.
+    // is empty. okText, when given, names the command on the OK button.
     enum class Purpose { Open, Target };
-    void setPurpose(Purpose purpose, const QString& title);
+    void setPurpose(Purpose purpose, const QString& title, const QString& okText = {});
 
     // The location the user gave: the pasted URI when there is one, otherwise a URI of the parts.
     QString location() const;
     void setLocation(const QString& location);
+    // The password given when Test asked for one, so the command does not ask again (this run only).
+    const QString& password() const { return password_; }
 
     QLineEdit* edtHost;
     QSpinBox* edtPort;
@@ -45,6 +47,8 @@ private:
 
     Prompter& prompter_;
     Purpose purpose_ = Purpose::Open;
+    QString password_;
+    QPushButton* okButton_ = nullptr;
 };
 
 // Asks for the password of a server location, masked. Returns false when the user cancels.

@@ -19,13 +19,16 @@ namespace strativa {
 
 namespace {
 
-// The server location the user gives in the server dialog; empty when cancelled.
-QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& title)
+// The server location the user gives in the server dialog (empty when cancelled), and the password
+// given there when Test asked for one.
+QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& title, const QString& okText,
+                        QString& password)
 {
     ServerDatabaseDialog dialog(prompter, parent);
-    dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, title);
+    dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, title, okText);
     if (prompter.runModal(&dialog) != QDialog::Accepted)
         return {};
+    password = dialog.password();
     return dialog.location();
 }
 
@@ -77,12 +80,13 @@ void TfrmPrincipal::newServerDatabase(bool empty)
             return;
         }
     }
+    QString password;
     const QString location = askServerTarget(
         context_.prompter, this,
-        empty ? QStringLiteral("New Empty Server Database") : QStringLiteral("New Default Server Database"));
+        empty ? QStringLiteral("New Empty Server Database") : QStringLiteral("New Default Server Database"),
+        QStringLiteral("&Create"), password);
     if (location.isEmpty())
         return;
-    QString password;
     try {
         withServerPassword(context_.prompter, this, location, password, [&](const QString& pw) {
             BusyCursor busy;
@@ -116,10 +120,11 @@ void TfrmPrincipal::saveDatabaseToServer()
         showError(QStringLiteral("There is no database open to save."));
         return;
     }
-    const QString location = askServerTarget(context_.prompter, this, QStringLiteral("Save Database to Server"));
+    QString password;
+    const QString location = askServerTarget(context_.prompter, this, QStringLiteral("Save Database to Server"),
+                                             QStringLiteral("&Save"), password);
     if (location.isEmpty())
         return;
-    QString password;
     try {
         withServerPassword(context_.prompter, this, location, password, [&](const QString& pw) {
             BusyCursor busy;

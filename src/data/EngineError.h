@@ -14,7 +14,9 @@ inline QString noRightText()
 // The engine's own message of a failed statement or connection, for an Error a user reads.
 inline QString engineMessage(const QSqlError& error)
 {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // libpq indents the hint lines of a message with a tab.
+    text.replace(QLatin1String("\n\t"), QLatin1String("\n"));
     // A server refuses a write the user's role may not make (SQLSTATE insufficient_privilege).
     if (error.nativeErrorCode() == QLatin1String("42501"))
         return noRightText() + text.trimmed();

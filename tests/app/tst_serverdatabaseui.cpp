@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,7 @@ int tablesIn(const QString& location)
     {
         QSqlDatabase db = openServerConnection("strativa-test-count", location, QString());
         QSqlQuery query(db);
-        if (!query.exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'") ||
+        if (!query.exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'") ||
             !query.next())
             qFatal("cannot count tables: %s", qPrintable(query.lastError().text()));
         tables = query.value(0).toInt();
@@ -100,6 +101,7 @@ private slots:
     void saveToServerCopiesAndKeepsNoPassword();
     void saveToServerRefusesADatabaseWithRows();
     void targetTestSaysWhetherTheDatabaseIsEmpty();
+    void passwordGivenForTestIsNotAskedAgain();
 };
 
 void ServerDatabaseUiTest::dialogBuildsALocationFromItsParts()
@@ -271,18 +273,29 @@ void ServerDatabaseUiTest::newServerDatabaseMakesTheTables()
 void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("empty") << "mnuNewEmptyServerDatabase";
-    QTest::newRow("default") << "mnuNewDefaultServerDatabase";
-    QTest::newRow("save to server") << "mnuSaveDatabaseToServer";
+    QTest::addColumn<bool>("roleCannotReadThem");
+    QTest::newRow("empty") << "mnuNewEmptyServerDatabase" << false;
+    QTest::newRow("default") << "mnuNewDefaultServerDatabase" << false;
+    QTest::newRow("save to server") << "mnuSaveDatabaseToServer" << false;
+    // The tables count even when the role has no right on them.
+    QTest::newRow("empty, tables the role cannot read") << "mnuNewEmptyServerDatabase" << true;
+    QTest::newRow("save, tables the role cannot read") << "mnuSaveDatabaseToServer" << true;
 }
 
 void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables()
 {
     QFETCH(QString, command);
+    QFETCH(bool, roleCannotReadThem);
     Shell shell;
     const QString current = shell.useDatabase();
-    const QString location = shell.env.emptyServerDatabase();
+    QString location = shell.env.emptyServerDatabase();
     runOn(location, "CREATE TABLE field_notes (id integer PRIMARY KEY, note text)");
+    if (roleCannotReadThem) {
+        // The role owns the database, so it may make tables there, but not the notes table.
+        const QString name = parseServerLocation(location).database;
+        runOn(TestEnvironment::serverLocation(), "ALTER DATABASE " + name + " OWNER TO strativa_pw");
+        location = asPasswordUser(location) + " password='secret'";
+    }
     TfrmPrincipal& window = shell.start();
     QVERIFY(shell.showAndSettle());
     shell.prompter.modalHandlers.enqueue(giveLocation(location));
@@ -291,6 +304,7 @@ void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables()
     const QStringList errors = shell.prompter.texts(ScriptedPrompter::Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains("already holds tables; nothing was changed"), qPrintable(errors.first()));
+    QVERIFY(!errors.first().contains("secret"));
     // Nothing changed: the other tables alone, the file still open and recorded.
     QCOMPARE(tablesIn(location), 1);
     QVERIFY(window.context().database.isConnected());
@@ -371,9 +385,13 @@ void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()
     const QString filled = env.database(Engine::PostgreSQL);
     ScriptedPrompter prompter;
     ServerDatabaseDialog dialog(prompter);
-    dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, "Save Database to Server");
+    dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, "Save Database to Server", "&Save");
     QCOMPARE(dialog.windowTitle(), QString("Save Database to Server"));
+    QCOMPARE(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text(), QString("&Save"));
+    // A URI names the whole connection: the parts step aside while one is given.
+    QVERIFY(dialog.edtHost->isEnabled());
     dialog.edtUri->setText(empty);
+    QVERIFY(!dialog.edtHost->isEnabled() && !dialog.edtDatabase->isEnabled() && !dialog.cboSslMode->isEnabled());
     dialog.btnTest->click();
     dialog.edtUri->setText(filled);
     dialog.btnTest->click();
@@ -386,6 +404,36 @@ void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()
     QVERIFY2(prompter.messages[1].text.endsWith("already holds tables."), qPrintable(prompter.messages[1].text));
     QCOMPARE(prompter.messages[2].kind, ScriptedPrompter::Kind::Error);
     QVERIFY2(prompter.messages[2].text.startsWith("The connection failed: "), qPrintable(prompter.messages[2].text));
+}
+
+void ServerDatabaseUiTest::passwordGivenForTestIsNotAskedAgain()
+{
+    Shell shell;
+    shell.useDatabase();
+    qputenv("PGPASSFILE", shell.env.filePath("no-pgpass").toUtf8());
+    const QString owned = shell.env.emptyServerDatabase();
+    runOn(TestEnvironment::serverLocation(),
+          "ALTER DATABASE " + parseServerLocation(owned).database + " OWNER TO strativa_pw");
+    const QString location = asPasswordUser(owned);
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    shell.prompter.modalHandlers.enqueue([&](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("edtUri")->setText(location);
+        dialog->findChild<QPushButton*>("btnTest")->click();
+        return int(QDialog::Accepted);
+    });
+    // The one password question, from Test.
+    shell.prompter.modalHandlers.enqueue([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("edtPassword")->setText("secret");
+        return int(QDialog::Accepted);
+    });
+    shell.find<QAction>("mnuNewEmptyServerDatabase")->trigger();
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Information).size(), 1); // Test's answer
+    QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Modal).size(), 2);
+    QVERIFY(window.context().database.isConnected());
+    QCOMPARE(window.context().database.path(), location);
+    qunsetenv("PGPASSFILE");
 }
 
 QTEST_MAIN(ServerDatabaseUiTest)
