@@ -22,8 +22,7 @@ namespace {
 // The server location the user gives in the server dialog (empty when cancelled), and the password
 // given there when Test asked for one.
 QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& title, const QString& okText,
-                        QString& password)
-{
+                        QString& password) {
     ServerDatabaseDialog dialog(prompter, parent);
     dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, title, okText);
     if (prompter.runModal(&dialog) != QDialog::Accepted)
@@ -34,11 +33,10 @@ QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& titl
 
 // Copies source into the Strativa tables at location (made first when the database has none).
 // A database holding other tables, or Strativa rows already, is refused and left as it was.
-void copyToServer(Database& source, const QString& location, const QString& password)
-{
-    if (!serverDatabaseHasTables(location, password)) {
+void copyToServer(Database& source, const QString& location, const QString& password) {
+    const bool hadTables = serverDatabaseHasTables(location, password);
+    if (!hadTables)
         createServerSchema(location, password);
-    }
     Database target(QStringLiteral("strativa-server-target"));
     target.setPassword(password);
     target.setPath(location);
@@ -47,6 +45,9 @@ void copyToServer(Database& source, const QString& location, const QString& pass
     } catch (const PasswordRequired&) {
         throw;
     } catch (const Error&) {
+        // Tables that were there before and are not Strativa's.
+        if (!hadTables)
+            throw;
         throw DatabaseNotEmpty(QStringLiteral("The database %1 already holds tables; nothing was changed.")
                                    .arg(locationWithoutPassword(location)));
     }
@@ -55,36 +56,34 @@ void copyToServer(Database& source, const QString& location, const QString& pass
 
 } // namespace
 
-void TfrmPrincipal::newEmptyServerDatabase()
-{
+void TfrmPrincipal::newEmptyServerDatabase() {
     newServerDatabase(true);
 }
 
-void TfrmPrincipal::newDefaultServerDatabase()
-{
+void TfrmPrincipal::newDefaultServerDatabase() {
     newServerDatabase(false);
 }
 
-void TfrmPrincipal::newServerDatabase(bool empty)
-{
+void TfrmPrincipal::newServerDatabase(bool empty) {
     // The default data is the rows of the default template, which the importer made.
     QString source;
     if (!empty) {
         const QStringList dirs = templateDirs();
         source = findFileIn(dirs, QStringLiteral("dbgwfull.dll"));
         if (source.isEmpty()) {
-            showError(QStringLiteral("It was not possible to create a new default database. There is no dll file "
-                                     "named dbgwfull.dll on '%1/'. This file is created during the instalation. "
-                                     "Please try to search and copy it to the Directory specified above.")
-                          .arg(QDir::toNativeSeparators(dirs.constFirst())));
+            showError(
+                QStringLiteral("It was not possible to create a new default database. There is no dll file "
+                               "named dbgwfull.dll on '%1/'. This file is created during the instalation. "
+                               "Please try to search and copy it to the Directory specified above.")
+                    .arg(QDir::toNativeSeparators(dirs.constFirst())));
             return;
         }
     }
     QString password;
-    const QString location = askServerTarget(
-        context_.prompter, this,
-        empty ? QStringLiteral("New Empty Server Database") : QStringLiteral("New Default Server Database"),
-        QStringLiteral("&Create"), password);
+    const QString location = askServerTarget(context_.prompter, this,
+                                             empty ? QStringLiteral("New Empty Server Database")
+                                                   : QStringLiteral("New Default Server Database"),
+                                             QStringLiteral("&Create"), password);
     if (location.isEmpty())
         return;
     try {
@@ -114,15 +113,15 @@ void TfrmPrincipal::newServerDatabase(bool empty)
     RefreshConnectionState();
 }
 
-void TfrmPrincipal::saveDatabaseToServer()
-{
+void TfrmPrincipal::saveDatabaseToServer() {
     if (!DAODatabaseEB.isConnected()) {
         showError(QStringLiteral("There is no database open to save."));
         return;
     }
     QString password;
-    const QString location = askServerTarget(context_.prompter, this, QStringLiteral("Save Database to Server"),
-                                             QStringLiteral("&Save"), password);
+    const QString location =
+        askServerTarget(context_.prompter, this, QStringLiteral("Save Database to Server"),
+                        QStringLiteral("&Save"), password);
     if (location.isEmpty())
         return;
     try {
@@ -140,8 +139,7 @@ void TfrmPrincipal::saveDatabaseToServer()
     RefreshConnectionState();
 }
 
-void TfrmPrincipal::switchToServer(const QString& location, const QString& password)
-{
+void TfrmPrincipal::switchToServer(const QString& location, const QString& password) {
     BusyCursor busy;
     DAODatabaseEB.close();
     DAODatabaseEB.setPassword(password);

@@ -12,9 +12,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,24 +25,22 @@ namespace {
 
 const QString kNoRight = QStringLiteral("You have no right to change this database. ");
 
-void fill(WindowFixture& f)
-{
+void fill(WindowFixture& f) {
     f.addMaterial(1, "Sand");
     f.addChemical(1, "Benzene");
     const int ref = f.addReference("Howard 1991", "HL");
-    f.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, BestEstimateUnit) "
+    f.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+           "BestEstimateUnit) "
            "VALUES (1, 1, ?, 10, 'Days')",
            {ref});
 }
 
-void run(Database& db, const QString& statement)
-{
+void run(Database& db, const QString& statement) {
     QSqlQuery query(db.connection());
     QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
 }
 
-QString asUser(const QString& location, const QString& user)
-{
+QString asUser(const QString& location, const QString& user) {
     QString text = location;
     text.replace(QRegularExpression("user='[^']*'"), "user='" + user + "'");
     return text;
@@ -54,8 +52,8 @@ struct ReaderClient {
     LayoutStore layout;
     AppContext context;
 
-    ReaderClient(WindowFixture& f, const QString& layoutFile) : layout(layoutFile), context{db, f.prompter, layout}
-    {
+    ReaderClient(WindowFixture& f, const QString& layoutFile)
+        : layout(layoutFile), context{db, f.prompter, layout} {
         db.setPath(asUser(f.db().path(), "strativa_reader"));
         db.open();
     }
@@ -63,8 +61,7 @@ struct ReaderClient {
 
 // Ends every session of the program on the database but the caller's own, as a server restart
 // or a network failure would.
-void dropSessions(Database& db)
-{
+void dropSessions(Database& db) {
     run(db, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Strativa' "
             "AND datname = current_database() AND pid <> pg_backend_pid()");
 }
@@ -73,7 +70,7 @@ void dropSessions(Database& db)
 
 class TestServerWindows final : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void readerCannotStartAChange();
     void refusedWriteNamesTheRight_data();
     void refusedWriteNamesTheRight();
@@ -81,8 +78,7 @@ private slots:
     void lostConnectionKeepsTheForm();
 };
 
-void TestServerWindows::readerCannotStartAChange()
-{
+void TestServerWindows::readerCannotStartAChange() {
     WindowFixture f(Engine::PostgreSQL);
     fill(f);
     run(f.db(), "GRANT SELECT ON ALL TABLES IN SCHEMA public TO strativa_reader");
@@ -115,16 +111,14 @@ void TestServerWindows::readerCannotStartAChange()
     delete window.data();
 }
 
-void TestServerWindows::refusedWriteNamesTheRight_data()
-{
+void TestServerWindows::refusedWriteNamesTheRight_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("editor saves a new name") << "editor save";
     QTest::newRow("editor deletes") << "editor delete";
     QTest::newRow("reference list deletes") << "reference delete";
 }
 
-void TestServerWindows::refusedWriteNamesTheRight()
-{
+void TestServerWindows::refusedWriteNamesTheRight() {
     QFETCH(QString, action);
     WindowFixture f(Engine::PostgreSQL);
     fill(f);
@@ -169,15 +163,13 @@ void TestServerWindows::refusedWriteNamesTheRight()
     QCOMPARE(f.count("SELECT COUNT(*) FROM REFERENCE"), 1);
 }
 
-void TestServerWindows::lostConnectionKeepsTheForm_data()
-{
+void TestServerWindows::lostConnectionKeepsTheForm_data() {
     QTest::addColumn<QString>("window");
     QTest::newRow("catalogue editor") << "editor";
     QTest::newRow("Half-Life window") << "halflife";
 }
 
-void TestServerWindows::lostConnectionKeepsTheForm()
-{
+void TestServerWindows::lostConnectionKeepsTheForm() {
     QFETCH(QString, window);
     WindowFixture f(Engine::PostgreSQL);
     fill(f);
@@ -221,7 +213,8 @@ void TestServerWindows::lostConnectionKeepsTheForm()
     }
     const QStringList errors = f.prompter.texts(ScriptedPrompter::Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().contains("connection to the database server was lost"), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains("connection to the database server was lost"),
+             qPrintable(errors.first()));
 }
 
 QTEST_MAIN(TestServerWindows)
