@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,8 +59,11 @@ ServerDatabaseDialog::ServerDatabaseDialog(Prompter& prompter, QWidget* parent)
     note->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    btnTest = buttons->addButton(QStringLiteral("&Test"), QDialogButtonBox::ActionRole);
+    okButton_ = buttons->button(QDialogButtonBox::Ok);
+    // Test stands apart from the buttons that close the dialog.
+    btnTest = new QPushButton(QStringLiteral("&Test"), this);
     btnTest->setObjectName(QStringLiteral("btnTest"));
+    btnTest->setAutoDefault(false);
     connect(btnTest, &QPushButton::clicked, this, &ServerDatabaseDialog::test);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (edtUri->text().trimmed().isEmpty() && edtDatabase->text().trimmed().isEmpty()) {
@@ -79,7 +83,20 @@ ServerDatabaseDialog::ServerDatabaseDialog(Prompter& prompter, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
-    layout->addWidget(buttons);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnTest);
+    bar->addStretch(1);
+    bar->addWidget(buttons);
+    layout->addLayout(bar);
+
+    // A URI names the whole connection: the parts are not used while one is given.
+    connect(edtUri, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool parts = text.trimmed().isEmpty();
+        for (QWidget* w : {static_cast<QWidget*>(edtHost), static_cast<QWidget*>(edtPort),
+                           static_cast<QWidget*>(edtDatabase), static_cast<QWidget*>(edtUser),
+                           static_cast<QWidget*>(cboSslMode)})
+            w->setEnabled(parts);
+    });
 }
 
 QString ServerDatabaseDialog::location() const
@@ -98,10 +115,22 @@ void ServerDatabaseDialog::setLocation(const QString& location)
         edtUri->setText(locationWithoutPassword(location));
 }
 
+void ServerDatabaseDialog::setPurpose(Purpose purpose, const QString& title, const QString& okText)
+{
+    purpose_ = purpose;
+    setWindowTitle(title);
+    if (!okText.isEmpty())
+        okButton_->setText(okText);
+}
+
 void ServerDatabaseDialog::test()
 {
     if (edtUri->text().trimmed().isEmpty() && edtDatabase->text().trimmed().isEmpty()) {
         prompter_.warn(this, QStringLiteral("Give a database name or a URI."));
+        return;
+    }
+    if (purpose_ == Purpose::Target) {
+        testTarget();
         return;
     }
     Database probe(QStringLiteral("strativa-test-connection"));
@@ -114,7 +143,29 @@ void ServerDatabaseDialog::test()
         return;
     }
     probe.close();
+    password_ = probe.password();
     prompter_.inform(this, QStringLiteral("The connection works: %1 is a Strativa database.").arg(probe.path()));
+}
+
+void ServerDatabaseDialog::testTarget()
+{
+    const QString target = location();
+    QString password = password_;
+    bool hasTables = false;
+    try {
+        BusyCursor busy;
+        withServerPassword(prompter_, this, target, password,
+                           [&](const QString& pw) { hasTables = serverDatabaseHasTables(target, pw); });
+    } catch (const Error& e) {
+        prompter_.error(this, QStringLiteral("The connection failed: %1").arg(e.message()));
+        return;
+    }
+    password_ = password;
+    const QString shown = locationWithoutPassword(target);
+    if (hasTables)
+        prompter_.warn(this, QStringLiteral("The connection works, but %1 already holds tables.").arg(shown));
+    else
+        prompter_.inform(this, QStringLiteral("The connection works: %1 is empty.").arg(shown));
 }
 
 bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password)
@@ -122,6 +173,8 @@ bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& locat
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("PasswordDialog"));
     dialog.setWindowTitle(QStringLiteral("Server Password"));
+    // Wide enough for a whole server location on one or two lines.
+    dialog.setMinimumWidth(420);
     auto* label = new QLabel(QStringLiteral("Password for %1:").arg(locationWithoutPassword(location)), &dialog);
     label->setWordWrap(true);
     auto* edit = new QLineEdit(&dialog);
@@ -151,6 +204,20 @@ void openAskingPassword(Database& db, Prompter& prompter, QWidget* parent)
             if (!askServerPassword(prompter, parent, db.path(), password))
                 throw;
             db.setPassword(password);
+        }
+    }
+}
+
+void withServerPassword(Prompter& prompter, QWidget* parent, const QString& location, QString& password,
+                        const std::function<void(const QString&)>& step)
+{
+    for (;;) {
+        try {
+            step(password);
+            return;
+        } catch (const PasswordRequired&) {
+            if (!askServerPassword(prompter, parent, location, password))
+                throw;
         }
     }
 }

@@ -121,6 +121,13 @@ void TfrmPrincipal::buildMenus()
     connect(mnuOpenDatabase, &QAction::triggered, this, &TfrmPrincipal::openDatabase);
     connect(addItem(file, QStringLiteral("mnuOpenServerDatabase"), QStringLiteral("Open Server Database...")),
             &QAction::triggered, this, &TfrmPrincipal::openServerDatabase);
+    connect(addItem(file, QStringLiteral("mnuNewEmptyServerDatabase"), QStringLiteral("New Empty Server Database...")),
+            &QAction::triggered, this, &TfrmPrincipal::newEmptyServerDatabase);
+    connect(addItem(file, QStringLiteral("mnuNewDefaultServerDatabase"),
+                    QStringLiteral("New Default Server Database...")),
+            &QAction::triggered, this, &TfrmPrincipal::newDefaultServerDatabase);
+    connect(addItem(file, QStringLiteral("mnuSaveDatabaseToServer"), QStringLiteral("Save Database to Server...")),
+            &QAction::triggered, this, &TfrmPrincipal::saveDatabaseToServer);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseAs"), QStringLiteral("Save Database As")),
             &QAction::triggered, this, &TfrmPrincipal::saveDatabaseAs);
     connect(addItem(file, QStringLiteral("mnuImportLiterature"), QStringLiteral("Import Literature Data...")),

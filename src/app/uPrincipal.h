@@ -92,6 +92,10 @@ public slots:
     void newEmptyDatabase();
     void newDefaultDatabase();
     void saveDatabaseAs();
+    // The same onto a PostgreSQL server: the tables made in an empty server database.
+    void newEmptyServerDatabase();
+    void newDefaultServerDatabase();
+    void saveDatabaseToServer();
 
     // Edit commands: act on the focused edit or memo box of the active child window only.
     void editCut();
@@ -112,6 +116,9 @@ private:
     void buildMenus();
     // On a server: other clients' commits refresh the open windows (LISTEN/NOTIFY).
     void watchServerChanges();
+    void newServerDatabase(bool empty);
+    // Connects to the server database at location and records it (without a password).
+    void switchToServer(const QString& location, const QString& password);
     void buildToolBar();
     void buildStatusBar();
 

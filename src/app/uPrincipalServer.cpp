@@ -25,6 +25,8 @@ void TfrmPrincipal::openServerDatabase()
         return;
     try {
         DAODatabaseEB.close();
+        if (!dialog.password().isEmpty())
+            DAODatabaseEB.setPassword(dialog.password());
         DAODatabaseEB.setPath(dialog.location());
         openAskingPassword(DAODatabaseEB, context_.prompter, this);
         BusyCursor busy;

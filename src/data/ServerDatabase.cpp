@@ -47,6 +47,12 @@ const Spelling& schemaSpelling()
     return spelling;
 }
 
+// Every table and view of the schema, whoever may read it: information_schema lists only those the
+// role has a right on, so a role without rights would take a database in use for an empty one.
+const QString kCountTables = QStringLiteral(
+    "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+
 bool asksForPassword(const QString& message)
 {
     return message.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
@@ -213,8 +219,7 @@ void createServerSchema(const QString& location, const QString& password)
         try {
             WriteTransaction transaction(db);
             QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                           "WHERE table_schema = current_schema()")) ||
+            if (!query.exec(kCountTables) ||
                 !query.next()) {
                 failure = engineMessage(query.lastError());
             } else if (query.value(0).toInt() > 0) {
@@ -252,8 +257,7 @@ bool serverDatabaseHasTables(const QString& location, const QString& password)
     {
         QSqlDatabase db = openServerConnection(name, location, password);
         QSqlQuery query(db);
-        if (query.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                      "WHERE table_schema = current_schema()")) &&
+        if (query.exec(kCountTables) &&
             query.next())
             any = query.value(0).toInt() > 0;
         else

@@ -252,7 +252,8 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     };
     QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
              (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
-                          "Save Database As", "Recent Databases", "Import Literature Data...", "-",
+                          "New Empty Server Database...", "New Default Server Database...",
+                          "Save Database to Server...", "Save Database As", "Recent Databases", "Import Literature Data...", "-",
                           "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),

@@ -5,12 +5,16 @@
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"
 #include "data/Dataset.h"
+#include "data/QueryHelpers.h"
 #include "windows/parameters/uHalfLife.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +45,46 @@ bool anyFileHolds(const QString& folder, const QByteArray& text)
     return false;
 }
 
+// Runs statement on a server database through a connection of its own.
+void runOn(const QString& location, const QString& statement)
+{
+    {
+        QSqlDatabase db = openServerConnection("strativa-test-run", location, QString());
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase("strativa-test-run");
+}
+
+// The number of tables in the server database at location.
+int tablesIn(const QString& location)
+{
+    int tables = -1;
+    {
+        QSqlDatabase db = openServerConnection("strativa-test-count", location, QString());
+        QSqlQuery query(db);
+        if (!query.exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'") ||
+            !query.next())
+            qFatal("cannot count tables: %s", qPrintable(query.lastError().text()));
+        tables = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("strativa-test-count");
+    return tables;
+}
+
+// Answers the server dialog with location.
+std::function<int(QDialog*)> giveLocation(const QString& location)
+{
+    return [location](QDialog* dialog) {
+        auto* uri = dialog->findChild<QLineEdit*>("edtUri");
+        if (!uri)
+            return int(QDialog::Rejected);
+        uri->setText(location);
+        return int(QDialog::Accepted);
+    };
+}
+
 } // namespace
 
 class ServerDatabaseUiTest final : public QObject {
@@ -50,6 +94,14 @@ private slots:
     void openServerDatabaseAsksThePasswordOnce();
     void cancelledPasswordLeavesNoConnection();
     void anotherClientsCommitRefreshesTheWindows();
+    void newServerDatabaseMakesTheTables_data();
+    void newServerDatabaseMakesTheTables();
+    void newServerDatabaseRefusesOneWithTables_data();
+    void newServerDatabaseRefusesOneWithTables();
+    void saveToServerCopiesAndKeepsNoPassword();
+    void saveToServerRefusesADatabaseWithRows();
+    void targetTestSaysWhetherTheDatabaseIsEmpty();
+    void passwordGivenForTestIsNotAskedAgain();
 };
 
 void ServerDatabaseUiTest::dialogBuildsALocationFromItsParts()
@@ -179,6 +231,209 @@ void ServerDatabaseUiTest::anotherClientsCommitRefreshesTheWindows()
     shell.find<QAction>("mnuRefresh")->trigger();
     QCOMPARE(halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble(), 13.0);
     QCOMPARE(shell.find<QAction>("mnuRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+void ServerDatabaseUiTest::newServerDatabaseMakesTheTables_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withDefaultData");
+    QTest::newRow("empty") << "mnuNewEmptyServerDatabase" << false;
+    QTest::newRow("default") << "mnuNewDefaultServerDatabase" << true;
+}
+
+void ServerDatabaseUiTest::newServerDatabaseMakesTheTables()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withDefaultData);
+    Shell shell;
+    shell.useDatabase();
+    const QString location = shell.env.emptyServerDatabase();
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    shell.prompter.modalHandlers.enqueue(giveLocation(location));
+    shell.find<QAction>(command)->trigger();
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+
+    Database& db = window.context().database;
+    QVERIFY(db.isConnected());
+    QVERIFY(db.isServer());
+    QCOMPARE(readPathFile(databasePathFile()), location);
+    QCOMPARE(window.windowTitle(), "Strativa - " + location);
+    // The default data is the rows of the default template.
+    Database full(QStringLiteral("full-template"));
+    full.setPath(shell.env.copyTemplate("full.sqlite", true));
+    full.open();
+    for (const QString& table : {QString("CHEMICAL"), QString("REFERENCE"), QString("HalfLife")}) {
+        const int expected = withDefaultData ? countRows(full.connection(), table) : 0;
+        QCOMPARE(countRows(db.connection(), table), expected);
+    }
+    QVERIFY(!withDefaultData || countRows(db.connection(), "CHEMICAL") > 0);
+}
+
+void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("roleCannotReadThem");
+    QTest::newRow("empty") << "mnuNewEmptyServerDatabase" << false;
+    QTest::newRow("default") << "mnuNewDefaultServerDatabase" << false;
+    QTest::newRow("save to server") << "mnuSaveDatabaseToServer" << false;
+    // The tables count even when the role has no right on them.
+    QTest::newRow("empty, tables the role cannot read") << "mnuNewEmptyServerDatabase" << true;
+    QTest::newRow("save, tables the role cannot read") << "mnuSaveDatabaseToServer" << true;
+}
+
+void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, roleCannotReadThem);
+    Shell shell;
+    const QString current = shell.useDatabase();
+    QString location = shell.env.emptyServerDatabase();
+    runOn(location, "CREATE TABLE field_notes (id integer PRIMARY KEY, note text)");
+    if (roleCannotReadThem) {
+        // The role owns the database, so it may make tables there, but not the notes table.
+        const QString name = parseServerLocation(location).database;
+        runOn(TestEnvironment::serverLocation(), "ALTER DATABASE " + name + " OWNER TO strativa_pw");
+        location = asPasswordUser(location) + " password='secret'";
+    }
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    shell.prompter.modalHandlers.enqueue(giveLocation(location));
+    shell.find<QAction>(command)->trigger();
+
+    const QStringList errors = shell.prompter.texts(ScriptedPrompter::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains("already holds tables; nothing was changed"), qPrintable(errors.first()));
+    QVERIFY(!errors.first().contains("secret"));
+    // Nothing changed: the other tables alone, the file still open and recorded.
+    QCOMPARE(tablesIn(location), 1);
+    QVERIFY(window.context().database.isConnected());
+    QCOMPARE(window.context().database.path(), current);
+    QCOMPARE(readPathFile(databasePathFile()), current);
+}
+
+void ServerDatabaseUiTest::saveToServerCopiesAndKeepsNoPassword()
+{
+    Shell shell;
+    shell.useDatabase();
+    qputenv("PGPASSFILE", shell.env.filePath("no-pgpass").toUtf8());
+    const QString owned = shell.env.emptyServerDatabase();
+    const QString name = parseServerLocation(owned).database;
+    runOn(TestEnvironment::serverLocation(), "ALTER DATABASE " + name + " OWNER TO strativa_pw");
+    // A URI with the password written into it.
+    const ServerConnection server = parseServerLocation(owned);
+    const QString uri = "postgresql://strativa_pw:secret@/" + name +
+                        "?host=" + QString::fromLatin1(QUrl::toPercentEncoding(server.host)) +
+                        "&port=" + QString::number(server.port);
+    const QString shown = locationWithoutPassword(uri);
+    QVERIFY(!shown.contains("secret"));
+
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    Database& db = window.context().database;
+    ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (5, 'Benzene')");
+    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (3, 'Sand')");
+    shell.prompter.modalHandlers.enqueue(giveLocation(uri));
+    shell.find<QAction>("mnuSaveDatabaseToServer")->trigger();
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+
+    QVERIFY(db.isConnected());
+    QCOMPARE(db.path(), shown);
+    QCOMPARE(window.windowTitle(), "Strativa - " + shown);
+    QCOMPARE(readPathFile(databasePathFile()), shown);
+    QCOMPARE(countRows(db.connection(), "CHEMICAL"), 1);
+    QVERIFY(LookupCode(db, "Chemical", "Benzene", "CHEMICAL") == 5);
+    QVERIFY(LookupCode(db, "Material", "Sand", "MATERIAL") == 3);
+    // New keys continue after the copied ones.
+    QCOMPARE(NextId(db, "Cod_Chemical", "CHEMICAL"), 6);
+
+    window.close();
+    QVERIFY(!anyFileHolds(shell.env.dir(), "secret"));
+    QVERIFY(!shell.prompter.allTexts().join("\n").contains("secret"));
+    qunsetenv("PGPASSFILE");
+}
+
+void ServerDatabaseUiTest::saveToServerRefusesADatabaseWithRows()
+{
+    Shell shell;
+    const QString current = shell.useDatabase();
+    const QString location = shell.env.database(Engine::PostgreSQL, true);
+    Database target(QStringLiteral("target-before"));
+    target.setPath(location);
+    const int before = countRows(target.connection(), "CHEMICAL");
+    target.close();
+    QVERIFY(before > 0);
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    ExecuteSql(window.context().database, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (99999, 'Mine')");
+    shell.prompter.modalHandlers.enqueue(giveLocation(location));
+    shell.find<QAction>("mnuSaveDatabaseToServer")->trigger();
+
+    const QStringList errors = shell.prompter.texts(ScriptedPrompter::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains("is not empty; nothing was copied"), qPrintable(errors.first()));
+    QCOMPARE(countRows(target.connection(), "CHEMICAL"), before);
+    QCOMPARE(window.context().database.path(), current);
+    QVERIFY(window.context().database.isConnected());
+    QCOMPARE(readPathFile(databasePathFile()), current);
+}
+
+void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()
+{
+    TestEnvironment env;
+    const QString empty = env.emptyServerDatabase();
+    const QString filled = env.database(Engine::PostgreSQL);
+    ScriptedPrompter prompter;
+    ServerDatabaseDialog dialog(prompter);
+    dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, "Save Database to Server", "&Save");
+    QCOMPARE(dialog.windowTitle(), QString("Save Database to Server"));
+    QCOMPARE(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text(), QString("&Save"));
+    // A URI names the whole connection: the parts step aside while one is given.
+    QVERIFY(dialog.edtHost->isEnabled());
+    dialog.edtUri->setText(empty);
+    QVERIFY(!dialog.edtHost->isEnabled() && !dialog.edtDatabase->isEnabled() && !dialog.cboSslMode->isEnabled());
+    dialog.btnTest->click();
+    dialog.edtUri->setText(filled);
+    dialog.btnTest->click();
+    dialog.edtUri->setText("postgresql://nobody@/no_such_database?host=/nonexistent");
+    dialog.btnTest->click();
+    QCOMPARE(prompter.messages.size(), 3);
+    QCOMPARE(prompter.messages[0].kind, ScriptedPrompter::Kind::Information);
+    QVERIFY2(prompter.messages[0].text.endsWith("is empty."), qPrintable(prompter.messages[0].text));
+    QCOMPARE(prompter.messages[1].kind, ScriptedPrompter::Kind::Warning);
+    QVERIFY2(prompter.messages[1].text.endsWith("already holds tables."), qPrintable(prompter.messages[1].text));
+    QCOMPARE(prompter.messages[2].kind, ScriptedPrompter::Kind::Error);
+    QVERIFY2(prompter.messages[2].text.startsWith("The connection failed: "), qPrintable(prompter.messages[2].text));
+}
+
+void ServerDatabaseUiTest::passwordGivenForTestIsNotAskedAgain()
+{
+    Shell shell;
+    shell.useDatabase();
+    qputenv("PGPASSFILE", shell.env.filePath("no-pgpass").toUtf8());
+    const QString owned = shell.env.emptyServerDatabase();
+    runOn(TestEnvironment::serverLocation(),
+          "ALTER DATABASE " + parseServerLocation(owned).database + " OWNER TO strativa_pw");
+    const QString location = asPasswordUser(owned);
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    shell.prompter.modalHandlers.enqueue([&](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("edtUri")->setText(location);
+        dialog->findChild<QPushButton*>("btnTest")->click();
+        return int(QDialog::Accepted);
+    });
+    // The one password question, from Test.
+    shell.prompter.modalHandlers.enqueue([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("edtPassword")->setText("secret");
+        return int(QDialog::Accepted);
+    });
+    shell.find<QAction>("mnuNewEmptyServerDatabase")->trigger();
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Information).size(), 1); // Test's answer
+    QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Modal).size(), 2);
+    QVERIFY(window.context().database.isConnected());
+    QCOMPARE(window.context().database.path(), location);
+    qunsetenv("PGPASSFILE");
 }
 
 QTEST_MAIN(ServerDatabaseUiTest)

@@ -35,6 +35,18 @@ namespace {
 using Result = strativa::test::CliResult;
 using strativa::test::describe;
 
+// Cases that need no database, or are about database files on disk, run on the SQLite row only.
+test::Engine currentEngine() {
+    QFETCH_GLOBAL(test::Engine, engine);
+    return engine;
+}
+
+#define SQLITE_ROW_ONLY(why)                                                                                   \
+    do {                                                                                                       \
+        if (currentEngine() != test::Engine::SQLite)                                                           \
+            QSKIP(why);                                                                                        \
+    } while (false)
+
 QString cliPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli"));
 }
@@ -71,6 +83,20 @@ int count(const QString& path, const QString& table) {
     db.setPath(path);
     db.open();
     return strativa::test::countRows(db.connection(), table);
+}
+
+// A database made from the empty template on the engine of the current global row.
+QString emptyDatabase(TestEnvironment& env) {
+    QFETCH_GLOBAL(test::Engine, engine);
+    return env.database(engine);
+}
+
+// The row count of every table of the database at location.
+QStringList allCounts(const QString& location) {
+    QStringList counts;
+    for (const QString& table : Database::requiredTables())
+        counts << table + QLatin1Char('=') + QString::number(count(location, table));
+    return counts;
 }
 
 // Files under name in parent, one literature folder.
@@ -131,6 +157,9 @@ class TestCli final : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every case that reads or writes a database runs once per engine; those that need no database,
+    // or are about files on disk (modes, part files, locks, a damaged file), run on the SQLite row.
+    void initTestCase_data() { test::addEngineRows(); }
     void initTestCase();
 
     void convertPrintsTheGeneralForm_data();
@@ -207,10 +236,19 @@ class TestCli final : public QObject {
     // A database with rows for the cases above.
     QString edgeDatabase();
     void exec(Database& db, const QString& sql);
+    void fill(const QString& location);
+    // The fixture database of the engine of the current global row.
+    QString fixture() const;
 
     std::unique_ptr<TestEnvironment> env_;
     QString fixture_;
+    QString serverFixture_;
 };
+
+QString TestCli::fixture() const {
+    QFETCH_GLOBAL(test::Engine, engine);
+    return engine == test::Engine::SQLite ? fixture_ : serverFixture_;
+}
 
 void TestCli::exec(Database& db, const QString& sql) {
     QSqlQuery query(db.connection());
@@ -232,9 +270,17 @@ void TestCli::initTestCase() {
                             .arg(QLocale::system().decimalPoint())));
     env_ = std::make_unique<TestEnvironment>();
     fixture_ = env_->copyTemplate(QStringLiteral("fixture.sqlite"));
+    fill(fixture_);
+    serverFixture_ = env_->database(test::Engine::PostgreSQL);
+    fill(serverFixture_);
+}
+
+// The rows of the cases below, the same on every engine.
+void TestCli::fill(const QString& location) {
     Database db(QStringLiteral("fixture"));
-    db.setPath(fixture_);
+    db.setPath(location);
     db.open();
+    const QString newline = db.isServer() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)");
     exec(
         db,
         "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene'), (3, 'Xylene')");
@@ -251,8 +297,8 @@ void TestCli::initTestCase() {
         db,
         "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
         "Comments) VALUES (1, 1, 2, 'HC', 1e-4, 'm/s', NULL), (2, 1, 2, 'HC', 2e-4, 'ft/s', NULL), "
-        "(3, 1, 2, 'PO', 0.3, NULL, 'sieved, dry'), (4, 1, 2, 'PO', 0.35, NULL, 'two' || char(10) || "
-        "'lines'), "
+        "(3, 1, 2, 'PO', 0.3, NULL, 'sieved, dry'), (4, 1, 2, 'PO', 0.35, NULL, 'two' || " +
+             newline + " || 'lines'), "
         "(5, 2, 2, 'HC', 1e-9, 'm/s', NULL), (6, 2, 2, 'PO', 0, NULL, NULL)");
     exec(db, "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
              "BestEstimateUnit) VALUES (1, 1, 1, 5, 2, 'ml/g'), (2, 1, 1, 5, 4, 'L/kg'), (3, 1, 2, 5, 100, "
@@ -299,7 +345,7 @@ void TestCli::statsAsJsonLeavesOutMissingFigures_data() {
 void TestCli::statsAsJsonLeavesOutMissingFigures() {
     QFETCH(QStringList, arguments);
     QFETCH(QVariantMap, expected);
-    const Result r = runCli(QStringList{"stats", "--db", fixture_, "--json"} + arguments);
+    const Result r = runCli(QStringList{"stats", "--db", fixture(), "--json"} + arguments);
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -318,7 +364,7 @@ void TestCli::statsAsJsonLeavesOutMissingFigures() {
 }
 
 void TestCli::statsAsText() {
-    const Result r = runCli({"stats", "--db", fixture_, "--table", "HalfLife", "--chemical", "Benzene", "--unit",
+    const Result r = runCli({"stats", "--db", fixture(), "--table", "HalfLife", "--chemical", "Benzene", "--unit",
                              "Days"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(r.out, QString("unit            Days\n"
@@ -331,7 +377,7 @@ void TestCli::statsAsText() {
                             "SD              388.908729652601\n"
                             "geometric mean  362.491379207837\n"
                             "geometric SD    2.69126540849181\n"));
-    const Result zero = runCli({"stats", "--db", fixture_, "--table", "SoilParameter", "--material", "Clay",
+    const Result zero = runCli({"stats", "--db", fixture(), "--table", "SoilParameter", "--material", "Clay",
                                 "--parameter", "PO"});
     QVERIFY2(zero.status == 0, qPrintable(describe(zero)));
     QVERIFY2(zero.out.contains("geometric mean  -\n"), qPrintable(zero.out));
@@ -364,6 +410,7 @@ void TestCli::convertPrintsTheGeneralForm_data() {
 }
 
 void TestCli::convertPrintsTheGeneralForm() {
+    SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(QStringList{"convert"} + arguments);
@@ -394,6 +441,7 @@ void TestCli::convertRefusesBadInput_data() {
 }
 
 void TestCli::convertRefusesBadInput() {
+    SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const Result r = runCli(QStringList{"convert"} + arguments);
@@ -402,6 +450,7 @@ void TestCli::convertRefusesBadInput() {
 }
 
 void TestCli::unitsListsEveryQuantity() {
+    SQLITE_ROW_ONLY("no database involved");
     const Result r = runCli({"units"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -424,6 +473,7 @@ void TestCli::helpAndVersion_data() {
 }
 
 void TestCli::helpAndVersion() {
+    SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, start);
     const Result r = runCli(arguments);
@@ -518,7 +568,7 @@ void TestCli::averageOfTheListedRows() {
     QFETCH(QString, unit);
     QFETCH(int, used);
     QFETCH(int, leftOut);
-    const QStringList base = QStringList{"average", "--db", fixture_} + arguments;
+    const QStringList base = QStringList{"average", "--db", fixture()} + arguments;
 
     const Result plain = runCli(base);
     QVERIFY2(plain.status == 0, qPrintable(describe(plain)));
@@ -550,7 +600,7 @@ void TestCli::averageOfTheListedRows() {
 
 void TestCli::averageOfNoRowsIsNoMean() {
     // Xylene is a chemical, but has no half-life rows: there is no mean to give, not a mean of 0.
-    const QStringList base{"average",    "--db",   fixture_, "--table",   "HalfLife",
+    const QStringList base{"average",    "--db",   fixture(), "--table",   "HalfLife",
                            "--chemical", "Xylene", "--mean", "arithmetic"};
     const Result plain = runCli(base);
     QVERIFY2(isUsageError(plain), qPrintable(describe(plain)));
@@ -565,7 +615,7 @@ void TestCli::averageOfNoRowsIsNoMean() {
 
 void TestCli::averageFailureOfTheCalculationIsExitOne() {
     // Clay has a porosity of 0, which has no logarithm.
-    const Result r = runCli({"average", "--db", fixture_, "--table", "SoilParameter", "--material", "Clay",
+    const Result r = runCli({"average", "--db", fixture(), "--table", "SoilParameter", "--material", "Clay",
                              "--parameter", "PO", "--mean", "logarithmic"});
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
     QCOMPARE(r.err, QStringLiteral("strativa-cli: Err calcing Log average\n"));
@@ -654,12 +704,14 @@ void TestCli::badItemOptionsAreUsageErrors() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     if (!arguments.isEmpty() && (arguments.first() == "average" || arguments.first() == "list"))
-        arguments << "--db" << fixture_;
-    const QByteArray before = fileBytes(fixture_);
+        arguments << "--db" << fixture();
+    const QByteArray before = fileBytes(fixture());
+    const QStringList rowsBefore = allCounts(fixture());
     const Result r = runCli(arguments);
     QVERIFY2(isUsageError(r), qPrintable(describe(r)));
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(fileBytes(fixture_) == before);
+    QVERIFY(fileBytes(fixture()) == before);
+    QCOMPARE(allCounts(fixture()), rowsBefore);
 }
 
 // ---- list ----
@@ -701,13 +753,13 @@ void TestCli::listWritesTheRows_data() {
 void TestCli::listWritesTheRows() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const Result r = runCli(QStringList{"list", "--db", fixture_} + arguments);
+    const Result r = runCli(QStringList{"list", "--db", fixture()} + arguments);
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(r.out, expected);
 }
 
 void TestCli::listAsJsonKeepsKindsAndLinkedReferences() {
-    const Result r = runCli({"list", "--db", fixture_, "--table", "PriorityPollutants", "--chemical",
+    const Result r = runCli({"list", "--db", fixture(), "--table", "PriorityPollutants", "--chemical",
                              "Benzene", "--format", "json"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QJsonParseError error;
@@ -739,7 +791,7 @@ void TestCli::exportWritesEachFormat() {
     QFETCH(QString, file);
     const QString output = env_->filePath(file);
     QFile::remove(output);
-    const Result r = runCli({"export", "--db", fixture_, "--what", "half-life", "--output", output});
+    const Result r = runCli({"export", "--db", fixture(), "--what", "half-life", "--output", output});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     // The five half-life rows, each with its chemical and reference, the one without a value included.
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -775,7 +827,7 @@ void TestCli::exportRunsEveryMenuQuery_data() {
 void TestCli::exportRunsEveryMenuQuery() {
     QFETCH(QString, caption);
     const Result r =
-        runCli({"export", "--db", fixture_, "--what", caption, "--output", "-", "--format", "json"});
+        runCli({"export", "--db", fixture(), "--what", caption, "--output", "-", "--format", "json"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QJsonParseError error;
     const QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8(), &error).array();
@@ -800,18 +852,19 @@ void TestCli::exportRefusesBadOutput_data() {
 void TestCli::exportRefusesBadOutput() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Result r = runCli(QStringList{"export", "--db", fixture_} + arguments);
+    const Result r = runCli(QStringList{"export", "--db", fixture()} + arguments);
     QVERIFY2(isUsageError(r), qPrintable(describe(r)));
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 void TestCli::exportReplacesAnExistingFile() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString output = env_->filePath("references.csv");
     QFile file(output);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("old content that is longer than the export will be, so leftovers would show");
     file.close();
-    Result r = runCli({"export", "--db", fixture_, "--what", "Reference", "--output", output});
+    Result r = runCli({"export", "--db", fixture(), "--what", "Reference", "--output", output});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QVERIFY(fileBytes(output).startsWith("ReferenceID,Reference,Type\n1,\"Handbook, 1990\",HL\n"));
     QVERIFY(!fileBytes(output).contains("old content"));
@@ -834,6 +887,7 @@ void TestCli::newMakesADatabaseFromATemplate_data() {
 }
 
 void TestCli::newMakesADatabaseFromATemplate() {
+    SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, flag);
     QFETCH(bool, withData);
     const QString path = env_->filePath("new" + flag + ".sqlite");
@@ -848,6 +902,7 @@ void TestCli::newMakesADatabaseFromATemplate() {
 }
 
 void TestCli::newNeverReplacesAFile() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("existing.sqlite");
     {
         Database db(QStringLiteral("existing"));
@@ -872,6 +927,7 @@ void TestCli::newNeverReplacesAFile() {
 }
 
 void TestCli::newReportsAMissingTemplate() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString emptyFolder = env_->filePath("no-templates");
     QDir().mkpath(emptyFolder);
     const QString path = env_->filePath("never.sqlite");
@@ -886,7 +942,7 @@ void TestCli::newReportsAMissingTemplate() {
 // ---- import ----
 
 void TestCli::importAddsOnlyWhatIsNew() {
-    const QString path = env_->copyTemplate("import.sqlite");
+    const QString path = emptyDatabase(*env_);
     const QString folder = writeFolder(env_->dir(), "literature", literature);
     Result r = runCli({"import", "--db", path, "--from", folder});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
@@ -906,8 +962,8 @@ void TestCli::importAddsOnlyWhatIsNew() {
 }
 
 void TestCli::importOfBadFilesChangesNothing() {
-    const QString path = env_->copyTemplate("import-bad.sqlite");
-    const QByteArray before = fileBytes(path);
+    const QString path = emptyDatabase(*env_);
+    const QStringList before = allCounts(path);
     QMap<QString, QByteArray> broken = literature;
     broken["half_life.csv"] = "chemical,value,unit,comment,ref_key\r\nChloroform,365,Days\r\n";
     const QString brokenFolder = writeFolder(env_->dir(), "broken", broken);
@@ -921,7 +977,7 @@ void TestCli::importOfBadFilesChangesNothing() {
         QVERIFY2(isUsageError(r), qPrintable(describe(r)));
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
-    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(allCounts(path), before);
 }
 
 // ---- the database file ----
@@ -938,6 +994,7 @@ void TestCli::missingDatabaseIsNotCreated_data() {
 }
 
 void TestCli::missingDatabaseIsNotCreated() {
+    SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QStringList, arguments);
     const QString path = env_->filePath("missing.sqlite");
     const Result r = runCli(arguments + QStringList{"--db", path});
@@ -948,6 +1005,7 @@ void TestCli::missingDatabaseIsNotCreated() {
 }
 
 void TestCli::fileThatIsNotADatabaseFails() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->filePath("notes.sqlite");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -961,6 +1019,7 @@ void TestCli::fileThatIsNotADatabaseFails() {
 }
 
 void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("locked.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-locked", literature);
     {
@@ -991,7 +1050,7 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
 
 void TestCli::workbookNumbersIgnoreTheLocale() {
     const QString output = env_->filePath("soil-comma.xlsx");
-    const Result r = runCli({"export", "--db", fixture_, "--what", "Soil Properties", "--output", output});
+    const Result r = runCli({"export", "--db", fixture(), "--what", "Soil Properties", "--output", output});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     // Read back in this process, which runs under the comma locale too.
     const test::XlsxReader sheet(output);
@@ -1011,10 +1070,19 @@ void TestCli::workbookNumbersIgnoreTheLocale() {
 // ---- results beyond the range of numbers ----
 
 QString TestCli::edgeDatabase() {
-    const QString path = env_->filePath("edge.sqlite");
-    if (QFileInfo::exists(path))
-        return path;
-    QFile::copy(fixture_, path);
+    QFETCH_GLOBAL(test::Engine, engine);
+    static QMap<test::Engine, QString> made;
+    if (made.contains(engine))
+        return made.value(engine);
+    QString path;
+    if (engine == test::Engine::SQLite) {
+        path = env_->filePath("edge.sqlite");
+        QFile::copy(fixture_, path);
+    } else {
+        path = env_->database(engine);
+        fill(path);
+    }
+    made.insert(engine, path);
     Database db(QStringLiteral("edge"));
     db.setPath(path);
     db.open();
@@ -1035,6 +1103,7 @@ void TestCli::convertBeyondTheRangeIsAnError_data() {
 }
 
 void TestCli::convertBeyondTheRangeIsAnError() {
+    SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     const Result r = runCli(QStringList{"convert"} + arguments);
     QVERIFY2(isUsageError(r), qPrintable(describe(r)));
@@ -1100,6 +1169,7 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime_data() {
 }
 
 void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime() {
+    SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(QString, what);
     QFETCH(bool, leavesPart);
@@ -1125,6 +1195,7 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime() {
 // ---- atomic new ----
 
 void TestCli::killedNewLeavesNoDatabase() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString folder = env_->filePath("killed-new");
     QVERIFY(QDir().mkpath(folder));
     const QString target = QDir(folder).filePath("new.sqlite");
@@ -1142,6 +1213,7 @@ void TestCli::killedNewLeavesNoDatabase() {
 
 // Another program holds the write lock for a moment: the import waits for it instead of failing.
 void TestCli::writerWaitsForAnotherWriter() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("busy.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-busy", literature);
     {
@@ -1185,6 +1257,7 @@ void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data() {
 }
 
 void TestCli::exportKeepsTheUmaskAndTheReplacedMode() {
+    SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(int, existingMode);
     QFETCH(int, expected);
@@ -1196,7 +1269,7 @@ void TestCli::exportKeepsTheUmaskAndTheReplacedMode() {
         old.close();
         QVERIFY(::chmod(QFile::encodeName(output).constData(), mode_t(existingMode)) == 0);
     }
-    const Result r = runCli({"export", "--db", fixture_, "--what", "Reference", "--output", output}, {},
+    const Result r = runCli({"export", "--db", fixture(), "--what", "Reference", "--output", output}, {},
                             [] { ::umask(027); });
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(QString::number(modeOf(output), 8), QString::number(expected, 8));
@@ -1211,6 +1284,7 @@ void TestCli::fullDiskDuringExportIsOneLine_data() {
 }
 
 void TestCli::fullDiskDuringExportIsOneLine() {
+    SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     const QString database = env_->copyTemplate("full-disk.sqlite", true);
     const QString folder = env_->filePath("full-" + QFileInfo(name).suffix());
@@ -1226,6 +1300,7 @@ void TestCli::fullDiskDuringExportIsOneLine() {
 }
 
 void TestCli::damagedDatabaseIsNamed() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("damaged.sqlite", true);
     {
         QFile file(path);
@@ -1242,6 +1317,7 @@ void TestCli::damagedDatabaseIsNamed() {
 
 // The database file is writable, its folder is not: the engine cannot make its journal there.
 void TestCli::readOnlyFolderIsNamed() {
+    SQLITE_ROW_ONLY("about database files on disk");
     const QString folder = env_->filePath("read-only");
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath("data.sqlite");

@@ -10,9 +10,29 @@
 
 using namespace strativa;
 
+namespace {
+
+// A database made from the empty template on the engine of the current global row.
+QString emptyDatabase(test::TestEnvironment& env)
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    return env.database(engine);
+}
+
+} // namespace
+
+// Every case runs once per engine; those about files on disk say so and run on SQLite only.
+#define FILES_ONLY()                                                                                            \
+    do {                                                                                                       \
+        QFETCH_GLOBAL(test::Engine, engine);                                                                   \
+        if (engine != test::Engine::SQLite)                                                                    \
+            QSKIP("about database files: SQLite only");                                                       \
+    } while (false)
+
 class DatabaseTest final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngineRows(); }
     void opensTheTemplateWithEveryTable();
     void refusesFilesThatAreNotStrativaDatabases_data();
     void refusesFilesThatAreNotStrativaDatabases();
@@ -32,7 +52,7 @@ void DatabaseTest::opensTheTemplateWithEveryTable()
 {
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     db.open();
     QVERIFY(db.isConnected());
     for (const QString& table : Database::requiredTables())
@@ -51,6 +71,7 @@ void DatabaseTest::refusesFilesThatAreNotStrativaDatabases_data()
 
 void DatabaseTest::refusesFilesThatAreNotStrativaDatabases()
 {
+    FILES_ONLY();
     QFETCH(QByteArray, content);
     QFETCH(QString, messagePart);
     test::TestEnvironment env;
@@ -73,6 +94,7 @@ void DatabaseTest::refusesFilesThatAreNotStrativaDatabases()
 
 void DatabaseTest::missingPathIsNeverCreated()
 {
+    FILES_ONLY();
     test::TestEnvironment env;
     const QString path = env.filePath("nothing-here.sqlite");
     Database db;
@@ -88,7 +110,7 @@ void DatabaseTest::pathCannotChangeWhileOpen()
 {
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     db.open();
     QVERIFY_THROWS_EXCEPTION(Error, db.setPath(env.filePath("other.sqlite")));
 }
@@ -97,7 +119,7 @@ void DatabaseTest::namesMatchWithoutLetterCase()
 {
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     ExecuteSql(db, "INSERT INTO material (cod_material, material) VALUES (?, ?)", {1, "Fine Sand"});
     QSqlQuery query(db.connection());
     QVERIFY(query.exec("SELECT Cod_Material FROM MATERIAL WHERE Material = 'fine sand'"));
@@ -130,7 +152,7 @@ void DatabaseTest::namesMatchByUnicodeCaseFolding()
     QFETCH(bool, matches);
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (?, ?)", {4, stored});
     QCOMPARE(LookupCode(db, "Chemical", asked, "CHEMICAL"), matches ? 4 : -1);
     QCOMPARE(RecordExists(db, "Chemical", asked, "CHEMICAL"), matches);
@@ -155,7 +177,7 @@ void DatabaseTest::likeFoldsCaseAndKeepsItsWildcards()
     QFETCH(QStringList, found);
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     int id = 0;
     for (const char* text : {"Étude de terrain", "étude en laboratoire", "Benzène, 1990", "50% of the values",
                              "500 values", "a_b", "axb", "Écorce"})
@@ -205,7 +227,7 @@ void DatabaseTest::catalogueRowsInUseCannotBeDeleted()
     QFETCH(QString, keyColumn);
     test::TestEnvironment env;
     Database db;
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
     ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
     ExecuteSql(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'A book', 'SP')");
@@ -222,6 +244,7 @@ void DatabaseTest::catalogueRowsInUseCannotBeDeleted()
 
 void DatabaseTest::copyToMakesAConsistentCopy()
 {
+    FILES_ONLY();
     test::TestEnvironment env;
     Database db;
     db.setPath(env.copyTemplate());

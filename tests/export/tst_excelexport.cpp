@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 #include <clocale>
 #include <limits>
@@ -30,26 +32,41 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-// A database with a table holding one column of each kind the engine stores, binary data included.
+test::Engine currentEngine()
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    return engine;
+}
+
+// A database on the engine of the current global row, with a table holding one column of each
+// kind the engine stores, binary data included.
 struct ProbeFixture {
     test::TestEnvironment env;
     Database db;
     Dataset probe{db};
     QString root = env.filePath(QStringLiteral("exports"));
     QStringList opened;
+    const bool server = currentEngine() == test::Engine::PostgreSQL;
 
     ProbeFixture()
     {
-        db.setPath(env.copyTemplate());
+        db.setPath(env.database(currentEngine()));
         db.open();
-        ExecuteSql(db, QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
-                                      "Data BLOB, Flag BOOLEAN, Note TEXT)"));
+        // A server prepares no table definition: run it as it is.
+        QSqlQuery create(db.connection());
+        if (!create.exec(server ? QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE PRECISION, "
+                                                 "Name VARCHAR(50), Data BYTEA, Flag BOOLEAN, Note TEXT)")
+                                : QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
+                                                 "Data BLOB, Flag BOOLEAN, Note TEXT)")))
+            throw Error(create.lastError().text());
         const QString insert = QStringLiteral("INSERT INTO Probe VALUES (?, ?, ?, ?, ?, ?)");
         ExecuteSql(db, insert, {1, 2.5, "Sand", QByteArray("\x01\x02", 2), true, "first"});
         ExecuteSql(db, insert,
                    {2, QVariant(), "Clay", QVariant(), false, QVariant()});
+        // Only SQLite keeps text in a number column.
         ExecuteSql(db, insert,
-                   {3, "n/a", "42", QByteArray(1, '\0'), QVariant(), QString(40000, QLatin1Char('x'))});
+                   {3, server ? QVariant() : QVariant("n/a"), "42", QByteArray(1, '\0'), QVariant(),
+                    QString(40000, QLatin1Char('x'))});
         probe.setObjectName(QStringLiteral("qryProbe"));
         probe.setSql({QStringLiteral("SELECT Id, Amount, Name, Data, Flag, Note FROM Probe ORDER BY Id")});
         probe.open();
@@ -82,9 +99,18 @@ struct ProbeFixture {
 
 } // namespace
 
+// Cases that read no database, or that are about part files on disk, run on the SQLite row only.
+#define SQLITE_ROW_ONLY(why)                                                                                   \
+    do {                                                                                                       \
+        if (currentEngine() != test::Engine::SQLite)                                                           \
+            QSKIP(why);                                                                                        \
+    } while (false)
+
 class ExcelExportTest final : public QObject {
     Q_OBJECT
 private slots:
+    // Every case that exports a dataset runs once per engine.
+    void initTestCase_data() { test::addEngineRows(); }
     void writesTitlesAndValuesInTheirOwnKind();
     void writerKeepsEachValueKind_data();
     void writerKeepsEachValueKind();
@@ -127,15 +153,18 @@ void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
         const char* kind;
         QString text;
     };
-    const QList<Expected> cells = {
+    QList<Expected> cells = {
         {"A2", "n", "1"},     {"B2", "n", "2.5"},     {"C2", "str", "Sand"}, {"D2", "b", "1"},
         {"E2", "str", "first"}, {"A3", "n", "2"},     {"C3", "str", "Clay"}, {"D3", "b", "0"},
         {"A4", "n", "3"},
-        // What the engine holds as text stays text, even in a number column or when it looks like one.
-        {"B4", "str", "n/a"}, {"C4", "str", "42"},
+        // What the engine holds as text stays text, even when it looks like a number.
+        {"C4", "str", "42"},
         // A cell holds at most 32767 characters.
         {"E4", "str", QString(WorkbookWriter::maxCellText, QLatin1Char('x'))},
     };
+    // SQLite keeps text in a number column; it stays text there too.
+    if (!f.server)
+        cells.append({"B4", "str", "n/a"});
     for (const Expected& e : cells) {
         const XlsxReader::Cell cell = book.cell(QLatin1String(e.ref));
         QVERIFY2(cell.kind == QLatin1String(e.kind), qPrintable(QStringLiteral("%1 is '%2', expected '%3'")
@@ -145,6 +174,7 @@ void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
     // Nulls leave their cells empty.
     for (const char* ref : {"B3", "E3", "D4"})
         QVERIFY2(!book.hasCell(QLatin1String(ref)), ref);
+    QCOMPARE(book.hasCell("B4"), !f.server);
 }
 
 void ExcelExportTest::writerKeepsEachValueKind_data()
@@ -180,6 +210,7 @@ void ExcelExportTest::writerKeepsEachValueKind_data()
 
 void ExcelExportTest::writerKeepsEachValueKind()
 {
+    SQLITE_ROW_ONLY("writes values without a database");
     QFETCH(QVariant, value);
     QFETCH(int, kind);
     QFETCH(QString, cellKind);
@@ -344,6 +375,7 @@ void ExcelExportTest::columnLetters_data()
 
 void ExcelExportTest::columnLetters()
 {
+    SQLITE_ROW_ONLY("no database involved");
     QFETCH(int, n);
     QFETCH(QString, letters);
     QCOMPARE(TExcelExport::ColumnLetters(n), letters);
@@ -480,6 +512,7 @@ void ExcelExportTest::failedWriteLeavesNothing_data()
 
 void ExcelExportTest::failedWriteLeavesNothing()
 {
+    SQLITE_ROW_ONLY("about part files on disk");
     QFETCH(QString, target);
     ProbeFixture f;
     QVERIFY(QDir().mkpath(f.root));
@@ -525,6 +558,7 @@ void ExcelExportTest::numbersIgnoreTheDecimalCommaLocale()
 // running processes and other files stay.
 void ExcelExportTest::stalePartFilesAreSweptNextTime()
 {
+    SQLITE_ROW_ONLY("about part files on disk");
     ProbeFixture f;
     QProcess ended;
     ended.start(QStringLiteral("true"), {});

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
@@ -118,6 +119,7 @@ private slots:
     void failingQueryReportsItsErrorAndStartsNothing();
     void unopenableWorkbookIsReported();
     void twoExportsGiveTwoWorkbooks();
+    void readerExportsEveryTable();
 };
 
 void ExportCommandsTest::menuListsTheNineExports()
@@ -293,6 +295,39 @@ void ExportCommandsTest::twoExportsGiveTwoWorkbooks()
         QVERIFY2(book.ok(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), QStringLiteral("qryExport"));
         QCOMPARE(book.lastRow(), 5);
+    }
+}
+
+// A role that may only read exports as anyone else does: an export writes nothing to the database.
+void ExportCommandsTest::readerExportsEveryTable()
+{
+    if (currentEngine() != test::Engine::PostgreSQL)
+        QSKIP("roles belong to a server database");
+    MenuFixture f;
+    f.fill();
+    {
+        QSqlQuery grant(f.db.connection());
+        QVERIFY(grant.exec("GRANT SELECT ON ALL TABLES IN SCHEMA public TO strativa_reader"));
+    }
+    const QString owner = f.db.path();
+    f.db.close();
+    f.db.setPath(QString(owner).replace(QRegularExpression("user='[^']*'"), "user='strativa_reader'"));
+    f.db.open();
+    QVERIFY(f.db.isReadOnly());
+
+    QStringList items;
+    for (QAction* action : f.menu.actions()) {
+        if (!action->isSeparator())
+            items << action->objectName();
+    }
+    for (const QString& item : items)
+        f.trigger(item);
+    QCOMPARE(f.prompter.allTexts(), QStringList());
+    QCOMPARE(f.opened.size(), items.size());
+    for (const QString& path : f.opened) {
+        XlsxReader book(path);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        QVERIFY2(book.lastRow() >= 2, qPrintable(path));
     }
 }
 

@@ -24,6 +24,13 @@ int rowCount(Database& db, const QString& table) {
     return countRows(db.connection(), table);
 }
 
+// The default database on the engine of the current global row: the full template, or a server
+// database given its rows as "New Default Server Database" does.
+QString defaultDatabase(TestEnvironment& env) {
+    QFETCH_GLOBAL(Engine, engine);
+    return env.database(engine, true);
+}
+
 } // namespace
 
 // The database a user gets from "New Default Database" and on the first start.
@@ -31,6 +38,7 @@ class DefaultDatabaseTest final : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase_data() { addEngineRows(); }
     void holdsTheShippedLiterature_data();
     void holdsTheShippedLiterature();
     void countsOfTheDefaultData_data();
@@ -67,7 +75,7 @@ void DefaultDatabaseTest::holdsTheShippedLiterature() {
     QFETCH(QString, file);
     TestEnvironment env;
     Database db(QStringLiteral("default-db"));
-    db.setPath(env.copyTemplate(QStringLiteral("full.sqlite"), true));
+    db.setPath(defaultDatabase(env));
     QCOMPARE(rowCount(db, table), int(shippedRows(file).size()));
 }
 
@@ -108,7 +116,7 @@ void DefaultDatabaseTest::countsOfTheDefaultData() {
     QFETCH(int, expected);
     TestEnvironment env;
     Database db(QStringLiteral("default-db"));
-    db.setPath(env.copyTemplate(QStringLiteral("full.sqlite"), true));
+    db.setPath(defaultDatabase(env));
     QSqlQuery count(db.connection());
     QVERIFY2(count.exec(query) && count.next(), qPrintable(query));
     QCOMPARE(count.value(0).toInt(), expected);
@@ -140,7 +148,7 @@ void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange() {
 
     TestEnvironment env;
     Database db(QStringLiteral("default-db"));
-    db.setPath(env.copyTemplate(QStringLiteral("full.sqlite"), true));
+    db.setPath(defaultDatabase(env));
     const int id = strativa::LookupCode(db, QStringLiteral("Material"), material, QStringLiteral("MATERIAL"));
     QVERIFY(id > 0);
     const QString where =

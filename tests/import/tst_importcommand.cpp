@@ -12,10 +12,21 @@ using strativa::importLiteratureInteractive;
 using namespace strativa::test;
 using Kind = ScriptedPrompter::Kind;
 
+namespace {
+
+// A database made from the empty template on the engine of the current global row.
+QString emptyDatabase(TestEnvironment& env) {
+    QFETCH_GLOBAL(Engine, engine);
+    return env.database(engine);
+}
+
+} // namespace
+
 class ImportCommandTest final : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase_data() { addEngineRows(); }
     void cancelledFolderChoiceDoesNothing();
     void importReportsWhatWasAdded();
     void failedImportShowsTheErrorAndStoresNothing();
@@ -24,7 +35,7 @@ class ImportCommandTest final : public QObject {
 void ImportCommandTest::cancelledFolderChoiceDoesNothing() {
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     const QStringList before = allCounts(db);
     ScriptedPrompter prompter;
     prompter.fileAnswers.enqueue(QString());
@@ -39,7 +50,7 @@ void ImportCommandTest::cancelledFolderChoiceDoesNothing() {
 void ImportCommandTest::importReportsWhatWasAdded() {
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     ScriptedPrompter prompter;
     prompter.fileAnswers.enqueue(writeFolder(env.dir(), QStringLiteral("lit"), smallLiteratureFolder()));
 
@@ -57,7 +68,7 @@ void ImportCommandTest::importReportsWhatWasAdded() {
 void ImportCommandTest::failedImportShowsTheErrorAndStoresNothing() {
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
-    db.setPath(env.copyTemplate());
+    db.setPath(emptyDatabase(env));
     const QStringList before = allCounts(db);
     QVariantMap files = smallLiteratureFolder();
     files["half_life.csv"] = QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,,HL1\r\n"

@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/EngineError.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
@@ -154,6 +155,11 @@ void TfrmEditor::setEditState(bool editing)
     btnNew->setEnabled(!editing);
     btnEdit->setEnabled(!editing);
     btnDelete->setEnabled(!editing);
+    // A role that may only read browses the list; it cannot start a change.
+    if (context_.database.isReadOnly()) {
+        for (QToolButton* button : {btnNew, btnEdit, btnDelete})
+            button->setEnabled(false);
+    }
     btnClose->setDefault(!editing);
     btnApply->setDefault(editing);
 }
@@ -274,7 +280,11 @@ void TfrmEditor::deleteEntry()
         changed_ = true;
         const QSignalBlocker blocker(edtSearch);
         edtSearch->clear();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (isNoRightMessage(e.message())) {
+            context_.prompter.error(this, e.message());
+            return;
+        }
         context_.prompter.error(this, QStringLiteral("This ") + EditorKind
                                           + QStringLiteral(" can not be deleted. there are some registers related to it."));
     }

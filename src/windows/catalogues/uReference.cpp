@@ -13,6 +13,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/EngineError.h"
 #include "data/Error.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
@@ -190,6 +191,9 @@ void TfrmReference::prepareShow()
     }
     PickedReferenceText.clear();
     PickedReferenceId = -1;
+    // A role that may only read browses and picks; it cannot change the list.
+    for (QToolButton* button : {btnAdd, btnEdit, btnDelete})
+        button->setEnabled(!context_.database.isReadOnly());
 
     Requery();
     if (!LocateReference.isEmpty() && DAOqryRef->isOpen())
@@ -306,9 +310,11 @@ void TfrmReference::deleteReference()
         // The database refuses to delete a reference that value rows or links still use.
         DeleteWhere(context_.database, QStringLiteral("ReferenceID"), DAOqryRef->value(QStringLiteral("ReferenceID")),
                     QStringLiteral("REFERENCE"));
-    } catch (const Error&) {
+    } catch (const Error& e) {
         context_.prompter.error(
-            this, QStringLiteral("This Reference can not be deleted. There are some registers related to it."));
+            this, isNoRightMessage(e.message())
+                      ? e.message()
+                      : QStringLiteral("This Reference can not be deleted. There are some registers related to it."));
     }
     Requery();
 }
