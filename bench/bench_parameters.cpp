@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -122,7 +123,15 @@ double rawAverage(sqlite3* db, int chemical)
     return n ? sum / n : 0;
 }
 
-std::map<std::string, double> baseline; // seconds per iteration
+std::map<std::string, double> baseline;    // seconds per iteration
+std::map<std::string, double> baselineCpu; // CPU seconds per iteration
+
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double seconds(std::chrono::steady_clock::time_point since)
 {
@@ -195,16 +204,20 @@ void BM_RawMove(benchmark::State& state)
     Fixture& f = fixture();
     const std::vector<int> chemicals = someChemicals();
     std::size_t i = 0;
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         const int chemical = chemicals[i++ % chemicals.size()];
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
         stepAll(f.raw, kRowsSql, chemical);
         benchmark::DoNotOptimize(rawAverage(f.raw, chemical));
+        cpu += cpuNow() - cpuStart;
         total += seconds(start);
     }
     baseline["move"] = total / double(state.iterations());
+    baselineCpu["move"] = cpu / double(state.iterations());
     state.counters["ms"] = baseline["move"] * 1000;
+    state.counters["cpu_ms"] = baselineCpu["move"] * 1000;
 }
 
 void BM_WindowMove(benchmark::State& state)
@@ -214,15 +227,22 @@ void BM_WindowMove(benchmark::State& state)
     window->show();
     const std::vector<int> rows = someChemicals();
     std::size_t i = 0;
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         const int row = rows[i++ % rows.size()];
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
         window->itemDataset()->moveTo(row);
+        cpu += cpuNow() - cpuStart;
         total += seconds(start);
     }
     delete window;
     report(state, "move", total);
+    // On a shared machine the wall time mostly measures waiting for a core: CPU time is the figure.
+    const double perIteration = cpu / double(state.iterations());
+    state.counters["cpu_ms"] = perIteration * 1000;
+    if (baselineCpu["move"] > 0)
+        state.counters["cpu_vs_raw_sql"] = perIteration / baselineCpu["move"];
 }
 
 void BM_SearchKeystroke(benchmark::State& state)
@@ -257,8 +277,8 @@ void BM_SearchKeystroke(benchmark::State& state)
 
 BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawMove)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RawMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
+BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1024);
 
 int main(int argc, char** argv)

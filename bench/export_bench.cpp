@@ -1,8 +1,11 @@
 // The spreadsheet export against a baseline that writes the same cells with libxlsxwriter directly
 // (constant-memory mode, the cells already in plain C++ types), both in the same run:
-// - the "Adsorption" export (10 fields) of 10,000 and 100,000 synthetic rows;
+// - the "Adsorption" export (10 fields) of 10,000 and 100,000 synthetic rows, from the rows already
+//   read into the export query as the menu does it, and streamed from the query as the
+//   command-line tool does it (the query's own time included there);
 //   target: 1 million cells per second or more (counter cells_per_second);
 // - the peak memory the export adds over 10,000 and 100,000 rows (target: no growth with rows).
+// Each case is sampled for at least 2 s, so neither side is measured on a cold start alone.
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
 #include "PeakMemory.h"
 #include "Stopwatch.h"
@@ -11,6 +14,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
+#include "data/QueryRows.h"
 #include "export/ExportQueries.h"
 #include "export/uExcelExport.h"
 
@@ -137,6 +141,19 @@ void writeWithComponent(Source& s, const QString& path)
     exporter.Detach();
 }
 
+// The same export streamed from the query: the rows go to the workbook as they are read.
+void writeStreamed(Source& s, const QString& path)
+{
+    QueryRows rows(s.db, findExportQuery(QStringLiteral("Adsorption"))->sql);
+    TExcelExport exporter;
+    exporter.setWorksheetName(QStringLiteral("qryExport"));
+    exporter.setOutputPath(path);
+    exporter.setExcelVisible(false);
+    if (!exporter.Export(rows))
+        throw Error(QStringLiteral("nothing exported"));
+    exporter.Detach();
+}
+
 // Seconds per iteration of each baseline, for the ratio of the benchmark that follows it.
 std::map<int, std::pair<double, double>> baselineSeconds; // rows -> (cpu, wall)
 
@@ -175,16 +192,25 @@ void BM_ExcelExport(benchmark::State& state)
     run(state, false, [](Source& s, const QString& path) { writeWithComponent(s, path); });
 }
 
+void BM_ExcelExport_Streamed(benchmark::State& state)
+{
+    run(state, false, [](Source& s, const QString& path) { writeStreamed(s, path); });
+}
+
 // How far the peak resident memory of one write rises (the rows already read, as in the
 // program), in KiB.
-long peakGrowthKiB(Source& s, bool baseline)
+enum class Writer { Baseline, Component, Streamed };
+
+long peakGrowthKiB(Source& s, Writer writer)
 {
     const QString path = s.dir.filePath(QStringLiteral("memory.xlsx"));
     return peakGrowthInChildKiB([&] {
-        if (baseline)
+        if (writer == Writer::Baseline)
             writeDirect(s, path);
-        else
+        else if (writer == Writer::Component)
             writeWithComponent(s, path);
+        else
+            writeStreamed(s, path);
     });
 }
 
@@ -192,10 +218,12 @@ void BM_PeakMemoryGrowth(benchmark::State& state)
 {
     std::map<std::string, long> kib;
     for (auto _ : state) {
-        kib["baseline_10k_KiB"] = peakGrowthKiB(source(10000), true);
-        kib["baseline_100k_KiB"] = peakGrowthKiB(source(100000), true);
-        kib["export_10k_KiB"] = peakGrowthKiB(source(10000), false);
-        kib["export_100k_KiB"] = peakGrowthKiB(source(100000), false);
+        kib["baseline_10k_KiB"] = peakGrowthKiB(source(10000), Writer::Baseline);
+        kib["baseline_100k_KiB"] = peakGrowthKiB(source(100000), Writer::Baseline);
+        kib["export_10k_KiB"] = peakGrowthKiB(source(10000), Writer::Component);
+        kib["export_100k_KiB"] = peakGrowthKiB(source(100000), Writer::Component);
+        kib["streamed_10k_KiB"] = peakGrowthKiB(source(10000), Writer::Streamed);
+        kib["streamed_100k_KiB"] = peakGrowthKiB(source(100000), Writer::Streamed);
     }
     for (const auto& [name, value] : kib)
         state.counters[name] = double(value);
@@ -203,8 +231,9 @@ void BM_PeakMemoryGrowth(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Baseline_LibxlsxwriterDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_LibxlsxwriterDirect)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelExport_Streamed)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -7,9 +7,9 @@
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueRows.h"
 
 #include <cmath>
 
@@ -173,11 +173,10 @@ int runAverage(const QStringList& arguments) {
     openDatabase(db, dbPath);
     resolveItems(db, options, selection);
 
-    // The window's own value query, from which its average box cuts the WHERE part.
-    Dataset values(db);
-    values.setSql(selection.valueQueryLines());
-    values.open();
-    const QString where = WhereClauseOf(values.sqlText());
+    // The window's own value query, from which its average box cuts the WHERE part. Its rows are
+    // not read here: the mean streams them from the row source, so memory stays flat however many
+    // rows an item has.
+    const QString where = WhereClauseOf(selection.valueQueryLines().join(QLatin1Char('\n')));
     const ValueField& field = *selection.field;
     auto* average = method == QLatin1String("arithmetic")  ? &AverageArithmetic
                     : method == QLatin1String("geometric") ? &AverageGeometric
@@ -185,13 +184,9 @@ int runAverage(const QStringList& arguments) {
     AverageResult result = average(db, field.valueColumn, selection.table->table, units.unitColumn,
                                    units.unitColumn.isEmpty() ? QString() : unit, where);
     if (result.used < 0) {
-        // The engine's own mean reports no count: count the listed rows with a value.
-        result.used = 0;
-        const int column = values.columnIndex(field.valueAlias);
-        for (int row = 0; row < values.rowCount(); ++row)
-            result.used += values.valueAt(row, column).isNull() ? 0 : 1;
+        // The engine's own mean reports no count: count the rows with a value it averaged.
+        result.used = int(engineCount(db, field.valueColumn, selection.table->table, where));
     }
-    values.close();
 
     if (json) {
         writeOut(QStringLiteral("{\"mean\": %1, \"unit\": %2, \"used\": %3, \"leftOut\": %4}\n")

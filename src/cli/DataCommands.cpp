@@ -7,6 +7,7 @@
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/QueryRows.h"
 #include "data/Error.h"
 #include "export/ExportQueries.h"
 #include "export/PartFile.h"
@@ -113,35 +114,40 @@ bool sameFile(const QString& a, const QString& b) {
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-void writeDataset(QIODevice& out, TableFormat format, const Dataset& rows) {
+void writeQueryRows(QIODevice& out, TableFormat format, QueryRows& rows) {
     QStringList headings;
     for (const Dataset::Column& column : rows.columns())
         headings << column.label;
-    writeTable(out, format, headings, rows.rowCount(),
-               [&rows](int row, int column) { return rows.valueAt(row, column); });
+    writeRows(out, format, headings, [&rows](QList<QVariant>& row) {
+        if (!rows.next())
+            return false;
+        row = rows.row();
+        return true;
+    });
 }
 
 // A workbook is written beside the target and moved over it once complete, so a failed export
 // leaves an existing file as it was.
-void exportWorkbook(Dataset& rows, const QString& target) {
+void exportWorkbook(QueryRows& rows, const QString& target) {
     TExcelExport exporter;
-    exporter.setDataset(&rows);
+    // The sheet is named after the menu's export query, as the menu's workbooks are.
+    exporter.setWorksheetName(QStringLiteral("qryExport"));
     exporter.setExcelVisible(false);
     exporter.setOutputPath(QFileInfo(target).absoluteFilePath());
-    if (!exporter.Export())
+    if (!exporter.Export(rows))
         throw Error(QStringLiteral("The workbook was not written."));
     exporter.Detach();
 }
 
 // CSV or JSON, written to an unnamed file beside the target that takes its name once complete
 // (nothing is left behind when the tool is killed), keeping the mode of a file it replaces.
-void exportText(Dataset& rows, TableFormat format, const QString& target) {
+void exportText(QueryRows& rows, TableFormat format, const QString& target) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
     try {
         errno = 0;
-        writeDataset(file, format, rows);
+        writeQueryRows(file, format, rows);
     } catch (const Error&) {
         const int error = errno;
         file.cancelWriting();
@@ -300,16 +306,14 @@ int runExport(const QStringList& arguments) {
 
     Database db(QStringLiteral("strativa-cli"));
     openDatabase(db, dbPath);
-    // The same query object the menu uses, so the worksheet gets the same name.
-    Dataset rows(db);
-    rows.setObjectName(QStringLiteral("qryExport"));
-    rows.setSql({query->sql});
-    rows.open();
+    // The rows go to the file as they are read: an export of any size needs no more memory than
+    // one of a few rows.
+    QueryRows rows(db, query->sql);
 
     const TableFormat format = kind == QLatin1String("json") ? TableFormat::Json : TableFormat::Csv;
     if (toStdout) {
         StandardOutput out;
-        writeDataset(out.device(), format, rows);
+        writeQueryRows(out.device(), format, rows);
         return ExitOk;
     }
     if (kind == QLatin1String("xlsx"))
@@ -317,7 +321,7 @@ int runExport(const QStringList& arguments) {
     else
         exportText(rows, format, output);
     writeOut(
-        QStringLiteral("%1: %2 row(s) written to %3\n").arg(query->caption).arg(rows.rowCount()).arg(output));
+        QStringLiteral("%1: %2 row(s) written to %3\n").arg(query->caption).arg(rows.rowsRead()).arg(output));
     return ExitOk;
 }
 

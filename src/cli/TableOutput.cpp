@@ -135,43 +135,62 @@ QString jsonValue(const QVariant& value) {
 void writeTable(QIODevice& out, TableFormat format, const QStringList& headings, int rowCount,
                 const std::function<QVariant(int row, int column)>& cell) {
     const int columns = int(headings.size());
+    int row = 0;
+    writeRows(out, format, headings, [&](QList<QVariant>& values) {
+        if (row >= rowCount)
+            return false;
+        values.clear();
+        for (int column = 0; column < columns; ++column)
+            values.append(cell(row, column));
+        ++row;
+        return true;
+    });
+}
+
+void writeRows(QIODevice& out, TableFormat format, const QStringList& headings,
+               const std::function<bool(QList<QVariant>& row)>& next) {
+    const int columns = int(headings.size());
+    QList<QVariant> values;
     switch (format) {
     case TableFormat::Csv: {
         QStringList fields;
         for (const QString& heading : headings)
             fields << csvField(heading);
         put(out, fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
-        for (int row = 0; row < rowCount; ++row) {
+        while (next(values)) {
             fields.clear();
             for (int column = 0; column < columns; ++column)
-                fields << csvField(formatCell(cell(row, column)));
+                fields << csvField(formatCell(values.value(column)));
             put(out, fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
         }
         break;
     }
     case TableFormat::Json: {
         put(out, QStringLiteral("["));
-        for (int row = 0; row < rowCount; ++row) {
+        bool first = true;
+        while (next(values)) {
             QStringList members;
             for (int column = 0; column < columns; ++column)
-                members << jsonString(headings.at(column)) + QStringLiteral(": ") +
-                               jsonValue(cell(row, column));
-            put(out, (row == 0 ? QStringLiteral("\n  {") : QStringLiteral(",\n  {")) +
-                         members.join(QStringLiteral(", ")) + QLatin1Char('}'));
+                members << jsonString(headings.at(column)) + QStringLiteral(": ") + jsonValue(values.value(column));
+            put(out, (first ? QStringLiteral("\n  {") : QStringLiteral(",\n  {")) + members.join(QStringLiteral(", ")) +
+                         QLatin1Char('}'));
+            first = false;
         }
-        put(out, rowCount == 0 ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
+        put(out, first ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
         break;
     }
     case TableFormat::Text: {
+        // The columns are padded to their widest entry, so every line is known before the first
+        // is written.
         QList<QStringList> lines;
         QList<qsizetype> widths;
         for (const QString& heading : headings)
             widths << heading.size();
         lines << headings;
-        for (int row = 0; row < rowCount; ++row) {
+        while (next(values)) {
             QStringList line;
             for (int column = 0; column < columns; ++column) {
-                line << oneLine(formatCell(cell(row, column)));
+                line << oneLine(formatCell(values.value(column)));
                 widths[column] = std::max(widths[column], line.back().size());
             }
             lines << line;

@@ -30,5 +30,10 @@ QString jsonString(const QString& text);
 // Throws strativa::Error when the device refuses the text.
 void writeTable(QIODevice& out, TableFormat format, const QStringList& headings, int rowCount,
                 const std::function<QVariant(int row, int column)>& cell);
+// The same for rows handed over one at a time: next fills row with the next row's values (one
+// per heading) and returns false after the last. Csv and Json write each row as it comes and keep
+// none; Text keeps them all, as its widths need every row.
+void writeRows(QIODevice& out, TableFormat format, const QStringList& headings,
+               const std::function<bool(QList<QVariant>& row)>& next);
 
 } // namespace strativa::cli

@@ -45,6 +45,15 @@ Dataset::FieldKind kindOf(QMetaType type)
     }
 }
 
+} // namespace
+
+Dataset::FieldKind Dataset::kindOfType(QMetaType type)
+{
+    return kindOf(type);
+}
+
+namespace {
+
 // A failure of the file itself (busy, read-only, full, damaged) names the file.
 QString fileFailure(const QSqlDatabase& db, const QString& message)
 {

@@ -33,6 +33,9 @@ public:
         QString baseColumn; // column of the update table written on post; empty = read-only
     };
 
+    // The kind of a result column the driver reports as type.
+    static FieldKind kindOfType(QMetaType type);
+
     explicit Dataset(Database& database, QObject* parent = nullptr);
     ~Dataset() override;
 

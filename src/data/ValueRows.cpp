@@ -106,6 +106,16 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
     return std::nullopt;
 }
 
+qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart) {
+    const QString tableName = db.requireTable(table);
+    const QString value = db.requireColumn(table, valueColumn);
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT Count(%1) FROM %2 %3").arg(value, tableName, wherePart)))
+        throw Error(engineMessage(query.lastError()));
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
 namespace detail {
 
 void setSqliteRowReader(bool enabled) {

@@ -42,6 +42,10 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,
                                     const QString& wherePart);
 
+// "SELECT Count(value) FROM table " + wherePart: how many selected rows have a value, which is
+// how many rows engineAverage averages. Errors as readValuePairs.
+qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart);
+
 namespace detail {
 
 // Whether readValuePairs reads SQLite connections through the C API (the default) or through

@@ -2,6 +2,7 @@
 
 #include "PartFile.h"
 #include "WorkbookWriter.h"
+#include "data/QueryRows.h"
 #include "data/Error.h"
 
 #include <QDir>
@@ -88,9 +89,27 @@ bool TExcelExport::Export()
 {
     if (!dataset_ || !dataset_->isOpen())
         return false;
+    // Rows are read by position, so the dataset's current row (and any grid over it) stays put.
+    strativa::Dataset& dataset = *dataset_;
+    const qint64 total = dataset.rowCount();
+    qint64 row = -1;
+    return write(
+        dataset.columns(), dataset.objectName(), total, [&] { return ++row < total; },
+        [&](int column) { return dataset.valueAt(int(row), column); });
+}
+
+bool TExcelExport::Export(QueryRows& rows)
+{
+    return write(
+        rows.columns(), QString(), -1, [&] { return rows.next(); },
+        [&](int column) { return rows.row().at(column); });
+}
+
+bool TExcelExport::write(const QList<Dataset::Column>& columns, const QString& defaultSheetName, qint64 total,
+                         const std::function<bool()>& nextRow, const std::function<QVariant(int column)>& value)
+{
     discardOutput(); // an earlier export never handed over
 
-    const QList<Dataset::Column>& columns = dataset_->columns();
     QList<int> fields;
     QList<Dataset::FieldKind> kinds;
     for (int i = 0; i < columns.size(); ++i) {
@@ -99,16 +118,25 @@ bool TExcelExport::Export()
             kinds.append(columns[i].kind);
         }
     }
-    const qint64 total = dataset_->rowCount();
-    if (total + 1 > sheetRows || fields.size() > sheetColumns) {
+    const auto tooLarge = [&fields](qint64 rows) {
         const QLocale locale;
-        throw Error(QStringLiteral("The result has %1 rows and %2 columns, more than a worksheet holds "
-                                   "(%3 rows and %4 columns).")
-                        .arg(locale.toString(total), locale.toString(fields.size()),
-                             locale.toString(sheetRows - 1), locale.toString(sheetColumns)));
+        return Error(QStringLiteral("The result has %1 rows and %2 columns, more than a worksheet holds "
+                                    "(%3 rows and %4 columns).")
+                         .arg(locale.toString(rows), locale.toString(fields.size()),
+                              locale.toString(sheetRows - 1), locale.toString(sheetColumns)));
+    };
+    if ((total >= 0 && total + 1 > sheetRows) || fields.size() > sheetColumns) {
+        // A streamed result's rows are counted (not written) for the message.
+        qint64 rows = total;
+        if (rows < 0) {
+            rows = 0;
+            while (nextRow())
+                ++rows;
+        }
+        throw tooLarge(rows);
     }
 
-    const QString sheetName = worksheetName_.isEmpty() ? dataset_->objectName() : worksheetName_;
+    const QString sheetName = worksheetName_.isEmpty() ? defaultSheetName : worksheetName_;
     QString target;
     QString partial; // written first, so a failure never spoils a file already at OutputPath
     std::optional<PartFile> part;
@@ -148,14 +176,22 @@ bool TExcelExport::Export()
             const Dataset::Column& column = columns[fields[k]];
             writer.writeTitle(k, column.label.isEmpty() ? column.name : column.label);
         }
-        // Rows are read by position, so the dataset's current row (and any grid over it) stays put.
-        for (qint64 row = 0; row < total; ++row) {
-            if (progress_ && row % progressStep == 0 && !progress_(row, total)) {
+        qint64 written = 0;
+        while (nextRow()) {
+            if (progress_ && written % progressStep == 0 && !progress_(written, total)) {
                 discardOutput();
                 return false;
             }
+            if (written + 1 >= sheetRows) {
+                // Only a streamed result gets here: count the rest for the message.
+                qint64 rows = written + 1;
+                while (nextRow())
+                    ++rows;
+                throw tooLarge(rows);
+            }
             for (int k = 0; k < fields.size(); ++k)
-                writer.writeValue(int(row) + 1, k, dataset_->valueAt(int(row), fields[k]), kinds[k]);
+                writer.writeValue(int(written) + 1, k, value(fields[k]), kinds[k]);
+            ++written;
         }
         if (styleColumnWidth_ == cwOwnerWidth)
             writer.setColumnWidths(0, int(fields.size()) - 1, columnWidth_);
@@ -165,7 +201,7 @@ bool TExcelExport::Export()
         if (part)
             part->replaceTarget();
         if (progress_)
-            progress_(total, total);
+            progress_(written, total < 0 ? written : total);
     } catch (...) {
         discardOutput();
         throw;

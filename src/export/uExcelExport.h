@@ -10,6 +10,8 @@
 
 namespace strativa {
 
+class QueryRows;
+
 enum TStyleColumnWidth {
     cwDefault,    // leave the widths as the spreadsheet sets them
     cwOwnerWidth, // every exported column ColumnWidth wide
@@ -37,6 +39,7 @@ public:
     // Opens a finished workbook for the user; false when it could not.
     using Opener = std::function<bool(const QString& path)>;
     // Called as rows are written; returning false cancels the export (nothing is left behind).
+    // rowsTotal is -1 while a streamed result (Export(QueryRows&)) has not been read to its end.
     using Progress = std::function<bool(qint64 rowsDone, qint64 rowsTotal)>;
 
     explicit TExcelExport(QObject* parent = nullptr);
@@ -81,6 +84,11 @@ public:
     // Writes the workbook. Does nothing (and returns false) when there is no open dataset or the
     // export was cancelled; throws Error when the workbook cannot be written, leaving nothing.
     bool Export();
+    // The same for the rows of a query read once, front to back: each row goes to the workbook as
+    // it is read and none is kept, so memory does not grow with the row count. The worksheet is
+    // named WorksheetName (which should then be set). Columns, cells and errors as Export(); a
+    // result of more rows than a worksheet holds is found while writing and leaves nothing.
+    bool Export(QueryRows& rows);
     // Hands the written workbook over: opens it when ExcelVisible (throws Error, keeping the file,
     // when it cannot be opened), otherwise removes a temporary one. Does nothing after no export.
     void Detach();
@@ -92,6 +100,8 @@ public:
     static QString ColumnLetters(int n);
 
 private:
+    bool write(const QList<strativa::Dataset::Column>& columns, const QString& defaultSheetName, qint64 total,
+               const std::function<bool()>& nextRow, const std::function<QVariant(int column)>& value);
     void discardOutput() noexcept;
 
     bool excelVisible_ = true;

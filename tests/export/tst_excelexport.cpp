@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/QueryRows.h"
 #include "export/WorkbookWriter.h"
 #include "export/uExcelExport.h"
 
@@ -133,6 +134,8 @@ private slots:
     void currentRowStaysPut();
     void numbersIgnoreTheDecimalCommaLocale();
     void stalePartFilesAreSweptNextTime();
+    void streamedRowsMakeTheSameWorkbook();
+    void streamedResultBeyondASheetLeavesNothing();
 };
 
 void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
@@ -582,6 +585,70 @@ void ExcelExportTest::stalePartFilesAreSweptNextTime()
     QVERIFY(QFileInfo::exists(f.env.filePath(running)));
     QVERIFY(QFileInfo::exists(f.env.filePath(other)));
     QVERIFY(QFileInfo::exists(f.env.filePath("chosen.xlsx")));
+}
+
+void ExcelExportTest::streamedRowsMakeTheSameWorkbook()
+{
+    ProbeFixture f;
+    ExecuteSql(f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                                    "INSERT INTO Probe (Id, Amount, Name) SELECT i, i / 4.0, 'row' FROM n"));
+    f.probe.refresh();
+    const QString whole = f.exportOnce();
+
+    QueryRows rows(f.db, f.probe.sqlText());
+    TExcelExport exporter;
+    f.setUp(exporter);
+    exporter.setWorksheetName(QStringLiteral("qryProbe"));
+    QList<QPair<qint64, qint64>> seen;
+    exporter.setProgress([&](qint64 done, qint64 all) {
+        seen << qMakePair(done, all);
+        return true;
+    });
+    QVERIFY(exporter.Export(rows));
+    const QString streamed = exporter.writtenPath();
+    exporter.Detach();
+    QVERIFY(streamed != whole);
+    // The total is known once the rows have all been read.
+    QCOMPARE(seen, (QList<QPair<qint64, qint64>>{{0, -1}, {1000, -1}, {2000, -1}, {2500, 2500}}));
+
+    const XlsxReader a(whole);
+    const XlsxReader b(streamed);
+    QVERIFY2(a.ok() && b.ok(), qPrintable(a.error() + b.error()));
+    QCOMPARE(b.sheetName(), a.sheetName());
+    QCOMPARE(b.lastRow(), 2501);
+    QCOMPARE(b.rows(1), a.rows(1));
+    for (int row = 1; row <= a.lastRow(); ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            const QString ref = TExcelExport::ColumnLetters(column) + QString::number(row);
+            QCOMPARE(b.hasCell(ref), a.hasCell(ref));
+            QCOMPARE(b.cell(ref).kind, a.cell(ref).kind);
+            QCOMPARE(b.cell(ref).style, a.cell(ref).style);
+        }
+    }
+}
+
+void ExcelExportTest::streamedResultBeyondASheetLeavesNothing()
+{
+    // One row more than a worksheet holds below its title row; found only while writing.
+    ProbeFixture f;
+    QueryRows rows(f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                        "WHERE i < 1048576) SELECT i FROM n"));
+    TExcelExport exporter;
+    f.setUp(exporter);
+    exporter.setWorksheetName(QStringLiteral("qryProbe"));
+    try {
+        exporter.Export(rows);
+        QFAIL("an export beyond the sheet's rows was written");
+    } catch (const Error& e) {
+        const QLocale locale;
+        QCOMPARE(e.message(), QStringLiteral("The result has %1 rows and 1 columns, more than a worksheet holds "
+                                             "(%2 rows and %3 columns).")
+                                  .arg(locale.toString(1048576), locale.toString(1048575), locale.toString(16384)));
+    }
+    QVERIFY(exporter.writtenPath().isEmpty());
+    exporter.Detach();
+    QVERIFY(f.opened.isEmpty());
+    QVERIFY2(filesUnder(f.root).isEmpty(), qPrintable(filesUnder(f.root).join(", ")));
 }
 
 QTEST_GUILESS_MAIN(ExcelExportTest)

@@ -75,7 +75,9 @@ QString TfrmParameterBase::formatStatistic(double value) const {
 
 void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
                                           const QString& wherePart, int method) {
-    lblStatistics->clear();
+    // Not clear(): that drops the label's text control, which a selectable label then builds anew
+    // on every move to another item.
+    lblStatistics->setText(QString());
     lblStatistics->setToolTip({});
     Statistics s;
     try {
