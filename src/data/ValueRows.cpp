@@ -7,15 +7,19 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 namespace strativa {
 
 namespace {
 
 std::atomic<bool> useSqliteApi{true};
+std::atomic<bool> useServerApi{true};
 
 sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
@@ -74,6 +78,153 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
         throw Error(engineMessage(query.lastError()));
 }
 
+// The server connection under a QPSQL connection, when the rows may be read through libpq:
+// not while the driver itself is still reading a result on it.
+PGconn* serverHandle(const QSqlDatabase& connection) {
+    if (!useServerApi || connection.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    // The driver names the type by its struct tag.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    return conn;
+}
+
+QString serverMessage(PGconn* conn) {
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+// Reads big-endian numbers of COPY's binary format.
+std::uint32_t read32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+}
+
+double readDouble(const char* p) {
+    const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A COPY TO STDOUT in progress: on any early exit (the sink threw) the server is asked to stop
+// and what it still sends is read away, so the connection is free for the next query.
+class CopyOut {
+  public:
+    explicit CopyOut(PGconn* conn) : conn_(conn) {}
+    ~CopyOut() {
+        if (buffer_)
+            PQfreemem(buffer_);
+        if (finished_)
+            return;
+        if (PGcancel* cancel = PQgetCancel(conn_)) {
+            char message[256];
+            PQcancel(cancel, message, sizeof message);
+            PQfreeCancel(cancel);
+        }
+        char* rest = nullptr;
+        while (PQgetCopyData(conn_, &rest, 0) > 0)
+            PQfreemem(rest);
+        while (PGresult* result = PQgetResult(conn_))
+            PQclear(result);
+    }
+    // The next message of the copy, or nullptr at its end.
+    const char* next(int* length) {
+        if (buffer_) {
+            PQfreemem(buffer_);
+            buffer_ = nullptr;
+        }
+        *length = PQgetCopyData(conn_, &buffer_, 0);
+        if (*length == -2)
+            throw Error(serverMessage(conn_));
+        return *length > 0 ? buffer_ : nullptr;
+    }
+    // The copy's own outcome, once every message is read.
+    void finish() {
+        finished_ = true;
+        QString failure;
+        while (PGresult* result = PQgetResult(conn_)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            PQclear(result);
+        }
+        if (!failure.isEmpty())
+            throw Error(failure);
+    }
+
+  private:
+    PGconn* conn_;
+    char* buffer_ = nullptr;
+    bool finished_ = false;
+};
+
+// The rows of a server in COPY's binary format: the doubles arrive as they are stored (no text
+// to parse), the units as UTF-8 bytes, and the rows stream in without being kept. One round trip.
+void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink) {
+    const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
+    PGresult* start = PQexec(conn, copy.constData());
+    const ExecStatusType status = PQresultStatus(start);
+    PQclear(start);
+    if (status != PGRES_COPY_OUT)
+        throw Error(serverMessage(conn));
+    CopyOut out(conn);
+    static const char signature[] = "PGCOPY\n\377\r\n";
+    constexpr int kHeader = 11 + 4 + 4;
+    bool header = true;
+    const int columns = withUnit ? 2 : 1;
+    auto malformed = [] { return Error(QStringLiteral("The server sent rows in an unexpected form.")); };
+    int length = 0;
+    while (const char* data = out.next(&length)) {
+        const char* p = data;
+        const char* end = data + length;
+        if (header) {
+            if (length < kHeader || std::memcmp(p, signature, 11) != 0)
+                throw malformed();
+            p += kHeader + read32(p + 15);
+            header = false;
+        }
+        if (end - p < 2)
+            throw malformed();
+        const int fields = int(std::int16_t((std::uint16_t(std::uint8_t(p[0])) << 8) | std::uint8_t(p[1])));
+        p += 2;
+        if (fields == -1)
+            continue; // the trailer
+        if (fields != columns)
+            throw malformed();
+        // The value: -1 for null, else eight bytes of a double.
+        if (end - p < 4)
+            throw malformed();
+        const auto valueLength = std::int32_t(read32(p));
+        p += 4;
+        if (valueLength != -1 && (valueLength != 8 || end - p < 8))
+            throw malformed();
+        const bool valueNull = valueLength == -1;
+        const double value = valueNull ? 0 : readDouble(p);
+        if (!valueNull)
+            p += 8;
+        const char* unit = nullptr;
+        std::size_t unitLength = 0;
+        if (withUnit) {
+            if (end - p < 4)
+                throw malformed();
+            const auto n = std::int32_t(read32(p));
+            p += 4;
+            if (n >= 0) {
+                if (end - p < n)
+                    throw malformed();
+                unit = p;
+                unitLength = std::size_t(n);
+            }
+        }
+        if (!valueNull)
+            sink.take(value, unit, unitLength);
+    }
+    out.finish();
+}
+
 } // namespace
 
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
@@ -88,6 +239,8 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
     const QSqlDatabase connection = db.connection();
     if (sqlite3* handle = sqliteHandle(connection))
         readWithSqliteApi(handle, sql, withUnit, sink);
+    else if (PGconn* conn = serverHandle(connection))
+        readWithLibpq(conn, sql, withUnit, sink);
     else
         readWithQuery(connection, sql, withUnit, sink);
 }
@@ -114,6 +267,14 @@ void setSqliteRowReader(bool enabled) {
 
 bool sqliteRowReader() {
     return useSqliteApi;
+}
+
+void setServerRowReader(bool enabled) {
+    useServerApi = enabled;
+}
+
+bool serverRowReader() {
+    return useServerApi;
 }
 
 } // namespace detail

@@ -31,8 +31,9 @@ struct ValueRowQuery {
 };
 
 // Runs "SELECT value[, unit] FROM table " + wherePart once and streams its rows into sink, front
-// to back; nothing is kept. On SQLite the rows are read through the C API, on other engines
-// through QSqlQuery; both deliver the same pairs. The query is freed on return, also when it or
+// to back; nothing is kept. On SQLite the rows are read through the C API, on PostgreSQL through
+// libpq as one binary COPY of the query (one round trip, the doubles as stored), on other engines
+// through QSqlQuery; all deliver the same pairs. The query is freed on return, also when it or
 // the sink throws. Table and column names must be schema names (Error otherwise, before any
 // query runs); engine failures throw Error with the engine's message.
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink);
@@ -48,6 +49,9 @@ namespace detail {
 // QSqlQuery as on every other engine. Tests and benchmarks run both.
 void setSqliteRowReader(bool enabled);
 bool sqliteRowReader();
+// The same for PostgreSQL connections: libpq (the default) or QSqlQuery.
+void setServerRowReader(bool enabled);
+bool serverRowReader();
 
 } // namespace detail
 

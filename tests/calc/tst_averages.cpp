@@ -133,31 +133,35 @@ class AveragesTest final : public QObject {
     void largeValuesKeepTheirArithmeticMean();
     void resultsBeyondTheRangeAreErrors_data();
     void resultsBeyondTheRangeAreErrors();
+    void aFailureWhileRowsStreamLeavesTheConnectionUsable();
 };
 
-// Every test runs once per row reader: the SQLite C API and QSqlQuery (other engines), and on a
-// PostgreSQL server.
+// Every test runs once per row reader: on SQLite the C API and QSqlQuery (as on other engines),
+// on a PostgreSQL server libpq (binary COPY) and QSqlQuery.
 void AveragesTest::initTestCase_data()
 {
-    QTest::addColumn<bool>("sqliteApi");
+    QTest::addColumn<bool>("engineApi");
     QTest::addColumn<test::Engine>("engine");
     QTest::newRow("sqlite api") << true << test::Engine::SQLite;
     QTest::newRow("qsqlquery") << false << test::Engine::SQLite;
-    QTest::newRow("postgresql") << false << test::Engine::PostgreSQL;
+    QTest::newRow("postgresql libpq") << true << test::Engine::PostgreSQL;
+    QTest::newRow("postgresql qsqlquery") << false << test::Engine::PostgreSQL;
 }
 
 void AveragesTest::init()
 {
-    QFETCH_GLOBAL(bool, sqliteApi);
+    QFETCH_GLOBAL(bool, engineApi);
     QFETCH_GLOBAL(test::Engine, engine);
     currentEngine = engine;
-    detail::setSqliteRowReader(sqliteApi);
+    detail::setSqliteRowReader(engineApi);
+    detail::setServerRowReader(engineApi);
     QLocale::setDefault(QLocale::c());
 }
 
 void AveragesTest::cleanupTestCase()
 {
     detail::setSqliteRowReader(true);
+    detail::setServerRowReader(true);
 }
 
 void AveragesTest::meansInTheTargetUnit_data()
@@ -173,6 +177,8 @@ void AveragesTest::meansInTheTargetUnit_data()
                                    << "Years" << 5 * 0.002739726 << 4 * 0.002739726;
     QTest::newRow("unit outside the table equal to the target") << QVariantList{2.0, 8.0} << "cp"
                                                                 << "cp" << 5.0 << 4.0;
+    QTest::newRow("unit text beyond ASCII") << QVariantList{2.0, 8.0} << QStringLiteral("\u00b5g/kg")
+                                            << QStringLiteral("\u00b5g/kg") << 5.0 << 4.0;
 }
 
 void AveragesTest::meansInTheTargetUnit()
@@ -451,6 +457,25 @@ void AveragesTest::resultsBeyondTheRangeAreErrors()
     }
     // The logarithmic mean keeps its own message.
     expectError([&] { f.halfLife(logarithmic, target); }, QStringLiteral("Err calcing Log average"));
+}
+
+// A mean that fails on its first row of many stops the read there; the same connection then
+// gives the next mean (a server still sending rows would refuse every further query).
+void AveragesTest::aFailureWhileRowsStreamLeavesTheConnectionUsable()
+{
+    Fixture f;
+    QVariantList values{1e306};
+    for (int i = 0; i < 5000; ++i)
+        values << 2.0;
+    f.addHalfLife(values, repeated("Years", int(values.size())));
+    f.addHalfLife({3.0, 5.0}, {"Days", "Days"}, 2);
+    QVERIFY_THROWS_EXCEPTION(ResultOverflow, f.halfLife(arithmetic, "Days"));
+    const AverageResult r = f.halfLife(arithmetic, "Days", "WHERE ChemicalId = 2");
+    QCOMPARE(r.mean, 4.0);
+    QCOMPARE(r.used, 2);
+    QSqlQuery query(f.db.connection());
+    QVERIFY2(query.exec("SELECT count(*) FROM HalfLife") && query.next(), qPrintable(query.lastError().text()));
+    QCOMPARE(query.value(0).toInt(), 5003);
 }
 
 QTEST_GUILESS_MAIN(AveragesTest)
