@@ -10,9 +10,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace strativa {
 
@@ -227,6 +230,78 @@ void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSin
 
 } // namespace
 
+// The rows of the last value query read in a ValueReadScope.
+struct ValueReadScope::Rows {
+    static constexpr std::size_t kMaxRows = 20000;
+    const Database* db = nullptr;
+    QString path;
+    QString sql;
+    bool complete = false;
+    std::vector<double> values;
+    std::vector<int> units; // index into unitTexts; -1: no unit
+    std::vector<std::string> unitTexts;
+};
+
+namespace {
+
+thread_local ValueReadScope::Rows* sharedRows = nullptr;
+
+// Passes the pairs on and keeps them for a repeat of the query, while they are few enough.
+class KeepingSink final : public ValuePairSink {
+  public:
+    KeepingSink(ValueReadScope::Rows& rows, ValuePairSink& next) : rows_(rows), next_(next) {}
+    void take(double value, const char* unit, std::size_t length) override {
+        if (keeping_) {
+            if (rows_.values.size() >= ValueReadScope::Rows::kMaxRows) {
+                keeping_ = false;
+                rows_.values = {};
+                rows_.units = {};
+                rows_.unitTexts = {};
+            } else {
+                int index = -1;
+                if (unit) {
+                    const std::string_view text(unit, length);
+                    if (last_ >= 0 && rows_.unitTexts[std::size_t(last_)] == text) {
+                        index = last_;
+                    } else {
+                        const auto it = std::find(rows_.unitTexts.begin(), rows_.unitTexts.end(), text);
+                        index = int(it - rows_.unitTexts.begin());
+                        if (it == rows_.unitTexts.end())
+                            rows_.unitTexts.emplace_back(text);
+                        last_ = index;
+                    }
+                }
+                rows_.values.push_back(value);
+                rows_.units.push_back(index);
+            }
+        }
+        next_.take(value, unit, length);
+    }
+    bool kept() const { return keeping_; }
+
+  private:
+    ValueReadScope::Rows& rows_;
+    ValuePairSink& next_;
+    bool keeping_ = true;
+    int last_ = -1;
+};
+
+} // namespace
+
+ValueReadScope::ValueReadScope() {
+    if (!sharedRows) {
+        rows_ = new Rows;
+        sharedRows = rows_;
+    }
+}
+
+ValueReadScope::~ValueReadScope() {
+    if (rows_) {
+        sharedRows = nullptr;
+        delete rows_;
+    }
+}
+
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
@@ -236,13 +311,41 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
         sql += QStringLiteral(", ") + db.requireColumn(query.table, query.unitColumn);
     sql += QStringLiteral(" FROM ") + tableName + QLatin1Char(' ') + query.wherePart;
 
+    ValueReadScope::Rows* shared = sharedRows;
+    if (shared && shared->complete && shared->db == &db && shared->path == db.path() && shared->sql == sql) {
+        for (std::size_t i = 0; i < shared->values.size(); ++i) {
+            const int unit = shared->units[i];
+            if (unit < 0)
+                sink.take(shared->values[i], nullptr, 0);
+            else
+                sink.take(shared->values[i], shared->unitTexts[std::size_t(unit)].data(),
+                          shared->unitTexts[std::size_t(unit)].size());
+        }
+        return;
+    }
+
     const QSqlDatabase connection = db.connection();
-    if (sqlite3* handle = sqliteHandle(connection))
-        readWithSqliteApi(handle, sql, withUnit, sink);
-    else if (PGconn* conn = serverHandle(connection))
-        readWithLibpq(conn, sql, withUnit, sink);
-    else
-        readWithQuery(connection, sql, withUnit, sink);
+    auto read = [&](ValuePairSink& target) {
+        if (sqlite3* handle = sqliteHandle(connection))
+            readWithSqliteApi(handle, sql, withUnit, target);
+        else if (PGconn* conn = serverHandle(connection))
+            readWithLibpq(conn, sql, withUnit, target);
+        else
+            readWithQuery(connection, sql, withUnit, target);
+    };
+    if (!shared) {
+        read(sink);
+        return;
+    }
+    *shared = ValueReadScope::Rows{};
+    KeepingSink keeping(*shared, sink);
+    read(keeping);
+    if (keeping.kept()) {
+        shared->db = &db;
+        shared->path = db.path();
+        shared->sql = sql;
+        shared->complete = true;
+    }
 }
 
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,

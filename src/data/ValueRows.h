@@ -38,6 +38,25 @@ struct ValueRowQuery {
 // query runs); engine failures throw Error with the engine's message.
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink);
 
+// While a ValueReadScope lives (on this thread), a value query that repeats the last one read in
+// it (same database, same text) is answered from the rows that read delivered instead of running
+// again: the average and the statistics line of a window read their rows once, in one round trip
+// to a server, and both describe the same rows even while other users write. Reads of more than
+// a few thousand rows are not kept (they stream again). Scopes do not nest: an inner one is
+// inert.
+class ValueReadScope {
+  public:
+    ValueReadScope();
+    ~ValueReadScope();
+    ValueReadScope(const ValueReadScope&) = delete;
+    ValueReadScope& operator=(const ValueReadScope&) = delete;
+
+    struct Rows;
+
+  private:
+    Rows* rows_ = nullptr;
+};
+
 // "SELECT Avg(value) as Valor FROM table " + wherePart: the engine's own mean of the values, or
 // nothing when no selected row has one. Errors as readValuePairs.
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,

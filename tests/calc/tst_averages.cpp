@@ -2,6 +2,7 @@
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/ResultOverflow.h"
+#include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
@@ -134,6 +135,7 @@ class AveragesTest final : public QObject {
     void resultsBeyondTheRangeAreErrors_data();
     void resultsBeyondTheRangeAreErrors();
     void aFailureWhileRowsStreamLeavesTheConnectionUsable();
+    void aReadScopeReadsRepeatedRowsOnce();
 };
 
 // Every test runs once per row reader: on SQLite the C API and QSqlQuery (as on other engines),
@@ -476,6 +478,39 @@ void AveragesTest::aFailureWhileRowsStreamLeavesTheConnectionUsable()
     QSqlQuery query(f.db.connection());
     QVERIFY2(query.exec("SELECT count(*) FROM HalfLife") && query.next(), qPrintable(query.lastError().text()));
     QCOMPARE(query.value(0).toInt(), 5003);
+}
+
+// Within a read scope the average and the statistics of the same rows come from one read: a row
+// written in between is not seen there, and the kept rows convert as read rows do (units, nulls).
+void AveragesTest::aReadScopeReadsRepeatedRowsOnce()
+{
+    Fixture f;
+    f.addHalfLife({1.0, 30.0, 7.0, 2.5}, {"Days", "Month", QVariant(), "Years"});
+    const AverageResult inYears = f.halfLife(arithmetic, "Years");
+    const AverageResult geometricInYears = f.halfLife(geometric, "Years");
+    auto statistics = [&] {
+        return StatisticsOf(f.db, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit", "Days",
+                            "WHERE ChemicalId = 1");
+    };
+    {
+        const ValueReadScope scope;
+        const AverageResult first = f.halfLife(arithmetic, "Days");
+        f.addHalfLife({1000.0}, {"Days"});
+        const Statistics s = statistics();
+        QCOMPARE(first.used, 3);
+        QCOMPARE(s.used, 3);
+        QCOMPARE(s.leftOut, 1);
+        QCOMPARE(s.max, 2.5 * 365);
+        const AverageResult again = f.halfLife(arithmetic, "Years");
+        QCOMPARE(again.mean, inYears.mean);
+        QCOMPARE(again.leftOut, inYears.leftOut);
+        QCOMPARE(f.halfLife(geometric, "Years").mean, geometricInYears.mean);
+        // Other rows are read afresh.
+        f.addHalfLife({4.0}, {"Days"}, 2);
+        QCOMPARE(f.halfLife(arithmetic, "Days", "WHERE ChemicalId = 2").used, 1);
+        QCOMPARE(f.halfLife(arithmetic, "Days").used, 4);
+    }
+    QCOMPARE(statistics().used, 4);
 }
 
 QTEST_GUILESS_MAIN(AveragesTest)
