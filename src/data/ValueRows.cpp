@@ -306,32 +306,39 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
     const bool withUnit = !query.unitColumn.isEmpty();
+    const QString unit = withUnit ? db.requireColumn(query.table, query.unitColumn) : QString();
+    const QString from = QStringLiteral(" FROM ") + tableName + QLatin1Char(' ') + query.wherePart;
     QString sql = QStringLiteral("SELECT ") + value;
     if (withUnit)
-        sql += QStringLiteral(", ") + db.requireColumn(query.table, query.unitColumn);
-    sql += QStringLiteral(" FROM ") + tableName + QLatin1Char(' ') + query.wherePart;
+        sql += QStringLiteral(", ") + unit;
+    sql += from;
 
     ValueReadScope::Rows* shared = sharedRows;
     if (shared && shared->complete && shared->db == &db && shared->path == db.path() && shared->sql == sql) {
         for (std::size_t i = 0; i < shared->values.size(); ++i) {
-            const int unit = shared->units[i];
-            if (unit < 0)
+            const int u = shared->units[i];
+            if (u < 0)
                 sink.take(shared->values[i], nullptr, 0);
             else
-                sink.take(shared->values[i], shared->unitTexts[std::size_t(unit)].data(),
-                          shared->unitTexts[std::size_t(unit)].size());
+                sink.take(shared->values[i], shared->unitTexts[std::size_t(u)].data(),
+                          shared->unitTexts[std::size_t(u)].size());
         }
         return;
     }
 
     const QSqlDatabase connection = db.connection();
     auto read = [&](ValuePairSink& target) {
-        if (sqlite3* handle = sqliteHandle(connection))
+        if (sqlite3* handle = sqliteHandle(connection)) {
             readWithSqliteApi(handle, sql, withUnit, target);
-        else if (PGconn* conn = serverHandle(connection))
-            readWithLibpq(conn, sql, withUnit, target);
-        else
+        } else if (PGconn* conn = serverHandle(connection)) {
+            // Binary rows carry each value in its column's own form: ask for doubles and text.
+            readWithLibpq(conn,
+                          QStringLiteral("SELECT CAST(%1 AS DOUBLE PRECISION)").arg(value) +
+                              (withUnit ? QStringLiteral(", CAST(%1 AS TEXT)").arg(unit) : QString()) + from,
+                          withUnit, target);
+        } else {
             readWithQuery(connection, sql, withUnit, target);
+        }
     };
     if (!shared) {
         read(sink);

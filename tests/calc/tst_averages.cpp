@@ -136,6 +136,7 @@ class AveragesTest final : public QObject {
     void resultsBeyondTheRangeAreErrors();
     void aFailureWhileRowsStreamLeavesTheConnectionUsable();
     void aReadScopeReadsRepeatedRowsOnce();
+    void integerColumnsAverageAsNumbers();
 };
 
 // Every test runs once per row reader: on SQLite the C API and QSqlQuery (as on other engines),
@@ -511,6 +512,18 @@ void AveragesTest::aReadScopeReadsRepeatedRowsOnce()
         QCOMPARE(f.halfLife(arithmetic, "Days").used, 4);
     }
     QCOMPARE(statistics().used, 4);
+}
+
+// A number column of another type than the values' (here the integer chemical key) averages too.
+void AveragesTest::integerColumnsAverageAsNumbers()
+{
+    Fixture f;
+    f.addHalfLife({1.0, 2.0}, {"Days", "Days"}, 1);
+    f.addHalfLife({1.0}, {"Days"}, 2);
+    const AverageResult r =
+        AverageGeometric(f.db, "ChemicalId", "HalfLife", "BestEstimateUnit", "Days", "WHERE HalfLifeID > 0");
+    COMPARE_NEAR(r.mean, std::cbrt(2.0));
+    QCOMPARE(r.used, 3);
 }
 
 QTEST_GUILESS_MAIN(AveragesTest)
