@@ -694,8 +694,8 @@ void BM_AverageGeometric_1M(benchmark::State& state) { averageBenchmark(state, t
 
 } // namespace
 
-BENCHMARK(BM_RawLibpqOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawLibpqOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawLibpqMove)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1024);
