@@ -371,20 +371,12 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
 
 namespace detail {
 
-void setSqliteRowReader(bool enabled) {
-    useSqliteApi = enabled;
-}
-
-bool sqliteRowReader() {
-    return useSqliteApi;
-}
-
 void setServerRowReader(bool enabled) {
     useServerApi = enabled;
 }
 
-bool serverRowReader() {
-    return useServerApi;
+void setSqliteRowReader(bool enabled) {
+    useSqliteApi = enabled;
 }
 
 } // namespace detail

@@ -64,13 +64,13 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
 
 namespace detail {
 
+// Whether readValuePairs reads PostgreSQL connections through libpq (the default) or through
+// QSqlQuery as on every other engine. Tests and benchmarks run both.
+void setServerRowReader(bool enabled);
+
 // Whether readValuePairs reads SQLite connections through the C API (the default) or through
 // QSqlQuery as on every other engine. Tests and benchmarks run both.
 void setSqliteRowReader(bool enabled);
-bool sqliteRowReader();
-// The same for PostgreSQL connections: libpq (the default) or QSqlQuery.
-void setServerRowReader(bool enabled);
-bool serverRowReader();
 
 } // namespace detail
 
