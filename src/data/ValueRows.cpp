@@ -302,6 +302,14 @@ ValueReadScope::~ValueReadScope() {
     }
 }
 
+namespace detail {
+
+void setServerRowReader(bool enabled) {
+    useServerApi = enabled;
+}
+
+} // namespace detail
+
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
@@ -370,10 +378,6 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
 }
 
 namespace detail {
-
-void setServerRowReader(bool enabled) {
-    useServerApi = enabled;
-}
 
 void setSqliteRowReader(bool enabled) {
     useSqliteApi = enabled;
