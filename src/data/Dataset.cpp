@@ -209,11 +209,18 @@ void Dataset::readResult(const QVariant& keyToFind)
     QSqlDatabase db = database_.connection();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sqlText()))
-        throw Error(engineMessage(query.lastError()));
-    bindAll(query);
-    if (!query.exec())
-        throw Error(engineMessage(query.lastError()));
+    if (binds_.isEmpty()) {
+        // Nothing to bind: run the text as it is. On a server a prepared statement costs two
+        // more round trips (prepare, and deallocate afterwards) for a query that runs once.
+        if (!query.exec(sqlText()))
+            throw Error(engineMessage(query.lastError()));
+    } else {
+        if (!query.prepare(sqlText()))
+            throw Error(engineMessage(query.lastError()));
+        bindAll(query);
+        if (!query.exec())
+            throw Error(engineMessage(query.lastError()));
+    }
 
     emit aboutToReset();
     const QSqlRecord record = query.record();

@@ -156,7 +156,8 @@ void Database::openServer()
 bool Database::serverConnectionLost() const
 {
     const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver names the type by its struct tag ("pg_conn*").
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     return connection && PQstatus(connection) == CONNECTION_BAD;
@@ -183,15 +184,28 @@ void Database::loadServerCatalogue()
     }
 }
 
+// A pattern around a field name, compiled once: a window re-reads the same columns on every move.
+static const QRegularExpression& fieldPattern(const QString& pattern, const QString& fieldName)
+{
+    thread_local QHash<QString, QRegularExpression> compiled;
+    const QString key = pattern + QChar(0) + fieldName;
+    auto it = compiled.constFind(key);
+    if (it == compiled.constEnd()) {
+        QRegularExpression re(pattern.arg(QRegularExpression::escape(fieldName)),
+                              QRegularExpression::CaseInsensitiveOption);
+        re.optimize();
+        it = compiled.insert(key, re);
+    }
+    return *it;
+}
+
 QString Database::resultColumnName(const QString& fieldName, const QString& sql, const QString& table) const
 {
     if (!isServer())
         return fieldName;
     // As the query text writes it: an alias, or a column named with its table.
-    const QString name = QRegularExpression::escape(fieldName);
     for (const QString& pattern : {QStringLiteral("\\bAS\\s+(%1)\\b"), QStringLiteral("\\.(%1)\\b")}) {
-        const QRegularExpression re(pattern.arg(name), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = re.match(sql);
+        const QRegularExpressionMatch m = fieldPattern(pattern, fieldName).match(sql);
         if (m.hasMatch())
             return m.captured(1);
     }
@@ -204,8 +218,7 @@ QString Database::resultColumnName(const QString& fieldName, const QString& sql,
     const QString inAnyTable = spelling.anyColumn.value(lower);
     if (!inAnyTable.isEmpty())
         return inAnyTable;
-    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(name), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = word.match(sql);
+    const QRegularExpressionMatch m = fieldPattern(QStringLiteral("\\b(%1)\\b"), fieldName).match(sql);
     return m.hasMatch() ? m.captured(1) : fieldName;
 }
 

@@ -7,15 +7,22 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace strativa {
 
 namespace {
 
 std::atomic<bool> useSqliteApi{true};
+std::atomic<bool> useServerApi{true};
 
 sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
@@ -74,22 +81,286 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
         throw Error(engineMessage(query.lastError()));
 }
 
+// The server connection under a QPSQL connection, when the rows may be read through libpq:
+// not while the driver itself is still reading a result on it.
+PGconn* serverHandle(const QSqlDatabase& connection) {
+    if (!useServerApi || connection.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    // The driver names the type by its struct tag.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    return conn;
+}
+
+QString serverMessage(PGconn* conn) {
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+// Reads big-endian numbers of COPY's binary format.
+std::uint32_t read32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+}
+
+double readDouble(const char* p) {
+    const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A COPY TO STDOUT in progress: on any early exit (the sink threw) the server is asked to stop
+// and what it still sends is read away, so the connection is free for the next query.
+class CopyOut {
+  public:
+    explicit CopyOut(PGconn* conn) : conn_(conn) {}
+    ~CopyOut() {
+        if (buffer_)
+            PQfreemem(buffer_);
+        if (finished_)
+            return;
+        if (PGcancel* cancel = PQgetCancel(conn_)) {
+            char message[256];
+            PQcancel(cancel, message, sizeof message);
+            PQfreeCancel(cancel);
+        }
+        char* rest = nullptr;
+        while (PQgetCopyData(conn_, &rest, 0) > 0)
+            PQfreemem(rest);
+        while (PGresult* result = PQgetResult(conn_))
+            PQclear(result);
+    }
+    // The next message of the copy, or nullptr at its end.
+    const char* next(int* length) {
+        if (buffer_) {
+            PQfreemem(buffer_);
+            buffer_ = nullptr;
+        }
+        *length = PQgetCopyData(conn_, &buffer_, 0);
+        if (*length == -2)
+            throw Error(serverMessage(conn_));
+        return *length > 0 ? buffer_ : nullptr;
+    }
+    // The copy's own outcome, once every message is read.
+    void finish() {
+        finished_ = true;
+        QString failure;
+        while (PGresult* result = PQgetResult(conn_)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            PQclear(result);
+        }
+        if (!failure.isEmpty())
+            throw Error(failure);
+    }
+
+  private:
+    PGconn* conn_;
+    char* buffer_ = nullptr;
+    bool finished_ = false;
+};
+
+// The rows of a server in COPY's binary format: the doubles arrive as they are stored (no text
+// to parse), the units as UTF-8 bytes, and the rows stream in without being kept. One round trip.
+void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink) {
+    const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
+    PGresult* start = PQexec(conn, copy.constData());
+    const ExecStatusType status = PQresultStatus(start);
+    PQclear(start);
+    if (status != PGRES_COPY_OUT)
+        throw Error(serverMessage(conn));
+    CopyOut out(conn);
+    static const char signature[] = "PGCOPY\n\377\r\n";
+    constexpr int kHeader = 11 + 4 + 4;
+    bool header = true;
+    const int columns = withUnit ? 2 : 1;
+    auto malformed = [] { return Error(QStringLiteral("The server sent rows in an unexpected form.")); };
+    int length = 0;
+    while (const char* data = out.next(&length)) {
+        const char* p = data;
+        const char* end = data + length;
+        if (header) {
+            if (length < kHeader || std::memcmp(p, signature, 11) != 0)
+                throw malformed();
+            p += kHeader + read32(p + 15);
+            header = false;
+        }
+        if (end - p < 2)
+            throw malformed();
+        const int fields = int(std::int16_t((std::uint16_t(std::uint8_t(p[0])) << 8) | std::uint8_t(p[1])));
+        p += 2;
+        if (fields == -1)
+            continue; // the trailer
+        if (fields != columns)
+            throw malformed();
+        // The value: -1 for null, else eight bytes of a double.
+        if (end - p < 4)
+            throw malformed();
+        const auto valueLength = std::int32_t(read32(p));
+        p += 4;
+        if (valueLength != -1 && (valueLength != 8 || end - p < 8))
+            throw malformed();
+        const bool valueNull = valueLength == -1;
+        const double value = valueNull ? 0 : readDouble(p);
+        if (!valueNull)
+            p += 8;
+        const char* unit = nullptr;
+        std::size_t unitLength = 0;
+        if (withUnit) {
+            if (end - p < 4)
+                throw malformed();
+            const auto n = std::int32_t(read32(p));
+            p += 4;
+            if (n >= 0) {
+                if (end - p < n)
+                    throw malformed();
+                unit = p;
+                unitLength = std::size_t(n);
+            }
+        }
+        if (!valueNull)
+            sink.take(value, unit, unitLength);
+    }
+    out.finish();
+}
+
 } // namespace
+
+// The rows of the last value query read in a ValueReadScope.
+struct ValueReadScope::Rows {
+    static constexpr std::size_t kMaxRows = 20000;
+    const Database* db = nullptr;
+    QString path;
+    QString sql;
+    bool complete = false;
+    std::vector<double> values;
+    std::vector<int> units; // index into unitTexts; -1: no unit
+    std::vector<std::string> unitTexts;
+};
+
+namespace {
+
+thread_local ValueReadScope::Rows* sharedRows = nullptr;
+
+// Passes the pairs on and keeps them for a repeat of the query, while they are few enough.
+class KeepingSink final : public ValuePairSink {
+  public:
+    KeepingSink(ValueReadScope::Rows& rows, ValuePairSink& next) : rows_(rows), next_(next) {}
+    void take(double value, const char* unit, std::size_t length) override {
+        if (keeping_) {
+            if (rows_.values.size() >= ValueReadScope::Rows::kMaxRows) {
+                keeping_ = false;
+                rows_.values = {};
+                rows_.units = {};
+                rows_.unitTexts = {};
+            } else {
+                int index = -1;
+                if (unit) {
+                    const std::string_view text(unit, length);
+                    if (last_ >= 0 && rows_.unitTexts[std::size_t(last_)] == text) {
+                        index = last_;
+                    } else {
+                        const auto it = std::find(rows_.unitTexts.begin(), rows_.unitTexts.end(), text);
+                        index = int(it - rows_.unitTexts.begin());
+                        if (it == rows_.unitTexts.end())
+                            rows_.unitTexts.emplace_back(text);
+                        last_ = index;
+                    }
+                }
+                rows_.values.push_back(value);
+                rows_.units.push_back(index);
+            }
+        }
+        next_.take(value, unit, length);
+    }
+    bool kept() const { return keeping_; }
+
+  private:
+    ValueReadScope::Rows& rows_;
+    ValuePairSink& next_;
+    bool keeping_ = true;
+    int last_ = -1;
+};
+
+} // namespace
+
+ValueReadScope::ValueReadScope() {
+    if (!sharedRows) {
+        rows_ = new Rows;
+        sharedRows = rows_;
+    }
+}
+
+ValueReadScope::~ValueReadScope() {
+    if (rows_) {
+        sharedRows = nullptr;
+        delete rows_;
+    }
+}
+
+namespace detail {
+
+void setServerRowReader(bool enabled) {
+    useServerApi = enabled;
+}
+
+} // namespace detail
 
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
     const bool withUnit = !query.unitColumn.isEmpty();
+    const QString unit = withUnit ? db.requireColumn(query.table, query.unitColumn) : QString();
+    const QString from = QStringLiteral(" FROM ") + tableName + QLatin1Char(' ') + query.wherePart;
     QString sql = QStringLiteral("SELECT ") + value;
     if (withUnit)
-        sql += QStringLiteral(", ") + db.requireColumn(query.table, query.unitColumn);
-    sql += QStringLiteral(" FROM ") + tableName + QLatin1Char(' ') + query.wherePart;
+        sql += QStringLiteral(", ") + unit;
+    sql += from;
+
+    ValueReadScope::Rows* shared = sharedRows;
+    if (shared && shared->complete && shared->db == &db && shared->path == db.path() && shared->sql == sql) {
+        for (std::size_t i = 0; i < shared->values.size(); ++i) {
+            const int u = shared->units[i];
+            if (u < 0)
+                sink.take(shared->values[i], nullptr, 0);
+            else
+                sink.take(shared->values[i], shared->unitTexts[std::size_t(u)].data(),
+                          shared->unitTexts[std::size_t(u)].size());
+        }
+        return;
+    }
 
     const QSqlDatabase connection = db.connection();
-    if (sqlite3* handle = sqliteHandle(connection))
-        readWithSqliteApi(handle, sql, withUnit, sink);
-    else
-        readWithQuery(connection, sql, withUnit, sink);
+    auto read = [&](ValuePairSink& target) {
+        if (sqlite3* handle = sqliteHandle(connection)) {
+            readWithSqliteApi(handle, sql, withUnit, target);
+        } else if (PGconn* conn = serverHandle(connection)) {
+            // Binary rows carry each value in its column's own form: ask for doubles and text.
+            readWithLibpq(conn,
+                          QStringLiteral("SELECT CAST(%1 AS DOUBLE PRECISION)").arg(value) +
+                              (withUnit ? QStringLiteral(", CAST(%1 AS TEXT)").arg(unit) : QString()) + from,
+                          withUnit, target);
+        } else {
+            readWithQuery(connection, sql, withUnit, target);
+        }
+    };
+    if (!shared) {
+        read(sink);
+        return;
+    }
+    *shared = ValueReadScope::Rows{};
+    KeepingSink keeping(*shared, sink);
+    read(keeping);
+    if (keeping.kept()) {
+        shared->db = &db;
+        shared->path = db.path();
+        shared->sql = sql;
+        shared->complete = true;
+    }
 }
 
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,

@@ -31,11 +31,31 @@ struct ValueRowQuery {
 };
 
 // Runs "SELECT value[, unit] FROM table " + wherePart once and streams its rows into sink, front
-// to back; nothing is kept. On SQLite the rows are read through the C API, on other engines
-// through QSqlQuery; both deliver the same pairs. The query is freed on return, also when it or
+// to back; nothing is kept. On SQLite the rows are read through the C API, on PostgreSQL through
+// libpq as one binary COPY of the query (one round trip, the doubles as stored), on other engines
+// through QSqlQuery; all deliver the same pairs. The query is freed on return, also when it or
 // the sink throws. Table and column names must be schema names (Error otherwise, before any
 // query runs); engine failures throw Error with the engine's message.
 void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink);
+
+// While a ValueReadScope lives (on this thread), a value query that repeats the last one read in
+// it (same database, same text) is answered from the rows that read delivered instead of running
+// again: the average and the statistics line of a window read their rows once, in one round trip
+// to a server, and both describe the same rows even while other users write. Reads of more than
+// a few thousand rows are not kept (they stream again). Scopes do not nest: an inner one is
+// inert.
+class ValueReadScope {
+  public:
+    ValueReadScope();
+    ~ValueReadScope();
+    ValueReadScope(const ValueReadScope&) = delete;
+    ValueReadScope& operator=(const ValueReadScope&) = delete;
+
+    struct Rows;
+
+  private:
+    Rows* rows_ = nullptr;
+};
 
 // "SELECT Avg(value) as Valor FROM table " + wherePart: the engine's own mean of the values, or
 // nothing when no selected row has one. Errors as readValuePairs.
@@ -47,6 +67,10 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
 qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart);
 
 namespace detail {
+
+// Whether readValuePairs reads PostgreSQL connections through libpq (the default) or through
+// QSqlQuery as on every other engine. Tests and benchmarks run both.
+void setServerRowReader(bool enabled);
 
 // Whether readValuePairs reads SQLite connections through the C API (the default) or through
 // QSqlQuery as on every other engine. Tests and benchmarks run both.

@@ -2,6 +2,7 @@
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/ResultOverflow.h"
+#include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Error.h"
@@ -133,31 +134,37 @@ class AveragesTest final : public QObject {
     void largeValuesKeepTheirArithmeticMean();
     void resultsBeyondTheRangeAreErrors_data();
     void resultsBeyondTheRangeAreErrors();
+    void aFailureWhileRowsStreamLeavesTheConnectionUsable();
+    void aReadScopeReadsRepeatedRowsOnce();
+    void integerColumnsAverageAsNumbers();
 };
 
-// Every test runs once per row reader: the SQLite C API and QSqlQuery (other engines), and on a
-// PostgreSQL server.
+// Every test runs once per row reader: on SQLite the C API and QSqlQuery (as on other engines),
+// on a PostgreSQL server libpq (binary COPY) and QSqlQuery.
 void AveragesTest::initTestCase_data()
 {
-    QTest::addColumn<bool>("sqliteApi");
+    QTest::addColumn<bool>("engineApi");
     QTest::addColumn<test::Engine>("engine");
     QTest::newRow("sqlite api") << true << test::Engine::SQLite;
     QTest::newRow("qsqlquery") << false << test::Engine::SQLite;
-    QTest::newRow("postgresql") << false << test::Engine::PostgreSQL;
+    QTest::newRow("postgresql libpq") << true << test::Engine::PostgreSQL;
+    QTest::newRow("postgresql qsqlquery") << false << test::Engine::PostgreSQL;
 }
 
 void AveragesTest::init()
 {
-    QFETCH_GLOBAL(bool, sqliteApi);
+    QFETCH_GLOBAL(bool, engineApi);
     QFETCH_GLOBAL(test::Engine, engine);
     currentEngine = engine;
-    detail::setSqliteRowReader(sqliteApi);
+    detail::setSqliteRowReader(engineApi);
+    detail::setServerRowReader(engineApi);
     QLocale::setDefault(QLocale::c());
 }
 
 void AveragesTest::cleanupTestCase()
 {
     detail::setSqliteRowReader(true);
+    detail::setServerRowReader(true);
 }
 
 void AveragesTest::meansInTheTargetUnit_data()
@@ -173,6 +180,8 @@ void AveragesTest::meansInTheTargetUnit_data()
                                    << "Years" << 5 * 0.002739726 << 4 * 0.002739726;
     QTest::newRow("unit outside the table equal to the target") << QVariantList{2.0, 8.0} << "cp"
                                                                 << "cp" << 5.0 << 4.0;
+    QTest::newRow("unit text beyond ASCII") << QVariantList{2.0, 8.0} << QStringLiteral("\u00b5g/kg")
+                                            << QStringLiteral("\u00b5g/kg") << 5.0 << 4.0;
 }
 
 void AveragesTest::meansInTheTargetUnit()
@@ -451,6 +460,70 @@ void AveragesTest::resultsBeyondTheRangeAreErrors()
     }
     // The logarithmic mean keeps its own message.
     expectError([&] { f.halfLife(logarithmic, target); }, QStringLiteral("Err calcing Log average"));
+}
+
+// A mean that fails on its first row of many stops the read there; the same connection then
+// gives the next mean (a server still sending rows would refuse every further query).
+void AveragesTest::aFailureWhileRowsStreamLeavesTheConnectionUsable()
+{
+    Fixture f;
+    QVariantList values{1e306};
+    for (int i = 0; i < 5000; ++i)
+        values << 2.0;
+    f.addHalfLife(values, repeated("Years", int(values.size())));
+    f.addHalfLife({3.0, 5.0}, {"Days", "Days"}, 2);
+    QVERIFY_THROWS_EXCEPTION(ResultOverflow, f.halfLife(arithmetic, "Days"));
+    const AverageResult r = f.halfLife(arithmetic, "Days", "WHERE ChemicalId = 2");
+    QCOMPARE(r.mean, 4.0);
+    QCOMPARE(r.used, 2);
+    QSqlQuery query(f.db.connection());
+    QVERIFY2(query.exec("SELECT count(*) FROM HalfLife") && query.next(), qPrintable(query.lastError().text()));
+    QCOMPARE(query.value(0).toInt(), 5003);
+}
+
+// Within a read scope the average and the statistics of the same rows come from one read: a row
+// written in between is not seen there, and the kept rows convert as read rows do (units, nulls).
+void AveragesTest::aReadScopeReadsRepeatedRowsOnce()
+{
+    Fixture f;
+    f.addHalfLife({1.0, 30.0, 7.0, 2.5}, {"Days", "Month", QVariant(), "Years"});
+    const AverageResult inYears = f.halfLife(arithmetic, "Years");
+    const AverageResult geometricInYears = f.halfLife(geometric, "Years");
+    auto statistics = [&] {
+        return StatisticsOf(f.db, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit", "Days",
+                            "WHERE ChemicalId = 1");
+    };
+    {
+        const ValueReadScope scope;
+        const AverageResult first = f.halfLife(arithmetic, "Days");
+        f.addHalfLife({1000.0}, {"Days"});
+        const Statistics s = statistics();
+        QCOMPARE(first.used, 3);
+        QCOMPARE(s.used, 3);
+        QCOMPARE(s.leftOut, 1);
+        QCOMPARE(s.max, 2.5 * 365);
+        const AverageResult again = f.halfLife(arithmetic, "Years");
+        QCOMPARE(again.mean, inYears.mean);
+        QCOMPARE(again.leftOut, inYears.leftOut);
+        QCOMPARE(f.halfLife(geometric, "Years").mean, geometricInYears.mean);
+        // Other rows are read afresh.
+        f.addHalfLife({4.0}, {"Days"}, 2);
+        QCOMPARE(f.halfLife(arithmetic, "Days", "WHERE ChemicalId = 2").used, 1);
+        QCOMPARE(f.halfLife(arithmetic, "Days").used, 4);
+    }
+    QCOMPARE(statistics().used, 4);
+}
+
+// A number column of another type than the values' (here the integer chemical key) averages too.
+void AveragesTest::integerColumnsAverageAsNumbers()
+{
+    Fixture f;
+    f.addHalfLife({1.0, 2.0}, {"Days", "Days"}, 1);
+    f.addHalfLife({1.0}, {"Days"}, 2);
+    const AverageResult r =
+        AverageGeometric(f.db, "ChemicalId", "HalfLife", "BestEstimateUnit", "Days", "WHERE HalfLifeID > 0");
+    COMPARE_NEAR(r.mean, std::cbrt(2.0));
+    QCOMPARE(r.used, 3);
 }
 
 QTEST_GUILESS_MAIN(AveragesTest)

@@ -13,6 +13,7 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueRows.h"
 #include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 
@@ -263,6 +264,8 @@ void TfrmParameterBase::RefreshAverage()
     if (!field->unitColumn.isEmpty() && target.isEmpty())
         return;
     const QString where = WhereClauseOf(values_->sqlText());
+    // The average and the statistics line read the same rows: once.
+    const ValueReadScope oneRead;
     const auto statistics = qScopeGuard([&] { RefreshStatistics(*field, target, where, method); });
     AverageResult result;
     try {
