@@ -11,11 +11,12 @@ namespace strativa {
 // Prompts would block a benchmark: messages are counted (errors also printed), questions
 // answered No, dialogs cancelled.
 class SilentPrompter final : public Prompter {
-  public:
+public:
     int messages = 0;
     void inform(QWidget*, const QString&, const QString&) override { ++messages; }
     void warn(QWidget*, const QString&, const QString&) override { ++messages; }
-    void error(QWidget*, const QString& text, const QString&) override {
+    void error(QWidget*, const QString& text, const QString&) override
+    {
         ++messages;
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }

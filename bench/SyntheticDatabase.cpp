@@ -1,7 +1,7 @@
 #include "SyntheticDatabase.h"
 
+#include "Error.h"
 #include "data/Database.h"
-#include "data/Error.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ namespace strativa::bench {
 namespace {
 
 class Connection {
-  public:
+public:
     explicit Connection(const QString& path)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -34,13 +34,13 @@ class Connection {
     [[noreturn]] void fail() const { throw Error(QString::fromUtf8(sqlite3_errmsg(db_))); }
     sqlite3* handle() const { return db_; }
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 
 // A prepared insert: bind the row's values in order, then insert() runs and resets it.
 class Insert {
-  public:
+public:
     Insert(Connection& c, const char* sql) : c_(c)
     {
         if (sqlite3_prepare_v2(c.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)
@@ -67,7 +67,7 @@ class Insert {
         column_ = 0;
     }
 
-  private:
+private:
     Insert& check(int rc)
     {
         if (rc != SQLITE_OK)
@@ -80,7 +80,7 @@ class Insert {
 };
 
 class Random {
-  public:
+public:
     explicit Random(unsigned seed) : engine_(seed) {}
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
     // A positive value with four significant digits, spread over a few decades around 1.
@@ -96,7 +96,7 @@ class Random {
         return between(0, 99) == 0 ? nullptr : units[std::size_t(between(0, int(N) - 1))];
     }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

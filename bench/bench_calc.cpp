@@ -11,12 +11,12 @@
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
+#include "Error.h"
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/ValueRows.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,6 @@ const Databases& databases()
 
 // Seconds per iteration of each baseline, for the ratio of the benchmark that follows it.
 std::map<std::string, std::pair<double, double>> baselineSeconds; // (cpu, wall)
-
 
 void reportRatio(benchmark::State& state, const std::string& baseline, std::pair<double, double> seconds)
 {
@@ -186,7 +185,7 @@ void BM_ConvertValue(benchmark::State& state)
 // The baseline: the same query through the SQLite C API, each value times its factor (a hash of
 // the factors into the target unit, the last unit remembered), unconvertible rows skipped.
 class RawAverage {
-  public:
+public:
     explicit RawAverage(const QString& path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
@@ -231,7 +230,7 @@ class RawAverage {
         return used == 0 ? 0 : geometric ? std::exp(sum / double(used)) : sum / double(used);
     }
 
-  private:
+private:
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, double> factors_;
 };

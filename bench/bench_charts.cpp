@@ -22,7 +22,6 @@ using namespace strativa;
 
 namespace {
 
-
 struct Fixture {
     QTemporaryDir dir;
     Database database;
@@ -30,7 +29,8 @@ struct Fixture {
     LayoutStore layout;
     AppContext context{database, prompter, layout};
 
-    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini"))) {
+    Fixture() : layout(dir.filePath(QStringLiteral("gwconfig.ini")))
+    {
         const QString path = dir.filePath(QStringLiteral("chart.sqlite"));
         bench::SyntheticShape shape;
         shape.chemicals = 1;
@@ -42,7 +42,8 @@ struct Fixture {
     }
 };
 
-void BM_OpenChart_10000Dots(benchmark::State& state) {
+void BM_OpenChart_10000Dots(benchmark::State& state)
+{
     static Fixture f;
     TfrmHalfLife window(f.context);
     window.show();
@@ -70,7 +71,8 @@ BENCHMARK(BM_OpenChart_10000Dots)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -39,7 +39,6 @@ namespace {
 constexpr int kChemicals = 100000;
 constexpr int kHalfLifeRows = 1000000;
 
-
 struct Fixture {
     QTemporaryDir dir;
     QString path;
@@ -93,11 +92,14 @@ int stepAll(sqlite3* db, const char* sql, int bind = -1)
     return rows;
 }
 
-const char* const kItemSql = "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
-                             "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
+const char* const kItemSql =
+    "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
+    "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
 const char* const kRowsSql =
-    "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS Reference, "
-    "HalfLife.BestEstimateParameterValue, HalfLife.Comments, HalfLife.BestEstimateUnit FROM REFERENCE INNER JOIN "
+    "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS "
+    "Reference, "
+    "HalfLife.BestEstimateParameterValue, HalfLife.Comments, HalfLife.BestEstimateUnit FROM REFERENCE INNER "
+    "JOIN "
     "HalfLife ON REFERENCE.ReferenceID = HalfLife.ReferenceID WHERE HalfLife.ChemicalId = ?";
 const char* const kAverageSql =
     "SELECT BestEstimateParameterValue, BestEstimateUnit FROM HalfLife WHERE HalfLife.ChemicalId = ?";
@@ -113,7 +115,11 @@ double rawAverage(sqlite3* db, int chemical)
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const auto* unit = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const std::string u = unit ? unit : "";
-        const double factor = u == "Days" ? 1 : u == "Month" ? 30 : u == "Years" ? 365 : u == "Decade" ? 3650 : 0;
+        const double factor = u == "Days"     ? 1
+                              : u == "Month"  ? 30
+                              : u == "Years"  ? 365
+                              : u == "Decade" ? 3650
+                                              : 0;
         if (factor == 0 || sqlite3_column_type(statement, 0) == SQLITE_NULL)
             continue;
         sum += sqlite3_column_double(statement, 0) * factor;

@@ -17,12 +17,12 @@
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "calc/Averages.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/ServerDatabase.h"
 #include "data/ValueRows.h"
 #include "settings/LayoutStore.h"
@@ -66,7 +66,8 @@ std::atomic<long> roundTrips{0};
 std::atomic<long> rowsFetched{0};
 thread_local bool insideExec = false;
 
-template <typename F> F realFunction(const char* name) {
+template <typename F> F realFunction(const char* name)
+{
     void* symbol = dlsym(RTLD_NEXT, name);
     if (!symbol) {
         std::fprintf(stderr, "libpq has no %s\n", name);
@@ -78,7 +79,8 @@ template <typename F> F realFunction(const char* name) {
 
 extern "C" {
 
-PGresult* PQexec(PGconn* conn, const char* query) {
+PGresult* PQexec(PGconn* conn, const char* query)
+{
     static const auto real = realFunction<PGresult* (*)(PGconn*, const char*)>("PQexec");
     ++roundTrips;
     insideExec = true;
@@ -91,7 +93,8 @@ PGresult* PQexec(PGconn* conn, const char* query) {
 
 PGresult* PQexecParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                        const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                       int resultFormat) {
+                       int resultFormat)
+{
     static const auto real = realFunction<decltype(&PQexecParams)>("PQexecParams");
     ++roundTrips;
     insideExec = true;
@@ -103,7 +106,8 @@ PGresult* PQexecParams(PGconn* conn, const char* command, int nParams, const Oid
     return result;
 }
 
-int PQsendQuery(PGconn* conn, const char* query) {
+int PQsendQuery(PGconn* conn, const char* query)
+{
     static const auto real = realFunction<int (*)(PGconn*, const char*)>("PQsendQuery");
     if (!insideExec) // PQexec sends through it
         ++roundTrips;
@@ -112,14 +116,16 @@ int PQsendQuery(PGconn* conn, const char* query) {
 
 int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                      int resultFormat) {
+                      int resultFormat)
+{
     static const auto real = realFunction<decltype(&PQsendQueryParams)>("PQsendQueryParams");
     if (!insideExec)
         ++roundTrips;
     return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
 }
 
-PGresult* PQgetResult(PGconn* conn) {
+PGresult* PQgetResult(PGconn* conn)
+{
     static const auto real = realFunction<PGresult* (*)(PGconn*)>("PQgetResult");
     PGresult* result = real(conn);
     if (result && !insideExec)
@@ -127,7 +133,8 @@ PGresult* PQgetResult(PGconn* conn) {
     return result;
 }
 
-int PQgetCopyData(PGconn* conn, char** buffer, int async) {
+int PQgetCopyData(PGconn* conn, char** buffer, int async)
+{
     static const auto real = realFunction<int (*)(PGconn*, char**, int)>("PQgetCopyData");
     const int length = real(conn, buffer, async);
     if (length > 0)
@@ -144,19 +151,22 @@ constexpr int kHalfLifeRows = 1000000;
 const QString kTarget = QStringLiteral("Years");
 const QString kWhereAll = QStringLiteral("WHERE HalfLifeID > 0");
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void fail(const std::string& what)
+{
     std::fprintf(stderr, "bench_server: %s\n", what.c_str());
     std::exit(1);
 }
 
-PGconn* connectOrFail(const QString& location) {
+PGconn* connectOrFail(const QString& location)
+{
     PGconn* conn = PQconnectdb(location.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK)
         fail(PQerrorMessage(conn));
     return conn;
 }
 
-void execOrFail(PGconn* conn, const std::string& sql) {
+void execOrFail(PGconn* conn, const std::string& sql)
+{
     PGresult* result = PQexec(conn, sql.c_str());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -165,14 +175,16 @@ void execOrFail(PGconn* conn, const std::string& sql) {
 }
 
 // The location of another database on the same server.
-QString withDatabase(const QString& location, const QString& database) {
+QString withDatabase(const QString& location, const QString& database)
+{
     QUrl url(location);
     url.setPath(QLatin1Char('/') + database);
     return url.toString();
 }
 
 // One value of a row in COPY's text format.
-void appendCopyValue(std::string& line, sqlite3_stmt* statement, int column) {
+void appendCopyValue(std::string& line, sqlite3_stmt* statement, int column)
+{
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
         line += "\\N";
@@ -209,7 +221,8 @@ void appendCopyValue(std::string& line, sqlite3_stmt* statement, int column) {
 }
 
 // Copies every table of the SQLite file into the (empty) server database, by COPY.
-void loadServer(const QString& file, PGconn* conn) {
+void loadServer(const QString& file, PGconn* conn)
+{
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail("cannot open the synthetic database");
@@ -279,7 +292,8 @@ struct ServerFixture {
     PGconn* raw = nullptr;
 
     explicit ServerFixture(const QString& serverLocation)
-        : server(serverLocation), layout(dir.filePath(QStringLiteral("gwconfig.ini"))) {
+        : server(serverLocation), layout(dir.filePath(QStringLiteral("gwconfig.ini")))
+    {
         const QString file = dir.filePath(QStringLiteral("halflife.sqlite"));
         auto start = std::chrono::steady_clock::now();
         bench::makeSyntheticDatabase(file, kChemicals, kHalfLifeRows);
@@ -301,7 +315,8 @@ struct ServerFixture {
         database.open();
     }
 
-    ~ServerFixture() {
+    ~ServerFixture()
+    {
         PQfinish(raw);
         database.close();
         QSqlDatabase::removeDatabase(database.connectionName());
@@ -314,7 +329,8 @@ struct ServerFixture {
 
 ServerFixture* theFixture = nullptr;
 
-ServerFixture& fixture() {
+ServerFixture& fixture()
+{
     return *theFixture;
 }
 
@@ -324,7 +340,8 @@ ServerFixture& fixture() {
 const char* const kItemSql =
     "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
     "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
-std::string rowsSql(int chemical) {
+std::string rowsSql(int chemical)
+{
     return "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS "
            "Reference, HalfLife.BestEstimateParameterValue, HalfLife.Comments, HalfLife.BestEstimateUnit "
            "FROM "
@@ -332,13 +349,15 @@ std::string rowsSql(int chemical) {
            "HalfLife.ChemicalId = " +
            std::to_string(chemical) + " ORDER BY HalfLife.HalfLifeID";
 }
-std::string averageSql(int chemical) {
+std::string averageSql(int chemical)
+{
     return "SELECT BestEstimateParameterValue, BestEstimateUnit FROM HalfLife WHERE HalfLife.ChemicalId = " +
            std::to_string(chemical);
 }
 
 // Every value of a result touched, as a client that shows them does.
-int touchAll(PGresult* result) {
+int touchAll(PGresult* result)
+{
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);
     for (int r = 0; r < rows; ++r) {
@@ -348,7 +367,8 @@ int touchAll(PGresult* result) {
     return rows;
 }
 
-PGresult* query(PGconn* conn, const std::string& sql) {
+PGresult* query(PGconn* conn, const std::string& sql)
+{
     PGresult* result = PQexec(conn, sql.c_str());
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         fail(sql + ": " + PQerrorMessage(conn));
@@ -356,7 +376,8 @@ PGresult* query(PGconn* conn, const std::string& sql) {
 }
 
 // The factors into the target unit, by unit text.
-const std::unordered_map<std::string, double>& factorsInto(const QString& target) {
+const std::unordered_map<std::string, double>& factorsInto(const QString& target)
+{
     static std::unordered_map<std::string, double> factors = [&] {
         std::unordered_map<std::string, double> f;
         for (const ConversionPair& p : conversionPairs()) {
@@ -370,7 +391,8 @@ const std::unordered_map<std::string, double>& factorsInto(const QString& target
 }
 
 // The mean of a (value, unit) result in the target unit, as the window shows it.
-double rawMean(PGresult* result) {
+double rawMean(PGresult* result)
+{
     const auto& factors = factorsInto(kTarget);
     double sum = 0;
     long used = 0;
@@ -392,12 +414,14 @@ struct Measure {
     long rows = 0;
     long tripsAtStart = 0;
     long rowsAtStart = 0;
-    void start() {
+    void start()
+    {
         tripsAtStart = roundTrips;
         rowsAtStart = rowsFetched;
         watch.start();
     }
-    void stop() {
+    void stop()
+    {
         watch.stop();
         trips += roundTrips - tripsAtStart;
         rows += rowsFetched - rowsAtStart;
@@ -406,7 +430,8 @@ struct Measure {
 
 std::map<std::string, std::pair<double, double>> baseline; // (cpu, wall) seconds per iteration
 
-void reportBaseline(benchmark::State& state, const std::string& name, const Measure& m) {
+void reportBaseline(benchmark::State& state, const std::string& name, const Measure& m)
+{
     baseline[name] = m.watch.perIteration(state);
     state.counters["wall_ms"] = baseline[name].second * 1000;
     state.counters["cpu_ms"] = baseline[name].first * 1000;
@@ -414,7 +439,8 @@ void reportBaseline(benchmark::State& state, const std::string& name, const Meas
     state.counters["rows_fetched"] = double(m.rows) / double(state.iterations());
 }
 
-void reportAgainst(benchmark::State& state, const std::string& name, const Measure& m) {
+void reportAgainst(benchmark::State& state, const std::string& name, const Measure& m)
+{
     const auto [cpu, wall] = m.watch.perIteration(state);
     state.counters["wall_ms"] = wall * 1000;
     state.counters["cpu_ms"] = cpu * 1000;
@@ -426,7 +452,8 @@ void reportAgainst(benchmark::State& state, const std::string& name, const Measu
     }
 }
 
-void BM_RawLibpqOpen(benchmark::State& state) {
+void BM_RawLibpqOpen(benchmark::State& state)
+{
     ServerFixture& f = fixture();
     Measure m;
     for (auto _ : state) {
@@ -446,7 +473,8 @@ void BM_RawLibpqOpen(benchmark::State& state) {
     reportBaseline(state, "open", m);
 }
 
-void BM_WindowOpen(benchmark::State& state) {
+void BM_WindowOpen(benchmark::State& state)
+{
     ServerFixture& f = fixture();
     Measure m;
     for (auto _ : state) {
@@ -464,7 +492,8 @@ void BM_WindowOpen(benchmark::State& state) {
         state.SkipWithError("the window reported an error");
 }
 
-std::vector<int> someChemicals() {
+std::vector<int> someChemicals()
+{
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(1, kChemicals - 1000);
     std::vector<int> rows(64);
@@ -473,7 +502,8 @@ std::vector<int> someChemicals() {
     return rows;
 }
 
-void BM_RawLibpqMove(benchmark::State& state) {
+void BM_RawLibpqMove(benchmark::State& state)
+{
     ServerFixture& f = fixture();
     // The chemicals at the rows the window moves to (the list is sorted by name, and the names
     // follow the keys).
@@ -494,7 +524,8 @@ void BM_RawLibpqMove(benchmark::State& state) {
     reportBaseline(state, "move", m);
 }
 
-void BM_WindowMove(benchmark::State& state) {
+void BM_WindowMove(benchmark::State& state)
+{
     ServerFixture& f = fixture();
     auto* window = new TfrmHalfLife(f.context);
     window->show();
@@ -514,7 +545,8 @@ void BM_WindowMove(benchmark::State& state) {
     reportAgainst(state, "move", m);
 }
 
-void BM_SearchKeystroke(benchmark::State& state) {
+void BM_SearchKeystroke(benchmark::State& state)
+{
     ServerFixture& f = fixture();
     auto* window = new TfrmHalfLife(f.context);
     window->show();
@@ -563,7 +595,8 @@ struct RawSum {
     double sum = 0;
     long used = 0;
 
-    void take(const char* value, bool valueNull, const char* unit, int unitLength, bool unitNull) {
+    void take(const char* value, bool valueNull, const char* unit, int unitLength, bool unitNull)
+    {
         if (valueNull || unitNull)
             return;
         const std::string_view text(unit, std::size_t(unitLength));
@@ -579,13 +612,15 @@ struct RawSum {
         sum += geometric ? std::log(v) : v;
         ++used;
     }
-    double mean() const {
+    double mean() const
+    {
         return used == 0 ? 0 : geometric ? std::exp(sum / double(used)) : sum / double(used);
     }
 };
 
 // The whole result at once (PQexec), then the loop.
-double rawWholeResult(PGconn* conn, bool geometric) {
+double rawWholeResult(PGconn* conn, bool geometric)
+{
     RawSum s;
     s.geometric = geometric;
     PGresult* result = query(conn, kAllValuesSql);
@@ -598,7 +633,8 @@ double rawWholeResult(PGconn* conn, bool geometric) {
 }
 
 // Row by row as the server sends them (single-row mode): nothing kept.
-double rawSingleRows(PGconn* conn, bool geometric) {
+double rawSingleRows(PGconn* conn, bool geometric)
+{
     RawSum s;
     s.geometric = geometric;
     if (!PQsendQuery(conn, kAllValuesSql) || !PQsetSingleRowMode(conn))
@@ -617,7 +653,8 @@ double rawSingleRows(PGconn* conn, bool geometric) {
 
 double rawMeans[2][2]; // [geometric][single rows]
 
-void rawAverageBenchmark(benchmark::State& state, bool geometric, bool singleRows) {
+void rawAverageBenchmark(benchmark::State& state, bool geometric, bool singleRows)
+{
     ServerFixture& f = fixture();
     Measure m;
     double mean = 0;
@@ -632,7 +669,8 @@ void rawAverageBenchmark(benchmark::State& state, bool geometric, bool singleRow
     state.counters["mean"] = mean;
 }
 
-void averageBenchmark(benchmark::State& state, bool geometric, bool serverReader) {
+void averageBenchmark(benchmark::State& state, bool geometric, bool serverReader)
+{
     ServerFixture& f = fixture();
     detail::setServerRowReader(serverReader);
     Measure m;
@@ -661,25 +699,32 @@ void averageBenchmark(benchmark::State& state, bool geometric, bool serverReader
         state.SkipWithError("the mean differs from the raw loop's");
 }
 
-void BM_RawLibpqWholeResultArithmetic_1M(benchmark::State& state) {
+void BM_RawLibpqWholeResultArithmetic_1M(benchmark::State& state)
+{
     rawAverageBenchmark(state, false, false);
 }
-void BM_RawLibpqSingleRowArithmetic_1M(benchmark::State& state) {
+void BM_RawLibpqSingleRowArithmetic_1M(benchmark::State& state)
+{
     rawAverageBenchmark(state, false, true);
 }
-void BM_AverageArithmetic_1M(benchmark::State& state) {
+void BM_AverageArithmetic_1M(benchmark::State& state)
+{
     averageBenchmark(state, false, true);
 }
-void BM_AverageArithmetic_QtSqlReader_1M(benchmark::State& state) {
+void BM_AverageArithmetic_QtSqlReader_1M(benchmark::State& state)
+{
     averageBenchmark(state, false, false);
 }
-void BM_RawLibpqWholeResultGeometric_1M(benchmark::State& state) {
+void BM_RawLibpqWholeResultGeometric_1M(benchmark::State& state)
+{
     rawAverageBenchmark(state, true, false);
 }
-void BM_RawLibpqSingleRowGeometric_1M(benchmark::State& state) {
+void BM_RawLibpqSingleRowGeometric_1M(benchmark::State& state)
+{
     rawAverageBenchmark(state, true, true);
 }
-void BM_AverageGeometric_1M(benchmark::State& state) {
+void BM_AverageGeometric_1M(benchmark::State& state)
+{
     averageBenchmark(state, true, true);
 }
 
@@ -698,7 +743,8 @@ BENCHMARK(BM_RawLibpqWholeResultGeometric_1M)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_RawLibpqSingleRowGeometric_1M)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AverageGeometric_1M)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

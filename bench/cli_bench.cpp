@@ -12,9 +12,9 @@
 // or the one STRATIVA_CLI names (to measure another build against the same baseline).
 #include "SyntheticDatabase.h"
 
+#include "Error.h"
 #include "calc/Averages.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
 
@@ -43,13 +43,15 @@ namespace {
 constexpr int kAverageRows = 1000000;
 const char* const kChemical = "Chemical 0000001"; // the one chemical of the average's database
 
-double cpuSeconds() {
+double cpuSeconds()
+{
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-QString toolPath() {
+QString toolPath()
+{
     const QByteArray given = qgetenv("STRATIVA_CLI");
     if (!given.isEmpty())
         return QString::fromLocal8Bit(given);
@@ -63,7 +65,8 @@ struct ToolRun {
     double peakMiB = 0;
 };
 
-ToolRun runTool(const QStringList& arguments) {
+ToolRun runTool(const QStringList& arguments)
+{
     std::vector<std::string> args{toolPath().toStdString()};
     for (const QString& argument : arguments)
         args.push_back(argument.toStdString());
@@ -100,7 +103,8 @@ struct Databases {
     QString average;                  // one chemical with 1,000,000 half-life rows
     QString exportSmall, exportLarge; // 20,000 and 200,000 adsorption rows
 
-    Databases() {
+    Databases()
+    {
         const auto start = std::chrono::steady_clock::now();
         average = dir.filePath(QStringLiteral("average-1m.sqlite"));
         bench::makeSyntheticDatabase(average, 1, kAverageRows);
@@ -116,14 +120,16 @@ struct Databases {
     }
 };
 
-const Databases& databases() {
+const Databases& databases()
+{
     static const Databases instance;
     return instance;
 }
 
 // The tool against the core average on the same rows: each iteration runs both, so the machine's
 // load at the moment weighs on both alike.
-void BM_CliAverage_1M(benchmark::State& state) {
+void BM_CliAverage_1M(benchmark::State& state)
+{
     const QString path = databases().average;
     Database db(QStringLiteral("bench"));
     db.setPath(path);
@@ -160,7 +166,8 @@ void BM_CliAverage_1M(benchmark::State& state) {
 }
 
 // Peak memory of the tool exporting 20,000 and 200,000 rows, beside the tool reading no rows.
-void BM_CliExport_PeakMemory(benchmark::State& state) {
+void BM_CliExport_PeakMemory(benchmark::State& state)
+{
     const Databases& d = databases();
     const QString out = d.dir.filePath(QStringLiteral("export.xlsx"));
     double idle = 0, small = 0, large = 0, cpuSmall = 0, cpuLarge = 0;
@@ -191,7 +198,8 @@ BENCHMARK(BM_CliExport_PeakMemory)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,9 +11,9 @@
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
+#include "Error.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryRows.h"
 #include "export/ExportQueries.h"
 #include "export/uExcelExport.h"
@@ -157,9 +157,7 @@ void writeStreamed(Source& s, const QString& path)
 // Seconds per iteration of each baseline, for the ratio of the benchmark that follows it.
 std::map<int, std::pair<double, double>> baselineSeconds; // rows -> (cpu, wall)
 
-
-template <typename Write>
-void run(benchmark::State& state, bool baseline, Write write)
+template <typename Write> void run(benchmark::State& state, bool baseline, Write write)
 {
     const int rows = int(state.range(0));
     Source& s = source(rows);
@@ -231,7 +229,11 @@ void BM_PeakMemoryGrowth(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Baseline_LibxlsxwriterDirect)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_LibxlsxwriterDirect)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcelExport_Streamed)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // Writes a synthetic database for trying windows and exports on large data by hand.
 #include "SyntheticDatabase.h"
 
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -23,21 +23,24 @@ using namespace strativa;
 
 namespace {
 
-QString schemaText() {
+QString schemaText()
+{
     QFile file(QStringLiteral(STRATIVA_SCHEMA_FILE));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the schema");
     return QString::fromUtf8(file.readAll());
 }
 
-QTemporaryDir& workDir() {
+QTemporaryDir& workDir()
+{
     static QTemporaryDir dir;
     return dir;
 }
 
 // A literature folder of rows half-life rows of one chemical, each value different; made once
 // per size.
-QString folderOf(int rows) {
+QString folderOf(int rows)
+{
     static std::map<int, QString> folders;
     auto it = folders.find(rows);
     if (it != folders.end())
@@ -60,26 +63,30 @@ QString folderOf(int rows) {
     return folders.emplace(rows, folder).first->second;
 }
 
-QString freshDatabase() {
+QString freshDatabase()
+{
     static int counter = 0;
     const QString path = workDir().filePath(QStringLiteral("db-%1.sqlite").arg(++counter));
     Database::createFromSchema(path, schemaText());
     return path;
 }
 
-void report(benchmark::State& state, const Stopwatch& watch, int rows) {
+void report(benchmark::State& state, const Stopwatch& watch, int rows)
+{
     const auto [cpu, wall] = watch.perIteration(state);
     state.counters["rows_per_s"] = rows / cpu;
     state.counters["wall_rows_per_s"] = rows / wall;
     state.counters["cpu_s"] = cpu;
 }
 
-std::map<int, double>& baselineCpu() {
+std::map<int, double>& baselineCpu()
+{
     static std::map<int, double> seconds;
     return seconds;
 }
 
-void BM_RawSqliteInsert(benchmark::State& state) {
+void BM_RawSqliteInsert(benchmark::State& state)
+{
     const int rows = int(state.range(0));
     folderOf(rows);
     Stopwatch watch;
@@ -117,7 +124,8 @@ void BM_RawSqliteInsert(benchmark::State& state) {
     baselineCpu()[rows] = watch.perIteration(state).first;
 }
 
-void BM_ImportOneChemical(benchmark::State& state) {
+void BM_ImportOneChemical(benchmark::State& state)
+{
     const int rows = int(state.range(0));
     const QString folder = folderOf(rows);
     Stopwatch watch;
@@ -156,7 +164,8 @@ BENCHMARK(BM_ImportOneChemical)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -74,7 +74,8 @@ void DataGrid::followDataset(int row)
         // A click that made this row current has already set the selection, and a Ctrl+click in a
         // grid of several selected rows must add to it rather than start over.
         if (currentIndex().row() != row)
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         scrollTo(index);
     }
     following_ = false;
@@ -148,7 +149,8 @@ QString DataGrid::clippedCellText(const QModelIndex& index) const
     const QString text = model_->data(index).toString();
     const QRect cell = visualRect(index);
     // The cell's own padding, as the item delegate draws it.
-    const int needed = fontMetrics().horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int needed =
+        fontMetrics().horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     return needed > cell.width() ? text : QString();
 }
 
@@ -164,8 +166,8 @@ bool DataGrid::event(QEvent* event)
     // Keys this grid handles itself win over the main window's menu shortcuts.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) || (deleteKey_ && key->key() == Qt::Key_Delete
-                                                 && key->modifiers() == Qt::NoModifier)) {
+        if (key->matches(QKeySequence::Copy) ||
+            (deleteKey_ && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)) {
             event->accept();
             return true;
         }

@@ -1,8 +1,8 @@
 #include "FieldBinder.h"
 
+#include "Error.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,7 +69,8 @@ void FieldBinder::refresh()
             setLineText(static_cast<QLineEdit*>(b.widget), value.toString());
             break;
         case Kind::Number:
-            setLineText(static_cast<QLineEdit*>(b.widget), value.isNull() ? QString() : formatGeneral(value.toDouble()));
+            setLineText(static_cast<QLineEdit*>(b.widget),
+                        value.isNull() ? QString() : formatGeneral(value.toDouble()));
             break;
         case Kind::Memo: {
             auto* memo = static_cast<QPlainTextEdit*>(b.widget);
@@ -102,7 +103,8 @@ void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
         combo->addItem(text);
         index = combo->count() - 1;
         combo->setItemData(index, true, kStoredOnlyRole);
-        combo->setItemData(index, QStringLiteral("Stored unit, not one of this window's units"), Qt::ToolTipRole);
+        combo->setItemData(index, QStringLiteral("Stored unit, not one of this window's units"),
+                           Qt::ToolTipRole);
     }
     if (combo->currentIndex() != index)
         combo->setCurrentIndex(index);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Error.h"
 #include "app/Prompter.h"
-#include "data/Error.h"
 
 #include <functional>
 
@@ -12,7 +12,8 @@ namespace strativa {
 // Runs one step of a user command. An Error it throws is shown in the error box through the
 // prompter (parent: the window that ran the command) instead of leaving the slot. Returns true
 // when the step ran through.
-inline bool guarded(Prompter& prompter, QWidget* parent, const std::function<void()>& step) {
+inline bool guarded(Prompter& prompter, QWidget* parent, const std::function<void()>& step)
+{
     try {
         step();
         return true;

@@ -39,8 +39,10 @@ public:
     void warn(QWidget* parent, const QString& text, const QString& title = {}) override;
     void error(QWidget* parent, const QString& text, const QString& title = {}) override;
     bool confirm(QWidget* parent, const QString& text, const QString& title = {}) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     int runModal(QDialog* dialog) override;
 };

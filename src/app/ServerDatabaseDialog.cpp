@@ -53,9 +53,10 @@ ServerDatabaseDialog::ServerDatabaseDialog(Prompter& prompter, QWidget* parent)
     form->addRow(QStringLiteral("&User:"), edtUser);
     form->addRow(QStringLiteral("&SSL mode:"), cboSslMode);
     form->addRow(QStringLiteral("or &URI:"), edtUri);
-    auto* note = new QLabel(QStringLiteral("Passwords come from ~/.pgpass or a service file; when the server asks "
-                                           "for one that is not there, Strativa asks and keeps it until it closes."),
-                            this);
+    auto* note =
+        new QLabel(QStringLiteral("Passwords come from ~/.pgpass or a service file; when the server asks "
+                                  "for one that is not there, Strativa asks and keeps it until it closes."),
+                   this);
     note->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -106,7 +107,8 @@ QString ServerDatabaseDialog::location() const
         return uri;
     const QString host = edtHost->text().trimmed();
     return serverLocation(host.isEmpty() ? QStringLiteral("localhost") : host, edtPort->value(),
-                          edtDatabase->text().trimmed(), edtUser->text().trimmed(), cboSslMode->currentText());
+                          edtDatabase->text().trimmed(), edtUser->text().trimmed(),
+                          cboSslMode->currentText());
 }
 
 void ServerDatabaseDialog::setLocation(const QString& location)
@@ -144,7 +146,8 @@ void ServerDatabaseDialog::test()
     }
     probe.close();
     password_ = probe.password();
-    prompter_.inform(this, QStringLiteral("The connection works: %1 is a Strativa database.").arg(probe.path()));
+    prompter_.inform(this,
+                     QStringLiteral("The connection works: %1 is a Strativa database.").arg(probe.path()));
 }
 
 void ServerDatabaseDialog::testTarget()
@@ -175,7 +178,8 @@ bool askServerPassword(Prompter& prompter, QWidget* parent, const QString& locat
     dialog.setWindowTitle(QStringLiteral("Server Password"));
     // Wide enough for a whole server location on one or two lines.
     dialog.setMinimumWidth(420);
-    auto* label = new QLabel(QStringLiteral("Password for %1:").arg(locationWithoutPassword(location)), &dialog);
+    auto* label =
+        new QLabel(QStringLiteral("Password for %1:").arg(locationWithoutPassword(location)), &dialog);
     label->setWordWrap(true);
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("edtPassword"));

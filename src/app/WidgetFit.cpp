@@ -20,18 +20,20 @@ namespace {
 
 // Puts the cursor back at the start when the box loses the focus.
 class StartKeeper final : public QObject {
-  public:
+public:
     using QObject::QObject;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::FocusOut)
             static_cast<QLineEdit*>(watched)->setCursorPosition(0);
         return false;
     }
 };
 
-void applyWholeLineHeight(QPlainTextEdit* memo, int lines) {
+void applyWholeLineHeight(QPlainTextEdit* memo, int lines)
+{
     // The height of one laid-out line of the memo's font (ascent and descent, as the memo stacks
     // its lines), the document margin above the first line, and the frame. The memo's lower
     // margin is left out: the next line would show there cut in half.
@@ -47,11 +49,12 @@ void applyWholeLineHeight(QPlainTextEdit* memo, int lines) {
 }
 
 class LineHeightKeeper final : public QObject {
-  public:
+public:
     LineHeightKeeper(int lines, QObject* parent) : QObject(parent), lines_(lines) {}
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         switch (event->type()) {
         case QEvent::Polish:
         case QEvent::StyleChange:
@@ -65,13 +68,14 @@ class LineHeightKeeper final : public QObject {
         return false;
     }
 
-  private:
+private:
     int lines_;
 };
 
 } // namespace
 
-void keepNumberStartVisible(QLineEdit* edit) {
+void keepNumberStartVisible(QLineEdit* edit)
+{
     edit->installEventFilter(new StartKeeper(edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
         edit->setToolTip(text);
@@ -81,13 +85,15 @@ void keepNumberStartVisible(QLineEdit* edit) {
     });
 }
 
-void setWholeLineHeight(QPlainTextEdit* memo, int lines) {
+void setWholeLineHeight(QPlainTextEdit* memo, int lines)
+{
     applyWholeLineHeight(memo, lines);
     // The frame a style draws is known once the memo is polished: measure again then.
     memo->installEventFilter(new LineHeightKeeper(lines, memo));
 }
 
-void boundDropDown(QComboBox* combo, int visibleItems) {
+void boundDropDown(QComboBox* combo, int visibleItems)
+{
     // Some styles open the list around the current entry as tall as the screen; a plain list
     // view below the box keeps to the visible count.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
@@ -96,7 +102,8 @@ void boundDropDown(QComboBox* combo, int visibleItems) {
     combo->view()->setTextElideMode(Qt::ElideRight);
 }
 
-void sizeFileDialog(QFileDialog* dialog) {
+void sizeFileDialog(QFileDialog* dialog)
+{
     QSize size(860, 520);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());

@@ -88,22 +88,27 @@ TfrmAbout::TfrmAbout(UrlOpener opener, QWidget* parent)
         grid->addWidget(label, row++, 0, 1, 2);
     };
     // The version is the program's own, shown whether or not the product settings are there.
-    addLine(QStringLiteral("lblVersion"), QStringLiteral("Strativa %1").arg(QStringLiteral(STRATIVA_VERSION)));
+    addLine(QStringLiteral("lblVersion"),
+            QStringLiteral("Strativa %1").arg(QStringLiteral(STRATIVA_VERSION)));
     addLine(QStringLiteral("lblCredits"), info.credits);
     addLine(QStringLiteral("lblContact"), info.contact);
-    const auto addLink = [&](const QString& caption, const QString& name, const QString& text, QLabel*& target) {
+    const auto addLink = [&](const QString& caption, const QString& name, const QString& text,
+                             QLabel*& target) {
         if (text.isEmpty())
             return;
         auto* captionLabel = new QLabel(caption, panel);
         captionLabel->setObjectName(name + QStringLiteral("Caption"));
-        auto* link = new LinkLabel(text, [this, name] {
-            if (name == QLatin1String("lblEmail"))
-                openLink(emailUrl());
-            else if (name == QLatin1String("lblHomePage"))
-                openLink(homePageUrl());
-            else
-                openLink(ftpUrl());
-        }, panel);
+        auto* link = new LinkLabel(
+            text,
+            [this, name] {
+                if (name == QLatin1String("lblEmail"))
+                    openLink(emailUrl());
+                else if (name == QLatin1String("lblHomePage"))
+                    openLink(homePageUrl());
+                else
+                    openLink(ftpUrl());
+            },
+            panel);
         link->setObjectName(name);
         grid->addWidget(captionLabel, row, 0);
         grid->addWidget(link, row++, 1);

@@ -1,16 +1,16 @@
-#include "windows/charts/ChartCommand.h"
 #include "uPrincipal.h"
+#include "windows/charts/ChartCommand.h"
 
 #include "BusyCursor.h"
 #include "DataGrid.h"
+#include "Error.h"
 #include "Pictures.h"
 #include "Prompter.h"
-#include "uAbout.h"
-#include "data/Error.h"
+#include "app/ExportCommands.h"
+#include "app/ImportCommand.h"
 #include "data/ParameterTables.h"
 #include "data/WriteTransaction.h"
-#include "export/ExportCommands.h"
-#include "import/ImportCommand.h"
+#include "uAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +112,8 @@ void TfrmPrincipal::buildMenus()
     file->setToolTipsVisible(true);
     connect(addItem(file, QStringLiteral("mnuNewDefaultDatabase"), QStringLiteral("New Default Database")),
             &QAction::triggered, this, &TfrmPrincipal::newDefaultDatabase);
-    QAction* newEmpty = addItem(file, QStringLiteral("mnuNewEmptyDatabase"), QStringLiteral("New Empty Database"));
+    QAction* newEmpty =
+        addItem(file, QStringLiteral("mnuNewEmptyDatabase"), QStringLiteral("New Empty Database"));
     newEmpty->setToolTip(QStringLiteral("Create a empty Database"));
     connect(newEmpty, &QAction::triggered, this, &TfrmPrincipal::newEmptyDatabase);
     mnuOpenDatabase = addItem(file, QStringLiteral("mnuOpenDatabase"), QStringLiteral("Open Database"));
@@ -121,12 +122,14 @@ void TfrmPrincipal::buildMenus()
     connect(mnuOpenDatabase, &QAction::triggered, this, &TfrmPrincipal::openDatabase);
     connect(addItem(file, QStringLiteral("mnuOpenServerDatabase"), QStringLiteral("Open Server Database...")),
             &QAction::triggered, this, &TfrmPrincipal::openServerDatabase);
-    connect(addItem(file, QStringLiteral("mnuNewEmptyServerDatabase"), QStringLiteral("New Empty Server Database...")),
+    connect(addItem(file, QStringLiteral("mnuNewEmptyServerDatabase"),
+                    QStringLiteral("New Empty Server Database...")),
             &QAction::triggered, this, &TfrmPrincipal::newEmptyServerDatabase);
     connect(addItem(file, QStringLiteral("mnuNewDefaultServerDatabase"),
                     QStringLiteral("New Default Server Database...")),
             &QAction::triggered, this, &TfrmPrincipal::newDefaultServerDatabase);
-    connect(addItem(file, QStringLiteral("mnuSaveDatabaseToServer"), QStringLiteral("Save Database to Server...")),
+    connect(addItem(file, QStringLiteral("mnuSaveDatabaseToServer"),
+                    QStringLiteral("Save Database to Server...")),
             &QAction::triggered, this, &TfrmPrincipal::saveDatabaseToServer);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseAs"), QStringLiteral("Save Database As")),
             &QAction::triggered, this, &TfrmPrincipal::saveDatabaseAs);
@@ -207,8 +210,9 @@ void TfrmPrincipal::buildToolBar()
     bar->toggleViewAction()->setVisible(false);
 
     QMap<QString, QAction*> viewItems;
-    const auto addButton = [&](const QString& name, const QString& hint, const QString& caption, const QIcon& icon,
-                               const std::function<void()>& open, const QString& viewItem, const QString& viewText) {
+    const auto addButton = [&](const QString& name, const QString& hint, const QString& caption,
+                               const QIcon& icon, const std::function<void()>& open, const QString& viewItem,
+                               const QString& viewText) {
         auto* button = new QToolButton(bar);
         button->setObjectName(name);
         button->setAutoRaise(true);
@@ -235,14 +239,16 @@ void TfrmPrincipal::buildToolBar()
     };
     for (ParameterKind kind : parameterKinds()) {
         const ParameterTable& table = parameterTable(kind);
-        addButton(table.toolButtonName, table.toolHint, {}, toolIconOf(kind), [this, kind] { openParameterWindow(kind); },
-                  table.menuItemName, table.menuText);
+        addButton(
+            table.toolButtonName, table.toolHint, {}, toolIconOf(kind),
+            [this, kind] { openParameterWindow(kind); }, table.menuItemName, table.menuText);
     }
     bar->addSeparator();
     for (const Button& b : catalogueButtons)
-        addButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint), QString::fromLatin1(b.caption),
-                  pictures::toolIcon(b.picture), [this, slot = b.slot] { (this->*slot)(); },
-                  QString::fromLatin1(b.viewItem), QString::fromLatin1(b.viewText));
+        addButton(
+            QString::fromLatin1(b.name), QString::fromLatin1(b.hint), QString::fromLatin1(b.caption),
+            pictures::toolIcon(b.picture), [this, slot = b.slot] { (this->*slot)(); },
+            QString::fromLatin1(b.viewItem), QString::fromLatin1(b.viewText));
 
     Elements1->addAction(viewItems.value(QStringLiteral("mnuMaterialEditor")));
     Elements1->addAction(viewItems.value(QStringLiteral("mnuChemicalEditor")));
@@ -298,7 +304,8 @@ void TfrmPrincipal::runCommand(const std::function<void()>& command)
 
 void TfrmPrincipal::showError(const QString& message)
 {
-    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message), QStringLiteral("Strativa"));
+    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message),
+                            QStringLiteral("Strativa"));
 }
 
 QMdiSubWindow* TfrmPrincipal::findChildWindow(const QString& componentName) const
@@ -357,9 +364,8 @@ void TfrmPrincipal::openChildWith(const QString& componentName, const WindowFact
         BusyCursor busy;
         QMdiSubWindow* sub = findChildWindow(componentName);
         if (!sub) {
-            const WindowFactory& factory = factories_.contains(componentName.toLower())
-                                               ? factories_[componentName.toLower()]
-                                               : make;
+            const WindowFactory& factory =
+                factories_.contains(componentName.toLower()) ? factories_[componentName.toLower()] : make;
             if (!factory)
                 return;
             QWidget* window = factory();
@@ -415,8 +421,7 @@ bool isReadOnly(QWidget* w)
 }
 
 // Calls the same-named member of whichever edit or memo box w is.
-template <typename Op>
-void onEditor(QWidget* w, Op op)
+template <typename Op> void onEditor(QWidget* w, Op op)
 {
     if (auto* line = qobject_cast<QLineEdit*>(w))
         op(line);

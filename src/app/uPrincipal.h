@@ -129,15 +129,13 @@ private:
     // Opens the MDI child with this component name, or brings the open one to the front. make
     // builds the window; an empty make means the window is not available.
     void openChildWith(const QString& componentName, const WindowFactory& make);
-    template <typename Window>
-    void openChild(const QString& componentName)
+    template <typename Window> void openChild(const QString& componentName)
     {
         openChildWith(componentName, [this] { return new Window(context_); });
     }
     // Builds a dialog under the hourglass, then shows it modally through the prompter and frees it.
     void runModalWindow(const std::function<std::unique_ptr<QDialog>()>& make);
-    template <typename Dialog, typename Prepare>
-    void openModal(Prepare prepare)
+    template <typename Dialog, typename Prepare> void openModal(Prepare prepare)
     {
         runModalWindow([this, &prepare]() -> std::unique_ptr<QDialog> {
             auto dialog = std::make_unique<Dialog>(context_, this);

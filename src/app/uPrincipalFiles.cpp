@@ -3,9 +3,9 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
-#include "ServerDatabaseDialog.h"
+#include "Error.h"
 #include "Prompter.h"
-#include "data/Error.h"
+#include "ServerDatabaseDialog.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
 
@@ -176,8 +176,8 @@ TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QS
 {
     const bool empty = kind == QLatin1String("Empty");
     const QString chosen = context_.prompter.openFile(
-        this, empty ? QStringLiteral("File New Database") : QStringLiteral("Generate Database"), dialogFolder(),
-        kFilter);
+        this, empty ? QStringLiteral("File New Database") : QStringLiteral("Generate Database"),
+        dialogFolder(), kFilter);
     if (chosen.isEmpty()) {
         RefreshConnectionState();
         return TemplateResult::Cancelled;
@@ -186,8 +186,9 @@ TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QS
     const QString target = withDatabaseExtension(QFileInfo(chosen).absoluteFilePath());
     // Never replace a file without asking: it may be someone's only copy of their data.
     if (QFileInfo::exists(target) &&
-        !context_.prompter.confirm(this, QStringLiteral("The file %1 already exists. Do you want to replace it?")
-                                             .arg(QDir::toNativeSeparators(target)))) {
+        !context_.prompter.confirm(this,
+                                   QStringLiteral("The file %1 already exists. Do you want to replace it?")
+                                       .arg(QDir::toNativeSeparators(target)))) {
         RefreshConnectionState();
         return TemplateResult::Declined;
     }

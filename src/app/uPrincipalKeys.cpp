@@ -20,12 +20,14 @@ namespace {
 const QString kRecentSection = QStringLiteral("RECENT");
 constexpr int kRecentCount = 5;
 
-QString recentKey(int number) {
+QString recentKey(int number)
+{
     return QStringLiteral("FILE%1").arg(number);
 }
 
 // Two locations name the same database: file paths compare as absolute paths.
-bool sameLocation(const QString& a, const QString& b) {
+bool sameLocation(const QString& a, const QString& b)
+{
     if (a == b)
         return true;
     if (a.contains(QLatin1String("://")) || b.contains(QLatin1String("://")))
@@ -35,7 +37,8 @@ bool sameLocation(const QString& a, const QString& b) {
 
 } // namespace
 
-void TfrmPrincipal::installKeys() {
+void TfrmPrincipal::installKeys()
+{
     // Alt and the underlined letter open a menu.
     const QList<QPair<const char*, const char*>> mnemonics{
         {"mnuFile", "&File"}, {"mnuEdit", "&Edit"}, {"Elements1", "&View"}, {"mnuHelp", "&Help"}};
@@ -65,7 +68,8 @@ void TfrmPrincipal::installKeys() {
     });
 }
 
-void TfrmPrincipal::buildRecentMenu() {
+void TfrmPrincipal::buildRecentMenu()
+{
     auto* file = findChild<QMenu*>(QStringLiteral("mnuFile"));
     if (!file)
         return;
@@ -83,7 +87,8 @@ void TfrmPrincipal::buildRecentMenu() {
     fillRecentMenu();
 }
 
-QStringList TfrmPrincipal::recentDatabases() const {
+QStringList TfrmPrincipal::recentDatabases() const
+{
     QStringList paths;
     for (int i = 1; i <= kRecentCount; ++i) {
         const QString path = layout_.readKey(kRecentSection, recentKey(i));
@@ -93,7 +98,8 @@ QStringList TfrmPrincipal::recentDatabases() const {
     return paths;
 }
 
-void TfrmPrincipal::fillRecentMenu() {
+void TfrmPrincipal::fillRecentMenu()
+{
     if (!mnuRecent)
         return;
     mnuRecent->clear();
@@ -110,7 +116,8 @@ void TfrmPrincipal::fillRecentMenu() {
     mnuRecent->menuAction()->setEnabled(!paths.isEmpty());
 }
 
-void TfrmPrincipal::rememberDatabase(const QString& path) {
+void TfrmPrincipal::rememberDatabase(const QString& path)
+{
     if (path.isEmpty())
         return;
     QStringList paths = recentDatabases();
@@ -127,7 +134,8 @@ void TfrmPrincipal::rememberDatabase(const QString& path) {
     fillRecentMenu();
 }
 
-void TfrmPrincipal::openRecentDatabase(const QString& path) {
+void TfrmPrincipal::openRecentDatabase(const QString& path)
+{
     // The steps of Open Database after its dialog.
     try {
         BusyCursor busy;

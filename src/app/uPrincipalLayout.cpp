@@ -2,8 +2,8 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
+#include "Error.h"
 #include "WindowKinds.h"
-#include "data/Error.h"
 #include "data/ParameterTables.h"
 
 #include <QMdiArea>
@@ -31,8 +31,8 @@ void TfrmPrincipal::reopenWindows()
     // In the order of the kinds, so the last one opened ends up in front.
     for (ParameterKind kind : parameterKinds()) {
         // Each opening reports its own failure, so one window that cannot open does not stop the rest.
-        if (layout_.readKey(parameterTable(kind).layoutSection, QStringLiteral("ABRE"), QStringLiteral("N")) ==
-            QLatin1String("S"))
+        if (layout_.readKey(parameterTable(kind).layoutSection, QStringLiteral("ABRE"),
+                            QStringLiteral("N")) == QLatin1String("S"))
             openParameterWindow(kind);
     }
 }
@@ -71,8 +71,9 @@ void TfrmPrincipal::recordOpenWindows()
                 if (window.recordsOpen)
                     layout_.writeKey(section, QStringLiteral("ABRE"), QStringLiteral("S"));
                 const QRect frame = sub->geometry();
-                layout_.SaveWindowLayout(section, QString::number(frame.top()), QString::number(window.designWidth),
-                                         QString::number(frame.width()), QString::number(frame.left()));
+                layout_.SaveWindowLayout(section, QString::number(frame.top()),
+                                         QString::number(window.designWidth), QString::number(frame.width()),
+                                         QString::number(frame.left()));
             }
         }
     } catch (const Error& e) {

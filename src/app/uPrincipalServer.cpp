@@ -2,17 +2,17 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
+#include "Error.h"
 #include "Prompter.h"
 #include "ServerDatabaseDialog.h"
-#include "data/Error.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
 #include "windows/parameters/uParameterBase.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlDriver>
 #include <QTimer>
-#include <QMdiSubWindow>
 
 namespace strativa {
 
@@ -36,9 +36,10 @@ void TfrmPrincipal::openServerDatabase()
     } catch (const std::exception& e) {
         DAODatabaseEB.close();
         const auto* error = dynamic_cast<const Error*>(&e);
-        showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected has a "
-                                 "valid structure.") +
-                  (error ? QStringLiteral("\n\n") + error->message() : QString()));
+        showError(
+            QStringLiteral("It Was not possible open the Database. Make sure the Database selected has a "
+                           "valid structure.") +
+            (error ? QStringLiteral("\n\n") + error->message() : QString()));
     }
     RefreshConnectionState();
 }

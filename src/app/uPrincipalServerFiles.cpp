@@ -3,12 +3,12 @@
 #include "uPrincipal.h"
 
 #include "BusyCursor.h"
+#include "Error.h"
 #include "Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
-#include "data/Error.h"
 #include "data/ServerDatabase.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
@@ -22,7 +22,8 @@ namespace {
 // The server location the user gives in the server dialog (empty when cancelled), and the password
 // given there when Test asked for one.
 QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& title, const QString& okText,
-                        QString& password) {
+                        QString& password)
+{
     ServerDatabaseDialog dialog(prompter, parent);
     dialog.setPurpose(ServerDatabaseDialog::Purpose::Target, title, okText);
     if (prompter.runModal(&dialog) != QDialog::Accepted)
@@ -33,7 +34,8 @@ QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& titl
 
 // Copies source into the Strativa tables at location (made first when the database has none).
 // A database holding other tables, or Strativa rows already, is refused and left as it was.
-void copyToServer(Database& source, const QString& location, const QString& password) {
+void copyToServer(Database& source, const QString& location, const QString& password)
+{
     const bool hadTables = serverDatabaseHasTables(location, password);
     if (!hadTables)
         createServerSchema(location, password);
@@ -56,15 +58,18 @@ void copyToServer(Database& source, const QString& location, const QString& pass
 
 } // namespace
 
-void TfrmPrincipal::newEmptyServerDatabase() {
+void TfrmPrincipal::newEmptyServerDatabase()
+{
     newServerDatabase(true);
 }
 
-void TfrmPrincipal::newDefaultServerDatabase() {
+void TfrmPrincipal::newDefaultServerDatabase()
+{
     newServerDatabase(false);
 }
 
-void TfrmPrincipal::newServerDatabase(bool empty) {
+void TfrmPrincipal::newServerDatabase(bool empty)
+{
     // The default data is the rows of the default template, which the importer made.
     QString source;
     if (!empty) {
@@ -113,7 +118,8 @@ void TfrmPrincipal::newServerDatabase(bool empty) {
     RefreshConnectionState();
 }
 
-void TfrmPrincipal::saveDatabaseToServer() {
+void TfrmPrincipal::saveDatabaseToServer()
+{
     if (!DAODatabaseEB.isConnected()) {
         showError(QStringLiteral("There is no database open to save."));
         return;
@@ -139,7 +145,8 @@ void TfrmPrincipal::saveDatabaseToServer() {
     RefreshConnectionState();
 }
 
-void TfrmPrincipal::switchToServer(const QString& location, const QString& password) {
+void TfrmPrincipal::switchToServer(const QString& location, const QString& password)
+{
     BusyCursor busy;
     DAODatabaseEB.close();
     DAODatabaseEB.setPassword(password);

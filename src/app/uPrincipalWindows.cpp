@@ -4,14 +4,14 @@
 
 #include "data/ParameterTables.h"
 
-#include "windows/parameters/uSoilParameter.h"
-#include "windows/parameters/uAdsorption.h"
-#include "windows/parameters/uDispersivity.h"
-#include "windows/parameters/uHalfLife.h"
-#include "windows/parameters/uDrinkingWaterStandard.h"
-#include "windows/parameters/uEPAPriorityPollutants.h"
 #include "windows/catalogues/uEditor.h"
 #include "windows/catalogues/uReference.h"
+#include "windows/parameters/uAdsorption.h"
+#include "windows/parameters/uDispersivity.h"
+#include "windows/parameters/uDrinkingWaterStandard.h"
+#include "windows/parameters/uEPAPriorityPollutants.h"
+#include "windows/parameters/uHalfLife.h"
+#include "windows/parameters/uSoilParameter.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

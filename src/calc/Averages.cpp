@@ -1,6 +1,6 @@
 #include "Averages.h"
 
-#include "data/Error.h"
+#include "Error.h"
 #include "data/ValueRows.h"
 
 #include <cmath>
@@ -11,11 +11,14 @@ namespace {
 
 // Hands the row source's pairs to a mean.
 class MeanFeed final : public ValuePairSink {
-  public:
+public:
     explicit MeanFeed(MeanCombiner& combiner) : combiner_(combiner) {}
-    void take(double value, const char* unit, std::size_t length) override { combiner_.take(value, unit, length); }
+    void take(double value, const char* unit, std::size_t length) override
+    {
+        combiner_.take(value, unit, length);
+    }
 
-  private:
+private:
     MeanCombiner& combiner_;
 };
 

@@ -1,7 +1,7 @@
 #include "NumberText.h"
 
 #include "CalcDetail.h"
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QVarLengthArray>
 
@@ -23,7 +23,8 @@ struct NumberSyntax {
     char16_t exponent = u'e';
     char16_t zero = u'0';
 
-    explicit NumberSyntax(const QLocale& l) : locale(l) {
+    explicit NumberSyntax(const QLocale& l) : locale(l)
+    {
         auto single = [](const QString& text, char16_t fallback) {
             return text.size() == 1 ? text.at(0).unicode() : fallback;
         };
@@ -35,20 +36,23 @@ struct NumberSyntax {
     }
 };
 
-const NumberSyntax& syntaxOf(const QLocale& locale) {
+const NumberSyntax& syntaxOf(const QLocale& locale)
+{
     thread_local NumberSyntax syntax{QLocale::c()};
     if (syntax.locale != locale)
         syntax = NumberSyntax(locale);
     return syntax;
 }
 
-[[noreturn]] void throwNotANumber(QStringView text) {
+[[noreturn]] void throwNotANumber(QStringView text)
+{
     throw Error(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
 }
 
 // Reads the text into ASCII and lets from_chars do the correctly rounded conversion. Blanks
 // around the number are allowed; a group separator, a second sign or any other character is not.
-bool parseNumber(QStringView text, const NumberSyntax& syntax, double* result) {
+bool parseNumber(QStringView text, const NumberSyntax& syntax, double* result)
+{
     text = text.trimmed();
     if (text.isEmpty())
         return false;
@@ -99,7 +103,8 @@ struct Digits {
     int exponent = 0;
 };
 
-Digits digitsOf(double value) {
+Digits digitsOf(double value)
+{
     char buffer[40];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
@@ -119,14 +124,16 @@ Digits digitsOf(double value) {
     return d;
 }
 
-QString nonFinite(double value) {
+QString nonFinite(double value)
+{
     if (std::isnan(value))
         return QStringLiteral("NAN");
     return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
 }
 
 // A number printed in the C locale, with the locale's decimal separator and minus sign.
-QString localized(const char* begin, const char* end, const NumberSyntax& syntax) {
+QString localized(const char* begin, const char* end, const NumberSyntax& syntax)
+{
     QString text;
     text.reserve(end - begin);
     for (const char* p = begin; p < end; ++p) {
@@ -141,7 +148,8 @@ QString localized(const char* begin, const char* end, const NumberSyntax& syntax
 }
 
 // Right-aligned in width characters with leading blanks.
-QString padded(QString text, int width) {
+QString padded(QString text, int width)
+{
     if (text.size() < width)
         text.prepend(QString(width - text.size(), QLatin1Char(' ')));
     return text;
@@ -151,7 +159,8 @@ QString padded(QString text, int width) {
 
 namespace detail {
 
-double roundToGeneral(double value) {
+double roundToGeneral(double value)
+{
     if (value == 0)
         return 0; // also -0, which the general form writes as "0"
     if (std::isfinite(value)) {
@@ -169,14 +178,16 @@ double roundToGeneral(double value) {
 
 } // namespace detail
 
-double readNumber(const QString& text, const QLocale& locale) {
+double readNumber(const QString& text, const QLocale& locale)
+{
     double value = 0;
     if (!parseNumber(text, syntaxOf(locale), &value))
         throwNotANumber(text);
     return value;
 }
 
-QString formatGeneral(double value, const QLocale& locale) {
+QString formatGeneral(double value, const QLocale& locale)
+{
     if (!std::isfinite(value))
         return nonFinite(value);
     if (value == 0)
@@ -220,7 +231,8 @@ QString formatGeneral(double value, const QLocale& locale) {
     return text;
 }
 
-QString formatScientific(double value, int width, int decimals, const QLocale& locale) {
+QString formatScientific(double value, int width, int decimals, const QLocale& locale)
+{
     if (!std::isfinite(value))
         return padded(nonFinite(value), width);
     char buffer[64];
@@ -239,7 +251,8 @@ QString formatScientific(double value, int width, int decimals, const QLocale& l
     return padded(text, width);
 }
 
-QString formatFixed(double value, int width, int decimals, const QLocale& locale) {
+QString formatFixed(double value, int width, int decimals, const QLocale& locale)
+{
     if (!std::isfinite(value))
         return padded(nonFinite(value), width);
     std::vector<char> buffer(std::size_t(decimals) + 330);

@@ -7,7 +7,8 @@ namespace strativa {
 namespace {
 
 // The continued fraction of the regularised incomplete beta function (modified Lentz).
-double betaFraction(double a, double b, double x) {
+double betaFraction(double a, double b, double x)
+{
     const double tiny = 1e-300;
     double c = 1;
     double d = 1 - (a + b) * x / (a + 1);
@@ -38,7 +39,8 @@ double betaFraction(double a, double b, double x) {
     return h;
 }
 
-double incompleteBeta(double a, double b, double x) {
+double incompleteBeta(double a, double b, double x)
+{
     if (x <= 0)
         return 0;
     if (x >= 1)
@@ -50,7 +52,8 @@ double incompleteBeta(double a, double b, double x) {
     return 1 - front * betaFraction(b, a, 1 - x) / b;
 }
 
-double studentCdf(double t, int df) {
+double studentCdf(double t, int df)
+{
     const double v = df;
     const double tail = 0.5 * incompleteBeta(v / 2, 0.5, v / (v + t * t));
     return t >= 0 ? 1 - tail : tail;
@@ -58,7 +61,8 @@ double studentCdf(double t, int df) {
 
 } // namespace
 
-double studentTQuantile(double p, int df) {
+double studentTQuantile(double p, int df)
+{
     // Bisection on the distribution function: plenty fast for one band per chart.
     double lo = -1e3;
     double hi = 1e3;
@@ -69,7 +73,8 @@ double studentTQuantile(double p, int df) {
     return 0.5 * (lo + hi);
 }
 
-std::optional<PowerLawFit> fitPowerLaw(const std::vector<std::pair<double, double>>& points) {
+std::optional<PowerLawFit> fitPowerLaw(const std::vector<std::pair<double, double>>& points)
+{
     double sumX = 0;
     double sumY = 0;
     int n = 0;
@@ -114,7 +119,8 @@ std::optional<PowerLawFit> fitPowerLaw(const std::vector<std::pair<double, doubl
     return fit;
 }
 
-std::pair<double, double> PowerLawFit::band(double x) const {
+std::pair<double, double> PowerLawFit::band(double x) const
+{
     const double lx = std::log10(x);
     const double centre = std::log10(a) + b * lx;
     const double half = t975 * residualSd * std::sqrt(1.0 / n + (lx - meanLogX) * (lx - meanLogX) / sxx);

@@ -9,24 +9,27 @@ namespace strativa {
 
 namespace {
 
-std::optional<double> finite(double value) {
+std::optional<double> finite(double value)
+{
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 class StatisticsFeed final : public ValuePairSink {
-  public:
+public:
     explicit StatisticsFeed(StatisticsCollector& collector) : collector_(collector) {}
-    void take(double value, const char* unit, std::size_t length) override {
+    void take(double value, const char* unit, std::size_t length) override
+    {
         collector_.take(value, unit, length);
     }
 
-  private:
+private:
     StatisticsCollector& collector_;
 };
 
 } // namespace
 
-Statistics describeValues(std::vector<double>& values, int leftOut) {
+Statistics describeValues(std::vector<double>& values, int leftOut)
+{
     Statistics s;
     s.leftOut = leftOut;
     s.used = int(values.size());
@@ -90,11 +93,13 @@ Statistics describeValues(std::vector<double>& values, int leftOut) {
     return s;
 }
 
-Statistics StatisticsCollector::result() {
+Statistics StatisticsCollector::result()
+{
     return describeValues(values_, filter_.leftOut());
 }
 
-Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& target, bool withUnit) {
+Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& target, bool withUnit)
+{
     StatisticsCollector collector(target, withUnit);
     for (const ValuePair& pair : pairs) {
         const QByteArray unit = pair.unit.toUtf8();
@@ -104,7 +109,8 @@ Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& targe
 }
 
 Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
-                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart) {
+                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart)
+{
     StatisticsCollector collector(targetUnit, !unitColumn.isEmpty());
     StatisticsFeed feed(collector);
     readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);

@@ -39,16 +39,17 @@ Statistics describeValues(std::vector<double>& values, int leftOut = 0);
 // Collects the values of (value, unit) pairs in the target unit, as the means do (UnitFilter),
 // for describeValues.
 class StatisticsCollector {
-  public:
+public:
     StatisticsCollector(const QString& target, bool withUnit) : filter_(target, withUnit) {}
 
-    void take(double value, const char* unit, std::size_t length) {
+    void take(double value, const char* unit, std::size_t length)
+    {
         filter_.take(value, unit, length, [this](double v) { values_.push_back(v); });
     }
     // The statistics of what was taken; the collector is spent afterwards.
     Statistics result();
 
-  private:
+private:
     UnitFilter filter_;
     std::vector<double> values_;
 };

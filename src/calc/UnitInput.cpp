@@ -11,7 +11,8 @@ namespace {
 // Common names of the parts of a unit (between the slashes), each with the part the program's
 // units use. Keys and values are written as spellingKey() leaves them: folded to lower case,
 // without blanks or dots.
-const QHash<QString, QString>& partNames() {
+const QHash<QString, QString>& partNames()
+{
     static const QHash<QString, QString> names = [] {
         const QList<std::pair<const char*, QStringList>> groups{
             // length
@@ -56,7 +57,8 @@ const QHash<QString, QString>& partNames() {
 
 // Whole spellings of single units that their parts do not give. "m" alone is a time unit people
 // write for minutes and for months alike, so in a list of time units it stays ambiguous.
-const QHash<QString, QStringList>& unitSpellings() {
+const QHash<QString, QStringList>& unitSpellings()
+{
     static const QHash<QString, QStringList> spellings{
         {"U.S.gal/day/ft2", {"gpd/ft2", "gpd/sqft"}},
         {"mm/m3", {"mg/m3"}}, // the density unit of milligrams per cubic metre
@@ -71,7 +73,8 @@ const QHash<QString, QStringList>& unitSpellings() {
 // A text reduced to what tells units apart: no blanks, dots or carets; µ as u; superscript digits
 // and minus as plain ones; folded to lower case; "x-1" written as "1/x"; every part between the
 // slashes by its common name.
-QString spellingKey(QStringView text) {
+QString spellingKey(QStringView text)
+{
     QString s;
     s.reserve(text.size());
     for (const QChar c : text) {
@@ -112,7 +115,8 @@ QString spellingKey(QStringView text) {
 }
 
 // The keys a unit answers to: its own text's and those of its further spellings.
-QStringList keysOf(const QString& unit) {
+QStringList keysOf(const QString& unit)
+{
     static const QHash<QString, QStringList> known = [] {
         QHash<QString, QStringList> result;
         for (const QString& u : knownUnits()) {
@@ -129,7 +133,8 @@ QStringList keysOf(const QString& unit) {
 
 } // namespace
 
-UnitMatch matchUnit(const QString& typed, const QStringList& allowed) {
+UnitMatch matchUnit(const QString& typed, const QStringList& allowed)
+{
     UnitMatch match;
     if (allowed.contains(typed)) {
         match.kind = UnitMatch::Exact;
@@ -152,7 +157,8 @@ UnitMatch matchUnit(const QString& typed, const QStringList& allowed) {
     return match;
 }
 
-QStringList knownUnits() {
+QStringList knownUnits()
+{
     static const QStringList units = [] {
         QStringList result;
         for (const Quantity& q : quantities()) {
@@ -166,7 +172,8 @@ QStringList knownUnits() {
     return units;
 }
 
-QStringList unitsConvertibleWith(const QString& unit) {
+QStringList unitsConvertibleWith(const QString& unit)
+{
     QStringList result;
     for (const Quantity& q : quantities()) {
         if (!q.units.contains(unit))
@@ -179,7 +186,8 @@ QStringList unitsConvertibleWith(const QString& unit) {
     return result;
 }
 
-QString alternatives(const QStringList& units) {
+QString alternatives(const QStringList& units)
+{
     if (units.size() < 2)
         return units.join(QString());
     return units.mid(0, units.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + units.last();

@@ -1,24 +1,27 @@
 #include "ValuePairs.h"
 
 #include "CalcDetail.h"
+#include "Error.h"
 #include "ResultOverflow.h"
-#include "data/Error.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace strativa {
 
-const QString& geometricMeanMessage() {
+const QString& geometricMeanMessage()
+{
     static const QString text = QStringLiteral("The geometric mean needs values greater than 0.");
     return text;
 }
 
 PairConverter::PairConverter(const QString& target)
     : target_(target.toUtf8()),
-      targetIndex_(detail::unitIndex(std::string_view(target_.constData(), std::size_t(target_.size())))) {}
+      targetIndex_(detail::unitIndex(std::string_view(target_.constData(), std::size_t(target_.size()))))
+{}
 
-bool PairConverter::convert(double value, const char* unit, std::size_t length, double* converted) {
+bool PairConverter::convert(double value, const char* unit, std::size_t length, double* converted)
+{
     if (unit == nullptr || length == 0 || target_.isEmpty())
         return false;
     const std::string_view text(unit, length);
@@ -36,15 +39,18 @@ bool PairConverter::convert(double value, const char* unit, std::size_t length, 
     return true;
 }
 
-void UnitFilter::throwConvertedOverflow() const {
+void UnitFilter::throwConvertedOverflow() const
+{
     throw ResultOverflow(
         QStringLiteral("A value converted into %1 is too large to be represented, so no mean can be given.")
             .arg(target_));
 }
 
-void MeanCombiner::add(double value) {
+void MeanCombiner::add(double value)
+{
     if (!std::isfinite(value))
-        throw ResultOverflow(QStringLiteral("A value is too large to be represented, so no mean can be given."));
+        throw ResultOverflow(
+            QStringLiteral("A value is too large to be represented, so no mean can be given."));
     switch (kind_) {
     case MeanKind::Arithmetic:
         sum_ += value;
@@ -66,7 +72,8 @@ void MeanCombiner::add(double value) {
     ++used_;
 }
 
-AverageResult MeanCombiner::result() const {
+AverageResult MeanCombiner::result() const
+{
     AverageResult r;
     r.used = used_;
     r.leftOut = filter_.leftOut();

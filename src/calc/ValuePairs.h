@@ -30,14 +30,14 @@ struct AverageResult {
 // general form writes it, then the table's factor), with the unit as UTF-8 bytes and the last
 // unit remembered: listed rows mostly share one or two units.
 class PairConverter {
-  public:
+public:
     explicit PairConverter(const QString& target);
 
     // False when the pair cannot be converted (null or empty unit, empty target, no pair in the
     // table). Infinite or NaN values throw Error, as their text would.
     bool convert(double value, const char* unit, std::size_t length, double* converted);
 
-  private:
+private:
     QByteArray target_;
     int targetIndex_;
     std::string lastUnit_;
@@ -51,10 +51,13 @@ class PairConverter {
 // (PairConverter) and counted as left out when it cannot be; without one the values pass as
 // stored. Feed is the consumer's add(double).
 class UnitFilter {
-  public:
-    UnitFilter(const QString& target, bool withUnit) : converter_(target), target_(target), withUnit_(withUnit) {}
+public:
+    UnitFilter(const QString& target, bool withUnit)
+        : converter_(target), target_(target), withUnit_(withUnit)
+    {}
 
-    template <typename Add> void take(double value, const char* unit, std::size_t length, Add&& add) {
+    template <typename Add> void take(double value, const char* unit, std::size_t length, Add&& add)
+    {
         if (!withUnit_) {
             add(value);
             return;
@@ -70,7 +73,7 @@ class UnitFilter {
     }
     int leftOut() const { return leftOut_; }
 
-  private:
+private:
     // Throws ResultOverflow: a value converted into the target unit passed the largest number.
     [[noreturn]] void throwConvertedOverflow() const;
 
@@ -87,17 +90,18 @@ enum class MeanKind { Arithmetic, Geometric, Logarithmic };
 // "The geometric mean needs values greater than 0.". Logarithmic: 10 to the mean of the decimal
 // logarithms; a value of 0 or below throws Error. No used value gives a mean of 0.
 class MeanCombiner {
-  public:
-    MeanCombiner(MeanKind kind, const QString& target, bool withUnit)
-        : kind_(kind), filter_(target, withUnit) {}
+public:
+    MeanCombiner(MeanKind kind, const QString& target, bool withUnit) : kind_(kind), filter_(target, withUnit)
+    {}
 
-    void take(double value, const char* unit, std::size_t length) {
+    void take(double value, const char* unit, std::size_t length)
+    {
         filter_.take(value, unit, length, [this](double v) { add(v); });
     }
     void add(double value);
     AverageResult result() const;
 
-  private:
+private:
     MeanKind kind_;
     UnitFilter filter_;
     double sum_ = 0;

@@ -1,13 +1,13 @@
 // convert, units and average: the calculations of the windows' conversion and average boxes.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Error.h"
 #include "ItemSelection.h"
 #include "TableOutput.h"
 #include "calc/Averages.h"
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/ValueRows.h"
 
@@ -21,7 +21,8 @@ namespace {
 // common spelling is taken for the unit it names; a text that may mean several units is read
 // within the quantity of the other unit when that one is clear ("M" beside "ft" is the metre).
 // An unknown or unclear text throws UsageError with the units it could have been.
-void resolveConversionUnits(QString& from, QString& to) {
+void resolveConversionUnits(QString& from, QString& to)
+{
     UnitMatch matches[2] = {matchUnit(from, knownUnits()), matchUnit(to, knownUnits())};
     const QString typed[2] = {from, to};
     for (int i = 0; i < 2; ++i) {
@@ -49,7 +50,8 @@ void resolveConversionUnits(QString& from, QString& to) {
 }
 
 // The name of what is averaged, for messages: the field, or the soil property.
-QString averagedName(const ItemSelection& selection) {
+QString averagedName(const ItemSelection& selection)
+{
     static const QHash<QString, QString> soilNames{{"HC", "Hydraulic Conductivity"},
                                                    {"PO", "Porosity"},
                                                    {"SY", "Specific Yield"},
@@ -61,7 +63,8 @@ QString averagedName(const ItemSelection& selection) {
 
 } // namespace
 
-int runConvert(const QStringList& arguments) {
+int runConvert(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("convert"), QStringLiteral("VALUE FROM TO"),
         QStringLiteral("Converts VALUE from the unit FROM into the unit TO and prints the result in the "
@@ -119,7 +122,8 @@ int runConvert(const QStringList& arguments) {
     return ExitOk;
 }
 
-int runUnits(const QStringList& arguments) {
+int runUnits(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("units"), QString(),
         QStringLiteral("Lists the units the conversions know, one quantity a line: the quantity, a colon "
@@ -132,7 +136,8 @@ int runUnits(const QStringList& arguments) {
     return ExitOk;
 }
 
-int runAverage(const QStringList& arguments) {
+int runAverage(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("average"),
         QStringLiteral("--db FILE --table TABLE [item options] --mean MEAN [--unit UNIT] [--json]"),

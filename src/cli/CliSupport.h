@@ -18,12 +18,12 @@ enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 // Bad usage or bad input (exit status 2). Failures of the database or a query are strativa::Error
 // (exit status 1). Both carry a one-line message naming the problem.
 class UsageError : public std::runtime_error {
-  public:
-    explicit UsageError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()), message_(message)
+    {}
     const QString& message() const noexcept { return message_; }
 
-  private:
+private:
     QString message_;
 };
 
@@ -35,14 +35,15 @@ QString programName();
 
 // The options and positional arguments of one command, with --help.
 class CommandLine {
-  public:
+public:
     CommandLine(const QString& command, const QString& usage, const QString& description);
     void addOption(const QCommandLineOption& option) { parser_.addOption(option); }
     // A value option: --name VALUE.
     void addValueOption(const QString& name, const QString& valueName, const QString& description);
     void addFlag(const QString& name, const QString& description);
     // Shown in the help only; the command reads positional() itself.
-    void addPositional(const QString& name, const QString& description) {
+    void addPositional(const QString& name, const QString& description)
+    {
         parser_.addPositionalArgument(name, description);
     }
 
@@ -58,7 +59,7 @@ class CommandLine {
     QStringList positional() const { return parser_.positionalArguments(); }
     QString helpText() const;
 
-  private:
+private:
     QString command_;
     QString usage_;
     QCommandLineParser parser_;

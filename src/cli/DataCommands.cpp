@@ -1,6 +1,7 @@
 // list and export: the rows of the windows and of the export menu, for scripts.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Error.h"
 #include "ItemSelection.h"
 #include "ListLayout.h"
 #include "NameLookup.h"
@@ -8,7 +9,6 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryRows.h"
-#include "data/Error.h"
 #include "export/ExportQueries.h"
 #include "export/PartFile.h"
 #include "export/uExcelExport.h"
@@ -31,7 +31,8 @@ struct ListColumn {
 };
 
 // "Kinematic Viscosity" -> "KinematicViscosity", "Henry's Coefficient" -> "HenrysCoefficient".
-QString compactLabel(const QString& label) {
+QString compactLabel(const QString& label)
+{
     QString compact;
     for (const QChar c : label) {
         if (c.isLetterOrNumber())
@@ -40,7 +41,8 @@ QString compactLabel(const QString& label) {
     return compact;
 }
 
-QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table) {
+QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table)
+{
     QList<ListColumn> columns;
     QStringList used{table.rowIdColumn,           table.itemIdColumn,
                      table.secondItemIdColumn,    QStringLiteral("ReferenceID"),
@@ -77,7 +79,8 @@ QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table
 }
 
 // The references of one chemical-properties row, which are kept in the link table.
-QString linkedReferences(Dataset& links, const QVariant& rowId) {
+QString linkedReferences(Dataset& links, const QVariant& rowId)
+{
     links.close();
     links.setSql(
         {QStringLiteral("SELECT REFERENCE.Reference AS Reference"),
@@ -95,18 +98,20 @@ QString linkedReferences(Dataset& links, const QVariant& rowId) {
 
 // Standard output as a device, for the table writer.
 class StandardOutput {
-  public:
-    StandardOutput() {
+public:
+    StandardOutput()
+    {
         if (!file_.open(stdout, QIODevice::WriteOnly))
             throw Error(QStringLiteral("Cannot write to standard output."));
     }
     QFile& device() { return file_; }
 
-  private:
+private:
     QFile file_;
 };
 
-bool sameFile(const QString& a, const QString& b) {
+bool sameFile(const QString& a, const QString& b)
+{
     const QFileInfo first(a);
     const QFileInfo second(b);
     if (first.exists() && second.exists())
@@ -114,7 +119,8 @@ bool sameFile(const QString& a, const QString& b) {
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-void writeQueryRows(QIODevice& out, TableFormat format, QueryRows& rows) {
+void writeQueryRows(QIODevice& out, TableFormat format, QueryRows& rows)
+{
     QStringList headings;
     for (const Dataset::Column& column : rows.columns())
         headings << column.label;
@@ -128,7 +134,8 @@ void writeQueryRows(QIODevice& out, TableFormat format, QueryRows& rows) {
 
 // A workbook is written beside the target and moved over it once complete, so a failed export
 // leaves an existing file as it was.
-void exportWorkbook(QueryRows& rows, const QString& target) {
+void exportWorkbook(QueryRows& rows, const QString& target)
+{
     TExcelExport exporter;
     // The sheet is named after the menu's export query, as the menu's workbooks are.
     exporter.setWorksheetName(QStringLiteral("qryExport"));
@@ -141,26 +148,31 @@ void exportWorkbook(QueryRows& rows, const QString& target) {
 
 // CSV or JSON, written to an unnamed file beside the target that takes its name once complete
 // (nothing is left behind when the tool is killed), keeping the mode of a file it replaces.
-void exportText(QueryRows& rows, TableFormat format, const QString& target) {
+void exportText(QueryRows& rows, TableFormat format, const QString& target)
+{
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
+        throw Error(
+            QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
     try {
         errno = 0;
         writeQueryRows(file, format, rows);
     } catch (const Error&) {
         const int error = errno;
         file.cancelWriting();
-        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
+        throw Error(
+            QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
     }
     errno = 0;
     if (!file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
+        throw Error(
+            QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
 }
 
 } // namespace
 
-int runList(const QStringList& arguments) {
+int runList(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("list"), QStringLiteral("--db FILE --table TABLE [item options] [--format FORMAT]"),
         QStringLiteral("Prints the value rows a parameter window lists for one item, with unit, "
@@ -180,9 +192,10 @@ int runList(const QStringList& arguments) {
     line.addValueOption(QStringLiteral("like"), QStringLiteral("TEXT"),
                         QStringLiteral("Adsorption with --chemical alone: only materials whose name contains "
                                        "TEXT, in any letter case."));
-    line.addValueOption(QStringLiteral("width"), QStringLiteral("N"),
-                        QStringLiteral("Text: fit the lines into N characters (default: the terminal's width; "
-                                       "0: no limit)."));
+    line.addValueOption(
+        QStringLiteral("width"), QStringLiteral("N"),
+        QStringLiteral("Text: fit the lines into N characters (default: the terminal's width; "
+                       "0: no limit)."));
     line.addFlag(QStringLiteral("long"), QStringLiteral("Text: whole citations, lines never cut."));
     if (!line.parse(arguments))
         return ExitOk;
@@ -253,7 +266,8 @@ int runList(const QStringList& arguments) {
     return ExitOk;
 }
 
-int runExport(const QStringList& arguments) {
+int runExport(const QStringList& arguments)
+{
     QStringList captions;
     for (const ExportQuery& query : exportQueries())
         captions << QLatin1Char('"') + query.caption + QLatin1Char('"');
@@ -268,7 +282,8 @@ int runExport(const QStringList& arguments) {
     line.addValueOption(QStringLiteral("what"), QStringLiteral("NAME"),
                         QStringLiteral("The export, by its menu caption or a table's stored name (letter "
                                        "case ignored)."));
-    line.addValueOption(QStringLiteral("table"), QStringLiteral("NAME"), QStringLiteral("The same as --what."));
+    line.addValueOption(QStringLiteral("table"), QStringLiteral("NAME"),
+                        QStringLiteral("The same as --what."));
     line.addValueOption(QStringLiteral("output"), QStringLiteral("FILE"),
                         QStringLiteral("The file to write; - writes to standard output (needs --format)."));
     line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
@@ -277,9 +292,9 @@ int runExport(const QStringList& arguments) {
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
-    const QString what = line.required(line.isSet(QStringLiteral("what")) || !line.isSet(QStringLiteral("table"))
-                                           ? QStringLiteral("what")
-                                           : QStringLiteral("table"));
+    const QString what = line.required(
+        line.isSet(QStringLiteral("what")) || !line.isSet(QStringLiteral("table")) ? QStringLiteral("what")
+                                                                                   : QStringLiteral("table"));
     const ExportQuery* query = findExportQuery(exportCaptionOf(what));
     if (!query)
         throw UsageError(QStringLiteral("Unknown export '%1' (one of: %2)")

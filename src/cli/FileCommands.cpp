@@ -1,9 +1,9 @@
 // new and import: making a database file and filling it from literature files.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Error.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
-#include "data/Error.h"
 #include "export/PartFile.h"
 #include "import/LiteratureImport.h"
 #include "settings/AppPaths.h"
@@ -20,14 +20,16 @@ namespace {
 
 // A byte copy of source at target, which must not exist. The copy is written beside the target
 // and given its name once complete, so an interrupted copy never leaves a partial database there.
-void copyNew(const QString& source, const QString& target) {
+void copyNew(const QString& source, const QString& target)
+{
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
     PartFile part(target);
     QFile out(part.path());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Cannot create %1: %2.").arg(target, PartFile::causeOf(errno, out.errorString())));
+        throw Error(
+            QStringLiteral("Cannot create %1: %2.").arg(target, PartFile::causeOf(errno, out.errorString())));
     bool ok = true;
     errno = 0;
     while (ok && !in.atEnd()) {
@@ -52,7 +54,8 @@ void copyNew(const QString& source, const QString& target) {
 
 } // namespace
 
-int runNew(const QStringList& arguments) {
+int runNew(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("new"), QStringLiteral("--db FILE --empty|--default"),
         QStringLiteral("Makes a new database file from one of the two templates: an empty database or "
@@ -93,7 +96,8 @@ int runNew(const QStringList& arguments) {
     return ExitOk;
 }
 
-int runImport(const QStringList& arguments) {
+int runImport(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("import"), QStringLiteral("--db FILE --from DIR"),
         QStringLiteral("Imports a folder of literature CSV files (") +

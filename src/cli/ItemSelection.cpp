@@ -1,9 +1,9 @@
 #include "ItemSelection.h"
 
 #include "CliSupport.h"
-#include "calc/UnitInput.h"
 #include "NameLookup.h"
 #include "calc/UnitConversion.h"
+#include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
@@ -16,7 +16,8 @@ struct FieldName {
     QString option;
     QString label;
 };
-const QList<FieldName>& fieldNames() {
+const QList<FieldName>& fieldNames()
+{
     static const QList<FieldName> names{
         {"dispersivity", "Dispersivity"},      {"distance", "Distance"},
         {"viscosity", "Kinematic Viscosity"},  {"density", "Density"},
@@ -25,7 +26,8 @@ const QList<FieldName>& fieldNames() {
     return names;
 }
 
-QStringList fieldOptionsOf(const ParameterTable& table) {
+QStringList fieldOptionsOf(const ParameterTable& table)
+{
     QStringList options;
     for (const FieldName& name : fieldNames()) {
         for (const ValueField& field : table.fields) {
@@ -36,7 +38,8 @@ QStringList fieldOptionsOf(const ParameterTable& table) {
     return options;
 }
 
-const ValueField* fieldByOption(const ParameterTable& table, const QString& option) {
+const ValueField* fieldByOption(const ParameterTable& table, const QString& option)
+{
     const QString chosen =
         pickChoice(option, fieldOptionsOf(table), QStringLiteral("field of %1").arg(table.table));
     for (const FieldName& name : fieldNames()) {
@@ -46,22 +49,26 @@ const ValueField* fieldByOption(const ParameterTable& table, const QString& opti
     return nullptr;
 }
 
-bool takesChemical(const ParameterTable& table) {
+bool takesChemical(const ParameterTable& table)
+{
     return table.itemKinds.contains(ItemKind::Chemical);
 }
 
-bool takesMaterial(const ParameterTable& table) {
+bool takesMaterial(const ParameterTable& table)
+{
     return table.itemKinds.contains(ItemKind::Material);
 }
 
-void requireOption(bool given, bool wanted, const QString& option, const QString& table) {
+void requireOption(bool given, bool wanted, const QString& option, const QString& table)
+{
     if (wanted && !given)
         throw UsageError(QStringLiteral("The table %1 needs --%2.").arg(table, option));
     if (!wanted && given)
         throw UsageError(QStringLiteral("The table %1 takes no --%2.").arg(table, option));
 }
 
-int lookupItem(Database& db, ItemKind kind, const QString& name) {
+int lookupItem(Database& db, ItemKind kind, const QString& name)
+{
     const ItemCatalogue& catalogue = catalogueOf(kind);
     const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
     if (id < 0)
@@ -71,14 +78,16 @@ int lookupItem(Database& db, ItemKind kind, const QString& name) {
 
 } // namespace
 
-QStringList parameterTableNames() {
+QStringList parameterTableNames()
+{
     QStringList names;
     for (ParameterKind kind : parameterKinds())
         names << parameterTable(kind).table;
     return names;
 }
 
-void addItemOptions(CommandLine& line, bool withField) {
+void addItemOptions(CommandLine& line, bool withField)
+{
     line.addValueOption(QStringLiteral("table"), QStringLiteral("TABLE"),
                         QStringLiteral("The parameter table, by its window title (") +
                             parameterTableTitles().join(QStringLiteral(", ")) +
@@ -99,7 +108,8 @@ void addItemOptions(CommandLine& line, bool withField) {
     }
 }
 
-ItemOptions itemOptionsOf(const CommandLine& line, bool withField) {
+ItemOptions itemOptionsOf(const CommandLine& line, bool withField)
+{
     ItemOptions options;
     options.table = line.required(QStringLiteral("table"));
     options.chemical = line.value(QStringLiteral("chemical"));
@@ -110,15 +120,16 @@ ItemOptions itemOptionsOf(const CommandLine& line, bool withField) {
     return options;
 }
 
-ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool materialOptional) {
+ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool materialOptional)
+{
     ItemSelection selection;
     selection.table = &requireParameterTable(options.table);
     const ParameterTable& table = *selection.table;
 
     requireOption(!options.chemical.isEmpty(), takesChemical(table), QStringLiteral("chemical"), table.table);
     const bool materialOpen = materialOptional && takesChemical(table) && takesMaterial(table);
-    requireOption(!options.material.isEmpty() || materialOpen, takesMaterial(table), QStringLiteral("material"),
-                  table.table);
+    requireOption(!options.material.isEmpty() || materialOpen, takesMaterial(table),
+                  QStringLiteral("material"), table.table);
     const bool soil = !table.parameterCodes.isEmpty();
     requireOption(!options.parameter.isEmpty(), soil, QStringLiteral("parameter"), table.table);
     if (soil)
@@ -138,7 +149,8 @@ ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool 
     return selection;
 }
 
-void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection) {
+void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection)
+{
     const ParameterTable& table = *selection.table;
     QStringList described;
     int ids[2] = {0, 0};
@@ -156,11 +168,13 @@ void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selec
     selection.description = described.join(QStringLiteral(" and "));
 }
 
-QStringList ItemSelection::valueQueryLines() const {
+QStringList ItemSelection::valueQueryLines() const
+{
     return table->valueRowLines(key);
 }
 
-FieldUnits unitsOf(const ItemSelection& selection) {
+FieldUnits unitsOf(const ItemSelection& selection)
+{
     FieldUnits result;
     const ValueField& field = *selection.field;
     if (!selection.parameterCode.isEmpty()) {
@@ -181,7 +195,8 @@ FieldUnits unitsOf(const ItemSelection& selection) {
     return result;
 }
 
-QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName) {
+QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName)
+{
     if (units.unitColumn.isEmpty()) {
         if (requested.isEmpty() || requested == units.fixedUnit)
             return units.fixedUnit;

@@ -1,12 +1,12 @@
 // items: which materials or chemicals a table has rows for, with the number of rows each.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Error.h"
 #include "ItemSelection.h"
 #include "NameLookup.h"
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QFile>
@@ -15,7 +15,8 @@ namespace strativa::cli {
 
 namespace {
 
-int idOf(Database& db, ItemKind kind, const QString& name) {
+int idOf(Database& db, ItemKind kind, const QString& name)
+{
     const ItemCatalogue& catalogue = catalogueOf(kind);
     const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
     return id >= 0 ? id : itemByCasOrSuggest(db, kind, name);
@@ -23,7 +24,8 @@ int idOf(Database& db, ItemKind kind, const QString& name) {
 
 } // namespace
 
-int runItems(const QStringList& arguments) {
+int runItems(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("items"), QStringLiteral("--db FILE --table TABLE [--like TEXT] [--format FORMAT]"),
         QStringLiteral("Lists the materials or chemicals that have rows in a table, as the window's list "

@@ -16,7 +16,8 @@ namespace strativa::cli {
 
 namespace {
 
-QString oneLine(const QString& text) {
+QString oneLine(const QString& text)
+{
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -24,13 +25,15 @@ QString oneLine(const QString& text) {
     return line;
 }
 
-QString cut(const QString& text, int width) {
+QString cut(const QString& text, int width)
+{
     return text.size() <= width ? text : text.left(std::max(0, width - 1)) + QChar(0x2026);
 }
 
 } // namespace
 
-QString shortReference(const QString& citation) {
+QString shortReference(const QString& citation)
+{
     const QString text = oneLine(citation).simplified();
     static const QRegularExpression yearPattern(QStringLiteral("\\b(1[5-9]\\d\\d|20\\d\\d)[a-z]?\\b"));
     const QRegularExpressionMatch year = yearPattern.match(text);
@@ -54,7 +57,8 @@ QString shortReference(const QString& citation) {
     return cut(author, 24) + (more ? QStringLiteral(" et al. ") : QStringLiteral(" ")) + year.captured(0);
 }
 
-int terminalWidth() {
+int terminalWidth()
+{
     if (!isatty(fileno(stdout)))
         return 0;
     winsize size{};
@@ -66,7 +70,8 @@ int terminalWidth() {
 }
 
 void fitColumns(const QStringList& headings, QList<QVariantList>& rows, const QStringList& shrinkable,
-                int width) {
+                int width)
+{
     if (width <= 0 || headings.isEmpty())
         return;
     const int columns = int(headings.size());
@@ -111,7 +116,8 @@ void fitColumns(const QStringList& headings, QList<QVariantList>& rows, const QS
     }
 }
 
-TextLayout textLayoutOf(const CommandLine& line, TableFormat format) {
+TextLayout textLayoutOf(const CommandLine& line, TableFormat format)
+{
     TextLayout layout;
     layout.longReferences = line.isSet(QStringLiteral("long"));
     const bool widthGiven = line.isSet(QStringLiteral("width"));
@@ -131,7 +137,8 @@ TextLayout textLayoutOf(const CommandLine& line, TableFormat format) {
     return layout;
 }
 
-void layOutText(const QStringList& headings, QList<QVariantList>& rows, const TextLayout& layout) {
+void layOutText(const QStringList& headings, QList<QVariantList>& rows, const TextLayout& layout)
+{
     if (layout.longReferences)
         return;
     const qsizetype reference = headings.indexOf(QStringLiteral("Reference"));
@@ -146,7 +153,8 @@ void layOutText(const QStringList& headings, QList<QVariantList>& rows, const Te
                layout.width);
 }
 
-QList<QPair<int, QString>> materialsOfChemical(Database& db, int chemicalId, const QString& like) {
+QList<QPair<int, QString>> materialsOfChemical(Database& db, int chemicalId, const QString& like)
+{
     Dataset materials(db);
     materials.setSql(adsorptionMaterialLines(chemicalId));
     materials.open();

@@ -14,7 +14,8 @@ namespace strativa::cli {
 namespace {
 
 // Edit distance of two texts (insertions, deletions, substitutions), stopping early past limit.
-int editDistance(const QString& a, const QString& b, int limit) {
+int editDistance(const QString& a, const QString& b, int limit)
+{
     if (std::abs(int(a.size()) - int(b.size())) > limit)
         return limit + 1;
     QList<int> previous(b.size() + 1);
@@ -36,7 +37,8 @@ int editDistance(const QString& a, const QString& b, int limit) {
     return previous[b.size()];
 }
 
-QString quotedList(const QStringList& names) {
+QString quotedList(const QStringList& names)
+{
     QStringList quoted;
     for (const QString& name : names)
         quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
@@ -46,7 +48,8 @@ QString quotedList(const QStringList& names) {
     return quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-QStringList catalogueNames(Database& db, const ItemCatalogue& catalogue) {
+QStringList catalogueNames(Database& db, const ItemCatalogue& catalogue)
+{
     Dataset names(db);
     names.setSql({QStringLiteral("SELECT %1.%2 FROM %1").arg(catalogue.table, catalogue.nameColumn)});
     names.open();
@@ -58,7 +61,8 @@ QStringList catalogueNames(Database& db, const ItemCatalogue& catalogue) {
 }
 
 // The chemicals whose Chemical Properties rows carry this CAS number.
-QList<int> chemicalsWithCas(Database& db, const QString& cas) {
+QList<int> chemicalsWithCas(Database& db, const QString& cas)
+{
     Dataset rows(db);
     rows.setSql({QStringLiteral("SELECT DISTINCT PriorityPollutants.ChemicalId"),
                  QStringLiteral("FROM PriorityPollutants"),
@@ -74,7 +78,8 @@ QList<int> chemicalsWithCas(Database& db, const QString& cas) {
 
 } // namespace
 
-QString exportCaptionOf(const QString& name) {
+QString exportCaptionOf(const QString& name)
+{
     if (const ParameterTable* table = findParameterTable(name))
         return table->title;
     const QString compact = compactName(name);
@@ -91,14 +96,16 @@ QString exportCaptionOf(const QString& name) {
     return name;
 }
 
-QString exportSuggestion(const QString& name) {
+QString exportSuggestion(const QString& name)
+{
     QStringList captions;
     for (const ExportQuery& query : exportQueries())
         captions << query.caption;
     return didYouMean(name, captions);
 }
 
-QString compactName(const QString& name) {
+QString compactName(const QString& name)
+{
     QString compact;
     for (const QChar c : name.toCaseFolded()) {
         if (c.isLetterOrNumber())
@@ -107,14 +114,16 @@ QString compactName(const QString& name) {
     return compact;
 }
 
-QStringList parameterTableTitles() {
+QStringList parameterTableTitles()
+{
     QStringList titles;
     for (ParameterKind kind : parameterKinds())
         titles << parameterTable(kind).title;
     return titles;
 }
 
-const ParameterTable* findParameterTable(const QString& name) {
+const ParameterTable* findParameterTable(const QString& name)
+{
     const QString wanted = compactName(name);
     if (wanted.isEmpty())
         return nullptr;
@@ -126,7 +135,8 @@ const ParameterTable* findParameterTable(const QString& name) {
     return nullptr;
 }
 
-const ParameterTable& requireParameterTable(const QString& name) {
+const ParameterTable& requireParameterTable(const QString& name)
+{
     if (const ParameterTable* table = findParameterTable(name))
         return *table;
     // Suggest among both spellings, and name each table by its window title.
@@ -145,7 +155,8 @@ const ParameterTable& requireParameterTable(const QString& name) {
                  titles.isEmpty() ? QString() : QStringLiteral(" Did you mean %1?").arg(quotedList(titles))));
 }
 
-QStringList closestNames(const QString& typed, const QStringList& candidates) {
+QStringList closestNames(const QString& typed, const QStringList& candidates)
+{
     const QString wanted = typed.toCaseFolded().trimmed();
     if (wanted.isEmpty())
         return {};
@@ -181,12 +192,14 @@ QStringList closestNames(const QString& typed, const QStringList& candidates) {
     return names;
 }
 
-QString didYouMean(const QString& typed, const QStringList& candidates) {
+QString didYouMean(const QString& typed, const QStringList& candidates)
+{
     const QStringList names = closestNames(typed, candidates);
     return names.isEmpty() ? QString() : QStringLiteral(" Did you mean %1?").arg(quotedList(names));
 }
 
-int itemByCasOrSuggest(Database& db, ItemKind kind, const QString& name) {
+int itemByCasOrSuggest(Database& db, ItemKind kind, const QString& name)
+{
     const ItemCatalogue& catalogue = catalogueOf(kind);
     static const QRegularExpression casNumber(QStringLiteral("^\\d{2,7}-\\d{2}-\\d$"));
     const QString trimmed = name.trimmed();

@@ -1,10 +1,10 @@
 // copy, and new onto a server: moving whole databases between files and PostgreSQL servers.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Error.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
-#include "data/Error.h"
 #include "data/ServerDatabase.h"
 #include "settings/AppPaths.h"
 
@@ -17,7 +17,8 @@ namespace strativa::cli {
 
 namespace {
 
-QString templatePath(const QString& name) {
+QString templatePath(const QString& name)
+{
     const QStringList dirs = templateDirs();
     const QString source = findFileIn(dirs, name);
     if (source.isEmpty())
@@ -27,7 +28,8 @@ QString templatePath(const QString& name) {
 }
 
 // The same database, whatever way its location is written.
-QString identity(const QString& location) {
+QString identity(const QString& location)
+{
     if (isServerLocation(location))
         return locationWithoutPassword(location).trimmed();
     return QFileInfo(location).absoluteFilePath();
@@ -35,7 +37,8 @@ QString identity(const QString& location) {
 
 } // namespace
 
-void newServerDatabase(const QString& location, bool empty) {
+void newServerDatabase(const QString& location, bool empty)
+{
     try {
         createServerSchema(location);
     } catch (const DatabaseNotEmpty& e) {
@@ -52,21 +55,26 @@ void newServerDatabase(const QString& location, bool empty) {
         copyDatabase(source, target, false);
     }
     writeOut(QStringLiteral("Created %1 from the %2 template.\n")
-                 .arg(locationWithoutPassword(location), empty ? QStringLiteral("empty") : QStringLiteral("default")));
+                 .arg(locationWithoutPassword(location),
+                      empty ? QStringLiteral("empty") : QStringLiteral("default")));
 }
 
-int runCopy(const QStringList& arguments) {
-    CommandLine line(QStringLiteral("copy"), QStringLiteral("--from LOCATION --to LOCATION [--replace]"),
-                     QStringLiteral(
-                         "Copies a whole database, every table with its keys, from one location to another: "
-                         "a database file or a PostgreSQL server (postgresql://user@host:5432/db or "
-                         "service=NAME). The copy is one transaction: all rows or none. A missing target file "
-                         "or an empty server database gets the tables first; a target that holds rows is "
-                         "replaced only with --replace. Passwords come from ~/.pgpass, PGPASSFILE or a service "
-                         "file; a password written in a location is used, never stored."));
-    line.addValueOption(QStringLiteral("from"), QStringLiteral("LOCATION"), QStringLiteral("The database to copy."));
-    line.addValueOption(QStringLiteral("to"), QStringLiteral("LOCATION"), QStringLiteral("Where to copy it."));
-    line.addFlag(QStringLiteral("replace"), QStringLiteral("Replace the rows of a target that is not empty."));
+int runCopy(const QStringList& arguments)
+{
+    CommandLine line(
+        QStringLiteral("copy"), QStringLiteral("--from LOCATION --to LOCATION [--replace]"),
+        QStringLiteral("Copies a whole database, every table with its keys, from one location to another: "
+                       "a database file or a PostgreSQL server (postgresql://user@host:5432/db or "
+                       "service=NAME). The copy is one transaction: all rows or none. A missing target file "
+                       "or an empty server database gets the tables first; a target that holds rows is "
+                       "replaced only with --replace. Passwords come from ~/.pgpass, PGPASSFILE or a service "
+                       "file; a password written in a location is used, never stored."));
+    line.addValueOption(QStringLiteral("from"), QStringLiteral("LOCATION"),
+                        QStringLiteral("The database to copy."));
+    line.addValueOption(QStringLiteral("to"), QStringLiteral("LOCATION"),
+                        QStringLiteral("Where to copy it."));
+    line.addFlag(QStringLiteral("replace"),
+                 QStringLiteral("Replace the rows of a target that is not empty."));
     if (!line.parse(arguments))
         return ExitOk;
     const QString from = line.required(QStringLiteral("from"));
@@ -88,15 +96,17 @@ int runCopy(const QStringList& arguments) {
         madeFile = QFileInfo(to).absoluteFilePath();
         if (!QFile::copy(templatePath(QStringLiteral("dbgwempty.dll")), madeFile))
             throw Error(QStringLiteral("Cannot create %1.").arg(to));
-        QFile::setPermissions(madeFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(madeFile,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     Database target(QStringLiteral("strativa-cli"));
     try {
         openDatabase(target, to);
         if (!replace && !isDatabaseEmpty(target))
-            throw UsageError(QStringLiteral("The database %1 is not empty; nothing was copied. Give --replace to "
-                                            "replace its rows.")
-                                 .arg(target.path()));
+            throw UsageError(
+                QStringLiteral("The database %1 is not empty; nothing was copied. Give --replace to "
+                               "replace its rows.")
+                    .arg(target.path()));
         copyDatabase(source, target, replace);
     } catch (...) {
         target.close();
@@ -107,7 +117,8 @@ int runCopy(const QStringList& arguments) {
     int rows = 0;
     QSqlQuery count(target.connection());
     for (const QString& table : Database::requiredTables()) {
-        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table))) && count.next())
+        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table))) &&
+            count.next())
             rows += count.value(0).toInt();
     }
     writeOut(QStringLiteral("Copied %1 to %2: %3 rows.\n").arg(source.path(), target.path()).arg(rows));

@@ -15,13 +15,15 @@ namespace strativa::cli {
 
 namespace {
 
-QString number(const std::optional<double>& value) {
+QString number(const std::optional<double>& value)
+{
     return value ? formatGeneral(*value) : QStringLiteral("-");
 }
 
 } // namespace
 
-int runStats(const QStringList& arguments) {
+int runStats(const QStringList& arguments)
+{
     CommandLine line(
         QStringLiteral("stats"),
         QStringLiteral("--db FILE --table TABLE [item options] [--unit UNIT] [--json]"),

@@ -1,8 +1,8 @@
 #include "TableOutput.h"
 
 #include "CliSupport.h"
+#include "Error.h"
 #include "calc/UnitConversion.h"
-#include "data/Error.h"
 
 #include <QList>
 #include <cmath>
@@ -11,7 +11,8 @@ namespace strativa::cli {
 
 namespace {
 
-bool isNumber(const QVariant& value) {
+bool isNumber(const QVariant& value)
+{
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -25,11 +26,13 @@ bool isNumber(const QVariant& value) {
     }
 }
 
-bool isInteger(const QVariant& value) {
+bool isInteger(const QVariant& value)
+{
     return isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
 }
 
-QString csvField(const QString& text) {
+QString csvField(const QString& text)
+{
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
@@ -40,7 +43,8 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString oneLine(QString text) {
+QString oneLine(QString text)
+{
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -48,7 +52,8 @@ QString oneLine(QString text) {
     return text;
 }
 
-void put(QIODevice& out, const QString& text) {
+void put(QIODevice& out, const QString& text)
+{
     const QByteArray bytes = text.toUtf8();
     if (out.write(bytes) != bytes.size())
         throw Error(QStringLiteral("Cannot write the output: %1").arg(out.errorString()));
@@ -56,7 +61,8 @@ void put(QIODevice& out, const QString& text) {
 
 } // namespace
 
-TableFormat tableFormatOf(const QString& name) {
+TableFormat tableFormatOf(const QString& name)
+{
     const QString chosen =
         pickChoice(name, {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
                    QStringLiteral("format"));
@@ -67,7 +73,8 @@ TableFormat tableFormatOf(const QString& name) {
     return TableFormat::Text;
 }
 
-QString formatCell(const QVariant& value) {
+QString formatCell(const QVariant& value)
+{
     if (value.isNull())
         return {};
     if (isInteger(value))
@@ -79,7 +86,8 @@ QString formatCell(const QVariant& value) {
     return value.toString();
 }
 
-QString jsonString(const QString& text) {
+QString jsonString(const QString& text)
+{
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
@@ -117,7 +125,8 @@ QString jsonString(const QString& text) {
     return out;
 }
 
-QString jsonValue(const QVariant& value) {
+QString jsonValue(const QVariant& value)
+{
     if (value.isNull())
         return QStringLiteral("null");
     if (isInteger(value))
@@ -133,7 +142,8 @@ QString jsonValue(const QVariant& value) {
 }
 
 void writeTable(QIODevice& out, TableFormat format, const QStringList& headings, int rowCount,
-                const std::function<QVariant(int row, int column)>& cell) {
+                const std::function<QVariant(int row, int column)>& cell)
+{
     const int columns = int(headings.size());
     int row = 0;
     writeRows(out, format, headings, [&](QList<QVariant>& values) {
@@ -148,7 +158,8 @@ void writeTable(QIODevice& out, TableFormat format, const QStringList& headings,
 }
 
 void writeRows(QIODevice& out, TableFormat format, const QStringList& headings,
-               const std::function<bool(QList<QVariant>& row)>& next) {
+               const std::function<bool(QList<QVariant>& row)>& next)
+{
     const int columns = int(headings.size());
     QList<QVariant> values;
     switch (format) {
@@ -171,9 +182,10 @@ void writeRows(QIODevice& out, TableFormat format, const QStringList& headings,
         while (next(values)) {
             QStringList members;
             for (int column = 0; column < columns; ++column)
-                members << jsonString(headings.at(column)) + QStringLiteral(": ") + jsonValue(values.value(column));
-            put(out, (first ? QStringLiteral("\n  {") : QStringLiteral(",\n  {")) + members.join(QStringLiteral(", ")) +
-                         QLatin1Char('}'));
+                members << jsonString(headings.at(column)) + QStringLiteral(": ") +
+                               jsonValue(values.value(column));
+            put(out, (first ? QStringLiteral("\n  {") : QStringLiteral(",\n  {")) +
+                         members.join(QStringLiteral(", ")) + QLatin1Char('}'));
             first = false;
         }
         put(out, first ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));

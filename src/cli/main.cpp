@@ -1,7 +1,7 @@
 // strativa-cli: the data and calculations of Strativa for scripts and the terminal.
 #include "CliSupport.h"
 #include "Commands.h"
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -16,15 +16,16 @@ using namespace strativa::cli;
 
 namespace strativa::cli {
 
-const QList<Command>& commands() {
+const QList<Command>& commands()
+{
     static const QList<Command> list{
         {QStringLiteral("convert"), QStringLiteral("Convert a value from one unit into another."),
          &runConvert},
         {QStringLiteral("units"), QStringLiteral("List the units, quantity by quantity."), &runUnits},
         {QStringLiteral("average"), QStringLiteral("The mean of one item's value rows, in a chosen unit."),
          &runAverage},
-        {QStringLiteral("items"), QStringLiteral("The materials or chemicals a table has rows for, with counts."),
-         &runItems},
+        {QStringLiteral("items"),
+         QStringLiteral("The materials or chemicals a table has rows for, with counts."), &runItems},
         {QStringLiteral("stats"),
          QStringLiteral("Count, range, median, means and spreads of one item's value rows."), &runStats},
         {QStringLiteral("list"), QStringLiteral("The value rows of one item (text, CSV or JSON)."), &runList},
@@ -33,7 +34,8 @@ const QList<Command>& commands() {
         {QStringLiteral("new"), QStringLiteral("Make a new database file from a template."), &runNew},
         {QStringLiteral("import"), QStringLiteral("Import a folder of literature CSV files into a database."),
          &runImport},
-        {QStringLiteral("copy"), QStringLiteral("Copy a whole database between files and servers."), &runCopy},
+        {QStringLiteral("copy"), QStringLiteral("Copy a whole database between files and servers."),
+         &runCopy},
     };
     return list;
 }
@@ -42,7 +44,8 @@ const QList<Command>& commands() {
 
 namespace {
 
-QString toolHelp() {
+QString toolHelp()
+{
     QString text = QStringLiteral("Usage: %1 COMMAND [options]\n"
                                   "       %1 COMMAND --help\n\n"
                                   "The Strativa reference database from scripts and the terminal.\n\n"
@@ -59,7 +62,8 @@ QString toolHelp() {
     return text;
 }
 
-int run(const QStringList& arguments) {
+int run(const QStringList& arguments)
+{
     if (arguments.isEmpty())
         throw UsageError(QStringLiteral("no command given; '%1 --help' lists them").arg(programName()));
     const QString& first = arguments.first();
@@ -89,7 +93,8 @@ int run(const QStringList& arguments) {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(programName());
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));

@@ -9,19 +9,19 @@
 
 namespace strativa {
 
-
-QList<MaterialValue> soilPropertyValues(Database& db, const QString& code) {
+QList<MaterialValue> soilPropertyValues(Database& db, const QString& code)
+{
     static const QStringList codes{"HC", "PO", "SY", "SS"};
     if (!codes.contains(code))
         throw Error(QStringLiteral("Unknown soil property '%1'.").arg(code));
-    QSqlQuery query =
-        RunQuery(db,
-            QStringLiteral("SELECT SoilParameter.MaterialId, MATERIAL.Material, SoilParameter.BestEstimate, "
-                           "SoilParameter.Unit FROM MATERIAL INNER JOIN SoilParameter ON "
-                           "MATERIAL.Cod_Material = SoilParameter.MaterialId WHERE "
-                           "SoilParameter.Parameter = ? AND SoilParameter.BestEstimate IS NOT NULL "
-                           "ORDER BY MATERIAL.Material"),
-            {code});
+    QSqlQuery query = RunQuery(
+        db,
+        QStringLiteral("SELECT SoilParameter.MaterialId, MATERIAL.Material, SoilParameter.BestEstimate, "
+                       "SoilParameter.Unit FROM MATERIAL INNER JOIN SoilParameter ON "
+                       "MATERIAL.Cod_Material = SoilParameter.MaterialId WHERE "
+                       "SoilParameter.Parameter = ? AND SoilParameter.BestEstimate IS NOT NULL "
+                       "ORDER BY MATERIAL.Material"),
+        {code});
     QList<MaterialValue> rows;
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
@@ -31,16 +31,17 @@ QList<MaterialValue> soilPropertyValues(Database& db, const QString& code) {
     return rows;
 }
 
-QList<DispersivityRow> dispersivityRows(Database& db) {
-    QSqlQuery query =
-        RunQuery(db, QStringLiteral(
-                    "SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
-                    "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
-                    "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference FROM (Dispersity INNER JOIN "
-                    "MATERIAL ON MATERIAL.Cod_Material = Dispersity.MaterialId) LEFT JOIN REFERENCE ON "
-                    "REFERENCE.ReferenceID = Dispersity.ReferenceID WHERE "
-                    "Dispersity.DispersityBestEstimate IS NOT NULL AND Dispersity.DistanceBestEstimate IS "
-                    "NOT NULL ORDER BY MATERIAL.Material"));
+QList<DispersivityRow> dispersivityRows(Database& db)
+{
+    QSqlQuery query = RunQuery(
+        db,
+        QStringLiteral("SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
+                       "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
+                       "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference FROM (Dispersity INNER JOIN "
+                       "MATERIAL ON MATERIAL.Cod_Material = Dispersity.MaterialId) LEFT JOIN REFERENCE ON "
+                       "REFERENCE.ReferenceID = Dispersity.ReferenceID WHERE "
+                       "Dispersity.DispersityBestEstimate IS NOT NULL AND Dispersity.DistanceBestEstimate IS "
+                       "NOT NULL ORDER BY MATERIAL.Material"));
     QList<DispersivityRow> rows;
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
@@ -51,11 +52,13 @@ QList<DispersivityRow> dispersivityRows(Database& db) {
     return rows;
 }
 
-QHash<int, QStringList> linkedReferences(Database& db) {
-    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, REFERENCE.Reference FROM "
-                                             "REFERENCE INNER JOIN EPA_REF ON REFERENCE.ReferenceID = "
-                                             "EPA_REF.ReferenceID ORDER BY EPA_REF.EPAPriorityPollutantsID, "
-                                             "EPA_REF.ReferenceID"));
+QHash<int, QStringList> linkedReferences(Database& db)
+{
+    QSqlQuery query =
+        RunQuery(db, QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, REFERENCE.Reference FROM "
+                                    "REFERENCE INNER JOIN EPA_REF ON REFERENCE.ReferenceID = "
+                                    "EPA_REF.ReferenceID ORDER BY EPA_REF.EPAPriorityPollutantsID, "
+                                    "EPA_REF.ReferenceID"));
     QHash<int, QStringList> links;
     while (query.next())
         links[query.value(0).toInt()] << query.value(1).toString();

@@ -1,11 +1,11 @@
 #include "Database.h"
 
 #include "DatabaseLocation.h"
-#include "Error.h"
 #include "EngineError.h"
+#include "Error.h"
 #include "NameFolding.h"
-#include "WriteTransaction.h"
 #include "SchemaVersion.h"
+#include "WriteTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,9 +57,9 @@ bool Database::isConnected() const
 
 const QStringList& Database::requiredTables()
 {
-    static const QStringList tables{"MATERIAL", "CHEMICAL", "REFERENCE", "SoilParameter", "Adsorption",
-                                    "Dispersity", "HalfLife", "DrinkingWaterStandard", "PriorityPollutants",
-                                    "EPA_REF"};
+    static const QStringList tables{"MATERIAL",           "CHEMICAL",   "REFERENCE", "SoilParameter",
+                                    "Adsorption",         "Dispersity", "HalfLife",  "DrinkingWaterStandard",
+                                    "PriorityPollutants", "EPA_REF"};
     return tables;
 }
 
@@ -88,7 +88,8 @@ void Database::open()
     db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(path_, engineMessage(db.lastError())));
+        throw Error(
+            QStringLiteral("Cannot open the database %1: %2").arg(path_, engineMessage(db.lastError())));
     try {
         installNameFolding(db);
         QSqlQuery query(db);

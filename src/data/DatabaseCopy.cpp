@@ -61,8 +61,9 @@ void copyTable(Database& source, Database& target, const QString& table)
     for (qsizetype i = 0; i < targetColumns.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery write(target.connection());
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(to, targetColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+    if (!write.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(to, targetColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
         throw Error(engineMessage(write.lastError()));
     const int n = int(sourceColumns.size());
     while (read.next()) {
@@ -105,7 +106,8 @@ void copyDatabase(Database& source, Database& target, bool replace)
     WriteTransaction transaction(target.connection());
     if (!isDatabaseEmpty(target)) {
         if (!replace)
-            throw Error(QStringLiteral("The database %1 is not empty; nothing was copied.").arg(target.path()));
+            throw Error(
+                QStringLiteral("The database %1 is not empty; nothing was copied.").arg(target.path()));
         QSqlQuery clear(target.connection());
         const QStringList& tables = Database::requiredTables();
         for (auto it = tables.crbegin(); it != tables.crend(); ++it)

@@ -70,7 +70,8 @@ QString locationWithoutPassword(const QString& location)
         }
         return text;
     }
-    static const QRegularExpression keyword(QStringLiteral("\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)\\s*"));
+    static const QRegularExpression keyword(
+        QStringLiteral("\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)\\s*"));
     text.remove(keyword);
     return text.trimmed();
 }
@@ -81,7 +82,8 @@ ServerConnection parseServerLocation(const QString& location)
     const QByteArray bytes = location.trimmed().toUtf8();
     PQconninfoOption* options = PQconninfoParse(bytes.constData(), &message);
     if (!options) {
-        const QString reason = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
+        const QString reason =
+            message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
         if (message)
             PQfreemem(message);
         throw Error(QStringLiteral("%1 is not a valid server location: %2")

@@ -1,10 +1,10 @@
 #include "Dataset.h"
 
 #include "Database.h"
-#include "Error.h"
 #include "EngineError.h"
-#include "WriteTransaction.h"
+#include "Error.h"
 #include "RowCheck.h"
+#include "WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -470,7 +470,8 @@ void Dataset::post(const std::function<void()>& alongside)
             for (qsizetype i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
             runWrite(database_.connection(),
-                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, names.join(", "), marks.join(", ")),
                      values);
         } else {
             const int k = columnIndex(keyColumn_);
@@ -529,9 +530,10 @@ void Dataset::remove()
     if (updateTable_.isEmpty() || columnIndex(keyColumn_) < 0)
         throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
     const QString table = database_.requireTable(updateTable_);
-    runWrite(database_.connection(),
-             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, database_.requireColumn(table, keyColumn_)),
-             {keyValue()});
+    runWrite(
+        database_.connection(),
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, database_.requireColumn(table, keyColumn_)),
+        {keyValue()});
     const int row = current_;
     emit rowAboutToBeRemoved(row);
     rows_.removeAt(row);

@@ -27,8 +27,8 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     enum class FieldKind { Integer, Float, Text, Boolean, Date, Time, DateTime, Blob, Unknown };
     struct Column {
-        QString name;       // as the result names it (alias included)
-        QString label;      // display label; the name unless set
+        QString name;  // as the result names it (alias included)
+        QString label; // display label; the name unless set
         FieldKind kind = FieldKind::Unknown;
         QString baseColumn; // column of the update table written on post; empty = read-only
     };

@@ -26,7 +26,8 @@ inline QString engineMessage(const QSqlError& error)
     if (code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08")) ||
         text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
         text.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive))
-        return QStringLiteral("The connection to the database server was lost; the next action connects again. ") +
+        return QStringLiteral(
+                   "The connection to the database server was lost; the next action connects again. ") +
                text.trimmed();
     return text.trimmed();
 }

@@ -13,14 +13,16 @@ namespace strativa {
 
 namespace {
 
-unsigned char asciiLower(unsigned char c) {
+unsigned char asciiLower(unsigned char c)
+{
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
 // NOCASE: ASCII runs compare byte by byte as the engine's own NOCASE does; from the first
 // non-ASCII byte on, the rest of both texts compares by Unicode case folding. Both paths order
 // by folded characters, so the order is one and the same.
-int foldingCollation(void*, int length1, const void* text1, int length2, const void* text2) {
+int foldingCollation(void*, int length1, const void* text1, int length2, const void* text2)
+{
     const auto* a = static_cast<const unsigned char*>(text1);
     const auto* b = static_cast<const unsigned char*>(text2);
     const int common = std::min(length1, length2);
@@ -41,13 +43,15 @@ int foldingCollation(void*, int length1, const void* text1, int length2, const v
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-QList<uint> foldedCodePoints(const unsigned char* text) {
+QList<uint> foldedCodePoints(const unsigned char* text)
+{
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)).toCaseFolded().toUcs4()
                 : QList<uint>();
 }
 
 // text LIKE pattern [ESCAPE escape] with both texts case-folded: % any run, _ one character.
-bool likeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escape, bool hasEscape) {
+bool likeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escape, bool hasEscape)
+{
     qsizetype p = 0, t = 0;
     qsizetype starP = -1, starT = 0;
     while (t < text.size()) {
@@ -80,7 +84,8 @@ bool likeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escap
 }
 
 // like(pattern, text[, escape]), the function behind "text LIKE pattern [ESCAPE escape]".
-void foldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
+void foldingLike(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return; // NULL, as the engine's own LIKE
     uint escape = 0;
@@ -101,11 +106,13 @@ void foldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 } // namespace
 
-QString foldName(const QString& name) {
+QString foldName(const QString& name)
+{
     return name.toCaseFolded();
 }
 
-void installNameFolding(const QSqlDatabase& connection) {
+void installNameFolding(const QSqlDatabase& connection)
+{
     if (connection.driverName() != QLatin1String("QSQLITE") || !connection.isOpen())
         return;
     const QVariant handle = connection.driver()->handle();

@@ -91,7 +91,8 @@ ParameterTable soilProperties()
     t.exportSql = QStringLiteral(
         "SELECT  SoilParameter.SoilParameterID,  SoilParameter.MaterialId,  MATERIAL.Material,  "
         "SoilParameter.Parameter,  SoilParameter.BestEstimate AS Value,  SoilParameter.Unit,  "
-        "SoilParameter.Comments,  SoilParameter.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference "
+        "SoilParameter.Comments,  SoilParameter.ReferenceID AS ReferenceID,  REFERENCE.Reference AS "
+        "Reference "
         "FROM MATERIAL INNER JOIN   (REFERENCE INNER JOIN SoilParameter ON    "
         "REFERENCE.ReferenceID = SoilParameter.ReferenceID) ON    "
         "MATERIAL.Cod_Material = SoilParameter.MaterialId ");
@@ -107,8 +108,9 @@ ParameterTable soilProperties()
                     referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString& code) {
-        QStringList lines{"SELECT DISTINCT  SoilParameter.MaterialId,  MATERIAL.Material,  SoilParameter.Parameter "
-                          "FROM MATERIAL INNER JOIN SoilParameter  ON MATERIAL.Cod_Material = SoilParameter.MaterialId "};
+        QStringList lines{
+            "SELECT DISTINCT  SoilParameter.MaterialId,  MATERIAL.Material,  SoilParameter.Parameter "
+            "FROM MATERIAL INNER JOIN SoilParameter  ON MATERIAL.Cod_Material = SoilParameter.MaterialId "};
         lines << (isSoilCode(code) ? QStringLiteral(" WHERE Parameter = '%1'").arg(code) : QString());
         lines << " ORDER BY MATERIAL.Material ";
         return lines;
@@ -164,7 +166,8 @@ ParameterTable adsorption()
         "REFERENCE.Reference AS Reference,  "
         "Adsorption.Comments  FROM CHEMICAL INNER JOIN   (REFERENCE INNER JOIN (MATERIAL INNER JOIN "
         "Adsorption ON    MATERIAL.Cod_Material = Adsorption.MaterialId) ON    "
-        "REFERENCE.ReferenceID = Adsorption.ReferenceId) ON    CHEMICAL.Cod_Chemical = Adsorption.ChemicalId ");
+        "REFERENCE.ReferenceID = Adsorption.ReferenceId) ON    CHEMICAL.Cod_Chemical = "
+        "Adsorption.ChemicalId ");
     t.csvFile = "adsorption.csv";
     t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
                     itemColumn("material", ItemKind::Material, "MaterialId"),
@@ -210,8 +213,10 @@ ParameterTable dispersivity()
     t.itemIdColumn = "MaterialId";
     t.itemKinds = {ItemKind::Material};
     t.units = lengthUnits();
-    t.fields = {{"Dispersivity", "DispersityBestEstimate", "DispValue", "DispersityBestEstimateUnit", "DispUnit", t.units},
-                {"Distance", "DistanceBestEstimate", "DistValue", "DistanceBestEstimateUnit", "DistUnit", t.units}};
+    t.fields = {
+        {"Dispersivity", "DispersityBestEstimate", "DispValue", "DispersityBestEstimateUnit", "DispUnit",
+         t.units},
+        {"Distance", "DistanceBestEstimate", "DistValue", "DistanceBestEstimateUnit", "DistUnit", t.units}};
     t.referenceType = "DI";
     t.referenceColumn = "ReferenceID";
     t.objectName = "frmDispersivity";
@@ -229,7 +234,8 @@ ParameterTable dispersivity()
         "Dispersity.DispersityBestEstimate AS Dispersivity,  "
         "Dispersity.DispersityBestEstimateUnit AS DispersivityUnit,  Dispersity.Comments  "
         "FROM REFERENCE INNER JOIN    (MATERIAL INNER JOIN Dispersity ON    "
-        "MATERIAL.Cod_Material = Dispersity.MaterialId) ON    REFERENCE.ReferenceID = Dispersity.ReferenceID ");
+        "MATERIAL.Cod_Material = Dispersity.MaterialId) ON    REFERENCE.ReferenceID = "
+        "Dispersity.ReferenceID ");
     t.csvFile = "dispersivity.csv";
     t.csvColumns = {itemColumn("material", ItemKind::Material, "MaterialId"),
                     numberColumn("distance", "DistanceBestEstimate", true),
@@ -274,8 +280,12 @@ ParameterTable halfLife()
     t.itemIdColumn = "ChemicalId";
     t.itemKinds = {ItemKind::Chemical};
     t.units = withAddedUnits({"Days", "Month", "Years", "Decade"}, "Time");
-    t.fields = {{{}, "BestEstimateParameterValue", "BestEstimateParameterValue", "BestEstimateUnit",
-                 "BestEstimateUnit", t.units}};
+    t.fields = {{{},
+                 "BestEstimateParameterValue",
+                 "BestEstimateParameterValue",
+                 "BestEstimateUnit",
+                 "BestEstimateUnit",
+                 t.units}};
     t.referenceType = "HL";
     t.referenceColumn = "ReferenceID";
     t.objectName = "frmHalfLife";
@@ -295,8 +305,7 @@ ParameterTable halfLife()
     t.csvFile = "half_life.csv";
     t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
                     numberColumn("value", "BestEstimateParameterValue", true),
-                    unitColumn("unit", "BestEstimateUnit", "time", t.units),
-                    referenceColumn("ReferenceID"),
+                    unitColumn("unit", "BestEstimateUnit", "time", t.units), referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString&) {
         return QStringList{"SELECT DISTINCT",
@@ -332,8 +341,12 @@ ParameterTable drinkingWater()
     t.itemIdColumn = "ChemicalID";
     t.itemKinds = {ItemKind::Chemical};
     t.units = concentrationUnits();
-    t.fields = {{{}, "MaximumContaminantLevelStandard", "MaximumContaminantLevelStandard", "MaximumContaminantLevelUnit",
-                 "MaximumContaminantLevelUnit", t.units}};
+    t.fields = {{{},
+                 "MaximumContaminantLevelStandard",
+                 "MaximumContaminantLevelStandard",
+                 "MaximumContaminantLevelUnit",
+                 "MaximumContaminantLevelUnit",
+                 t.units}};
     t.referenceType = "DW";
     t.referenceColumn = "ReferenceID";
     t.objectName = "frmDrinkingWaterStandard";
@@ -346,7 +359,8 @@ ParameterTable drinkingWater()
     t.exportName = "DrinkingWaterStandard2";
     t.exportSql = QStringLiteral(
         "SELECT  DrinkingWaterStandard.DrinkingWaterStandardID,  DrinkingWaterStandard.ChemicalID,  "
-        "CHEMICAL.Chemical,  DrinkingWaterStandard.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference,  "
+        "CHEMICAL.Chemical,  DrinkingWaterStandard.ReferenceID AS ReferenceID,  REFERENCE.Reference AS "
+        "Reference,  "
         "DrinkingWaterStandard.MaximumContaminantLevelStandard,  "
         "DrinkingWaterStandard.MaximumContaminantLevelStandardType,  "
         "DrinkingWaterStandard.MaximumContaminantLevelUnit  FROM CHEMICAL INNER JOIN (   "
@@ -395,13 +409,19 @@ ParameterTable chemicalProperties()
     t.rowIdColumn = "EPAPriorityPollutantsID";
     t.itemIdColumn = "ChemicalId";
     t.itemKinds = {ItemKind::Chemical};
-    t.fields = {{"Kinematic Viscosity", "KinematicViscosity", "KinematicViscosity", {}, {}, {"cp"}},
-                {"Density", "DensityEstimate", "DensityEstimate", "DensityUnit", "DensityUnit", densityUnits()},
-                {"Solubility", "SolubilityEstimate", "SolubilityEstimate", "SolubilityUnit", "SolubilityUnit",
-                 solubilityUnits()},
-                {"Log Kow", "LogKowEstimate", "LogKowEstimate", {}, {}, {"I"}},
-                {"Vapour Pressure", "VapourPressureEstimate", "VapourPressureEstimate", {}, {}, {"mmHg"}},
-                {"Henry's Coefficient", "HenrysCoefficientEstimate", "HenrysCoefficientEstimate", {}, {}, {"atm m3/mol"}}};
+    t.fields = {
+        {"Kinematic Viscosity", "KinematicViscosity", "KinematicViscosity", {}, {}, {"cp"}},
+        {"Density", "DensityEstimate", "DensityEstimate", "DensityUnit", "DensityUnit", densityUnits()},
+        {"Solubility", "SolubilityEstimate", "SolubilityEstimate", "SolubilityUnit", "SolubilityUnit",
+         solubilityUnits()},
+        {"Log Kow", "LogKowEstimate", "LogKowEstimate", {}, {}, {"I"}},
+        {"Vapour Pressure", "VapourPressureEstimate", "VapourPressureEstimate", {}, {}, {"mmHg"}},
+        {"Henry's Coefficient",
+         "HenrysCoefficientEstimate",
+         "HenrysCoefficientEstimate",
+         {},
+         {},
+         {"atm m3/mol"}}};
     t.referenceType = "PP";
     t.objectName = "frmEPAPriorityPollutants";
     t.layoutSection = "EPA";
@@ -423,27 +443,27 @@ ParameterTable chemicalProperties()
         "PriorityPollutants.LogKowEstimate AS \"LogKow(i)\",  "
         "PriorityPollutants.HenrysCoefficientEstimate AS \"HenrysCoefficient(atmm3/mol)\",  "
         "PriorityPollutants.Comments  FROM (CHEMICAL INNER JOIN PriorityPollutants ON "
-        "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId)    INNER JOIN (REFERENCE INNER JOIN EPA_REF ON "
+        "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId)    INNER JOIN (REFERENCE INNER JOIN EPA_REF "
+        "ON "
         "REFERENCE.ReferenceID = EPA_REF.ReferenceID) ON    "
         "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID ");
     t.csvFile = "chemical_properties.csv";
-    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
-                    textColumn("cas", "CAS", true),
-                    textColumn("chemical_type", "ChemicalType"),
-                    numberColumn("kinematic_viscosity_cp", "KinematicViscosity", false),
-                    numberColumn("density", "DensityEstimate", false),
-                    unitColumn("density_unit", "DensityUnit", "density", densityUnits(), "density"),
-                    numberColumn("solubility", "SolubilityEstimate", false),
-                    unitColumn("solubility_unit", "SolubilityUnit", "solubility", solubilityUnits(), "solubility"),
-                    numberColumn("log_kow", "LogKowEstimate", false),
-                    numberColumn("vapour_pressure_mmhg", "VapourPressureEstimate", false),
-                    numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false),
-                    commentColumn("comments"),
-                    {"ref_keys", CsvColumn::Kind::References, {}, true}};
+    t.csvColumns = {
+        itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
+        textColumn("cas", "CAS", true),
+        textColumn("chemical_type", "ChemicalType"),
+        numberColumn("kinematic_viscosity_cp", "KinematicViscosity", false),
+        numberColumn("density", "DensityEstimate", false),
+        unitColumn("density_unit", "DensityUnit", "density", densityUnits(), "density"),
+        numberColumn("solubility", "SolubilityEstimate", false),
+        unitColumn("solubility_unit", "SolubilityUnit", "solubility", solubilityUnits(), "solubility"),
+        numberColumn("log_kow", "LogKowEstimate", false),
+        numberColumn("vapour_pressure_mmhg", "VapourPressureEstimate", false),
+        numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false),
+        commentColumn("comments"),
+        {"ref_keys", CsvColumn::Kind::References, {}, true}};
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT",
-                           "PriorityPollutants.ChemicalId, ",
-                           "CHEMICAL.Chemical",
+        return QStringList{"SELECT DISTINCT", "PriorityPollutants.ChemicalId, ", "CHEMICAL.Chemical",
                            "FROM CHEMICAL INNER JOIN PriorityPollutants ON ",
                            " CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId"};
     };

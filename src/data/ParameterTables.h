@@ -17,7 +17,14 @@ namespace strativa {
 // Every table and column name here is a schema name; query texts hold only fixed text and
 // integer ids.
 
-enum class ParameterKind { SoilProperties, Adsorption, Dispersivity, HalfLife, DrinkingWater, ChemicalProperties };
+enum class ParameterKind {
+    SoilProperties,
+    Adsorption,
+    Dispersivity,
+    HalfLife,
+    DrinkingWater,
+    ChemicalProperties
+};
 
 enum class ItemKind { Material, Chemical };
 
@@ -36,9 +43,9 @@ struct ValueField {
     QString label;       // "Dispersivity", "Density", ...; empty for the single field of a table
     QString valueColumn; // base column in the parameter table
     QString valueAlias;
-    QString unitColumn;  // empty: dimensionless or fixed unit
+    QString unitColumn; // empty: dimensionless or fixed unit
     QString unitAlias;
-    QStringList units;   // the units offered for this field
+    QStringList units; // the units offered for this field
 };
 
 // What selects the value rows: the item id (Adsorption: the material id, with the chemical id in
@@ -79,7 +86,7 @@ struct CsvColumn {
     // Unit: what the units measure, as messages name it ("length"); Code: what a code names
     // ("soil parameter").
     QString quantity;
-    QStringList units;  // Unit
+    QStringList units; // Unit
     // Unit that is not required: the number column whose value requires it. CodeUnit: the
     // number column a fraction must keep between 0 and 1.
     QString numberColumn;
@@ -87,16 +94,16 @@ struct CsvColumn {
 
 struct ParameterTable {
     ParameterKind kind;
-    QString title;         // "Half-Life"
-    QString table;         // HalfLife
-    QString rowIdColumn;   // HalfLifeID
-    QString itemIdColumn;  // ChemicalId (Adsorption: MaterialId; the chemical is secondItemIdColumn)
+    QString title;        // "Half-Life"
+    QString table;        // HalfLife
+    QString rowIdColumn;  // HalfLifeID
+    QString itemIdColumn; // ChemicalId (Adsorption: MaterialId; the chemical is secondItemIdColumn)
     QList<ItemKind> itemKinds;
     QString secondItemIdColumn;
-    QList<ValueField> fields; // the first is the field a window averages by default
-    QString referenceType;    // "HL"
-    QString referenceColumn;  // ReferenceID; empty: the references are linked through EPA_REF
-    QStringList units;        // the units of the window's lists
+    QList<ValueField> fields;   // the first is the field a window averages by default
+    QString referenceType;      // "HL"
+    QString referenceColumn;    // ReferenceID; empty: the references are linked through EPA_REF
+    QStringList units;          // the units of the window's lists
     QStringList parameterCodes; // soil properties only: the codes of propertyCodes
     QList<PropertyCode> propertyCodes;
     // The item list (id column, name column), ordered by name. parameterCode as in ValueRowKey.
@@ -104,11 +111,10 @@ struct ParameterTable {
     // The value rows of one item, without a sort line.
     std::function<QStringList(const ValueRowKey& key)> valueRowLines;
 
-
     // The window (its caption is the title): objectName, its section in "gwconfig.ini" and the
     // width recorded there, the toolbar button that opens it and the View menu item.
-    QString objectName;     // "frmHalfLife"
-    QString layoutSection;  // "HALF_LIFE"
+    QString objectName;    // "frmHalfLife"
+    QString layoutSection; // "HALF_LIFE"
     int designWidth = 0;
     QString toolButtonName; // "btnHalfLife"
     QString toolHint;       // "Half-Life"

@@ -1,8 +1,8 @@
 #include "QueryHelpers.h"
 
 #include "Database.h"
-#include "Error.h"
 #include "EngineError.h"
+#include "Error.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,12 +42,13 @@ QString condition(Database& db, const QString& table, const QString& field, cons
 // keys of their own), the sequence moves past them first; it never moves back.
 int serverNextId(Database& db, const QString& table, const QString& column)
 {
-    QSqlQuery query = RunQuery(db,
-                          QStringLiteral("SELECT CASE WHEN n > m THEN n ELSE setval(pg_get_serial_sequence(?, ?), m + 1) END "
-                                         "FROM (SELECT nextval(pg_get_serial_sequence(?, ?)) AS n, "
-                                         "(SELECT COALESCE(MAX(%1), 0) FROM %2) AS m) AS k")
-                              .arg(column, table),
-                          {table, column.toLower(), table, column.toLower()});
+    QSqlQuery query = RunQuery(
+        db,
+        QStringLiteral("SELECT CASE WHEN n > m THEN n ELSE setval(pg_get_serial_sequence(?, ?), m + 1) END "
+                       "FROM (SELECT nextval(pg_get_serial_sequence(?, ?)) AS n, "
+                       "(SELECT COALESCE(MAX(%1), 0) FROM %2) AS m) AS k")
+            .arg(column, table),
+        {table, column.toLower(), table, column.toLower()});
     if (!query.next())
         throw Error(QStringLiteral("The table %1 gave no new key.").arg(table));
     return query.value(0).toInt();
@@ -60,7 +61,8 @@ int NextId(Database& db, const QString& idField, const QString& table)
     const QString t = db.requireTable(table);
     if (db.isServer())
         return serverNextId(db, t, db.requireColumn(t, idField));
-    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
+    QSqlQuery query = RunQuery(
+        db, QStringLiteral("SELECT MAX(%1) AS MAX \nFROM %2").arg(db.requireColumn(t, idField), t), {});
     if (!query.next() || query.value(0).isNull())
         return 1;
     return query.value(0).toInt() + 1;
@@ -94,8 +96,9 @@ int LookupCode(Database& db, const QString& name, const QString& value, const QS
 {
     const QString t = db.requireTable(table);
     const QString code = db.requireColumn(t, QStringLiteral("Cod_") + name);
-    QSqlQuery query = RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
-                          {value});
+    QSqlQuery query =
+        RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
+                 {value});
     if (!query.next())
         return -1;
     return query.value(0).toInt();

@@ -13,8 +13,8 @@
 
 namespace strativa {
 
-QueryRows::QueryRows(Database& db, const QString& sql)
-    : query_(std::make_unique<QSqlQuery>(db.connection())) {
+QueryRows::QueryRows(Database& db, const QString& sql) : query_(std::make_unique<QSqlQuery>(db.connection()))
+{
     // Forward only: the driver keeps no rows behind the current one.
     query_->setForwardOnly(true);
     if (!query_->prepare(sql) || !query_->exec())
@@ -45,7 +45,8 @@ QueryRows::QueryRows(Database& db, const QString& sql)
 
 QueryRows::~QueryRows() = default;
 
-bool QueryRows::fetch(QList<QVariant>& row) {
+bool QueryRows::fetch(QList<QVariant>& row)
+{
     if (!query_->next()) {
         if (query_->lastError().isValid())
             throw Error(engineMessage(query_->lastError()));
@@ -59,7 +60,8 @@ bool QueryRows::fetch(QList<QVariant>& row) {
     return true;
 }
 
-bool QueryRows::next() {
+bool QueryRows::next()
+{
     if (!ahead_.empty()) {
         row_ = std::move(ahead_.front());
         ahead_.pop_front();

@@ -23,7 +23,7 @@ class Database;
 // from its first non-null value, as Dataset does, by reading ahead only as far as that value (the
 // whole result only when the column is null throughout).
 class QueryRows {
-  public:
+public:
     // Runs sql on db's connection. Engine failures throw Error with the engine's message.
     QueryRows(Database& db, const QString& sql);
     ~QueryRows();
@@ -40,7 +40,7 @@ class QueryRows {
     // Rows moved to so far.
     qint64 rowsRead() const { return rowsRead_; }
 
-  private:
+private:
     bool fetch(QList<QVariant>& row);
 
     std::unique_ptr<QSqlQuery> query_;

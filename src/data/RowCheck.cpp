@@ -75,7 +75,8 @@ bool updateIfUnchanged(Database& db, const QString& table, const QString& keyCol
     QStringList sets;
     for (const QString& column : columns)
         sets << column + QStringLiteral(" = ?");
-    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn)))
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(table, sets.join(QStringLiteral(", ")), keyColumn)))
         fail(query.lastError());
     for (const QVariant& v : values)
         query.addBindValue(v);

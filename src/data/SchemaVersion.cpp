@@ -16,26 +16,30 @@ namespace strativa {
 
 namespace {
 
-int pragmaValue(QSqlDatabase& db, const QString& name) {
+int pragmaValue(QSqlDatabase& db, const QString& name)
+{
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA ") + name) || !query.next())
         throw Error(engineMessage(query.lastError()));
     return query.value(0).toInt();
 }
 
-void run(QSqlQuery& query, const QString& statement) {
+void run(QSqlQuery& query, const QString& statement)
+{
     if (!query.exec(statement))
         throw Error(engineMessage(query.lastError()));
 }
 
 // The steps from one schema version to the next, each run inside the upgrade's transaction.
 // Version 0 -> 1 only sets the numbers, which the caller does after the last step.
-void upgradeStep(QSqlQuery& query, int fromVersion) {
+void upgradeStep(QSqlQuery& query, int fromVersion)
+{
     Q_UNUSED(query);
     Q_UNUSED(fromVersion);
 }
 
-void backUp(QSqlDatabase& db, const QString& target) {
+void backUp(QSqlDatabase& db, const QString& target)
+{
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
         throw Error(engineMessage(query.lastError()));
@@ -50,13 +54,15 @@ void backUp(QSqlDatabase& db, const QString& target) {
 
 } // namespace
 
-void stampNewDatabase(QSqlDatabase& db) {
+void stampNewDatabase(QSqlDatabase& db)
+{
     QSqlQuery query(db);
     run(query, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     run(query, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
 
-QString upgradeBackupPath(const QString& path, int fromVersion) {
+QString upgradeBackupPath(const QString& path, int fromVersion)
+{
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString base =
@@ -67,7 +73,8 @@ QString upgradeBackupPath(const QString& path, int fromVersion) {
     return candidate;
 }
 
-SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path) {
+SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path)
+{
     if (db.driverName() != QLatin1String("QSQLITE"))
         return {};
     const int applicationId = pragmaValue(db, QStringLiteral("application_id"));

@@ -84,8 +84,7 @@ PasswordRequired::PasswordRequired(const QString& location)
                            "one: put it in ~/.pgpass (or the file PGPASSFILE names) or in a service file "
                            "(pg_service.conf).")
                 .arg(locationWithoutPassword(location)))
-{
-}
+{}
 
 QSqlDatabase openServerConnection(const QString& name, const QString& location, const QString& password)
 {
@@ -120,7 +119,8 @@ QSqlDatabase openServerConnection(const QString& name, const QString& location, 
         QSqlDatabase::removeDatabase(name);
         if (asksForPassword(message))
             throw PasswordRequired(location);
-        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(locationWithoutPassword(location), message));
+        throw Error(QStringLiteral("Cannot open the database %1: %2")
+                        .arg(locationWithoutPassword(location), message));
     }
     return db;
 }
@@ -132,16 +132,18 @@ void Database::openServer()
         loadServerCatalogue();
         for (const QString& table : requiredTables()) {
             if (tableName(table).isEmpty())
-                throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.").arg(path_, table));
+                throw Error(QStringLiteral("%1 is not a Strativa database: the table %2 is missing.")
+                                .arg(path_, table));
         }
         // A role that may not write every table works read-only.
         QSqlQuery rights(QSqlDatabase::database(connectionName_, false));
         QStringList tables;
         for (const QString& table : requiredTables())
             tables << table.toLower();
-        if (!rights.prepare(QStringLiteral("SELECT bool_and(has_table_privilege(t, 'INSERT') AND "
-                                           "has_table_privilege(t, 'UPDATE') AND has_table_privilege(t, 'DELETE')) "
-                                           "FROM unnest(string_to_array(?, ',')) AS t")))
+        if (!rights.prepare(
+                QStringLiteral("SELECT bool_and(has_table_privilege(t, 'INSERT') AND "
+                               "has_table_privilege(t, 'UPDATE') AND has_table_privilege(t, 'DELETE')) "
+                               "FROM unnest(string_to_array(?, ',')) AS t")))
             throw Error(engineMessage(rights.lastError()));
         rights.addBindValue(tables.join(QLatin1Char(',')));
         if (!rights.exec() || !rights.next())
@@ -157,7 +159,8 @@ bool Database::serverConnectionLost() const
 {
     const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
     // The driver names the type by its struct tag ("pg_conn*").
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     return connection && PQstatus(connection) == CONNECTION_BAD;
@@ -168,8 +171,9 @@ void Database::loadServerCatalogue()
     catalogue_.clear();
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                   "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position")))
+    if (!query.exec(
+            QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                           "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position")))
         throw Error(engineMessage(query.lastError()));
     const Spelling& spelling = schemaSpelling();
     while (query.next()) {
@@ -232,8 +236,7 @@ void createServerSchema(const QString& location, const QString& password)
         try {
             WriteTransaction transaction(db);
             QSqlQuery query(db);
-            if (!query.exec(kCountTables) ||
-                !query.next()) {
+            if (!query.exec(kCountTables) || !query.next()) {
                 failure = engineMessage(query.lastError());
             } else if (query.value(0).toInt() > 0) {
                 notEmpty = true;
@@ -270,8 +273,7 @@ bool serverDatabaseHasTables(const QString& location, const QString& password)
     {
         QSqlDatabase db = openServerConnection(name, location, password);
         QSqlQuery query(db);
-        if (query.exec(kCountTables) &&
-            query.next())
+        if (query.exec(kCountTables) && query.next())
             any = query.value(0).toInt() > 0;
         else
             failure = engineMessage(query.lastError());

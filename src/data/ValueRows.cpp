@@ -24,7 +24,8 @@ namespace {
 std::atomic<bool> useSqliteApi{true};
 std::atomic<bool> useServerApi{true};
 
-sqlite3* sqliteHandle(const QSqlDatabase& connection) {
+sqlite3* sqliteHandle(const QSqlDatabase& connection)
+{
     if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
         return nullptr;
     const QVariant handle = connection.driver()->handle();
@@ -38,7 +39,8 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink) {
+void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink)
+{
     Statement st;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, nullptr) != SQLITE_OK)
@@ -60,7 +62,8 @@ void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, Value
         throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool withUnit, ValuePairSink& sink) {
+void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool withUnit, ValuePairSink& sink)
+{
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.exec(sql))
@@ -83,12 +86,14 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
 
 // The server connection under a QPSQL connection, when the rows may be read through libpq:
 // not while the driver itself is still reading a result on it.
-PGconn* serverHandle(const QSqlDatabase& connection) {
+PGconn* serverHandle(const QSqlDatabase& connection)
+{
     if (!useServerApi || connection.driverName() != QLatin1String("QPSQL"))
         return nullptr;
     const QVariant handle = connection.driver()->handle();
     // The driver names the type by its struct tag.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
@@ -96,17 +101,20 @@ PGconn* serverHandle(const QSqlDatabase& connection) {
     return conn;
 }
 
-QString serverMessage(PGconn* conn) {
+QString serverMessage(PGconn* conn)
+{
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
 // Reads big-endian numbers of COPY's binary format.
-std::uint32_t read32(const char* p) {
+std::uint32_t read32(const char* p)
+{
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
 }
 
-double readDouble(const char* p) {
+double readDouble(const char* p)
+{
     const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
     double value;
     std::memcpy(&value, &bits, sizeof value);
@@ -116,9 +124,10 @@ double readDouble(const char* p) {
 // A COPY TO STDOUT in progress: on any early exit (the sink threw) the server is asked to stop
 // and what it still sends is read away, so the connection is free for the next query.
 class CopyOut {
-  public:
+public:
     explicit CopyOut(PGconn* conn) : conn_(conn) {}
-    ~CopyOut() {
+    ~CopyOut()
+    {
         if (buffer_)
             PQfreemem(buffer_);
         if (finished_)
@@ -135,7 +144,8 @@ class CopyOut {
             PQclear(result);
     }
     // The next message of the copy, or nullptr at its end.
-    const char* next(int* length) {
+    const char* next(int* length)
+    {
         if (buffer_) {
             PQfreemem(buffer_);
             buffer_ = nullptr;
@@ -146,7 +156,8 @@ class CopyOut {
         return *length > 0 ? buffer_ : nullptr;
     }
     // The copy's own outcome, once every message is read.
-    void finish() {
+    void finish()
+    {
         finished_ = true;
         QString failure;
         while (PGresult* result = PQgetResult(conn_)) {
@@ -158,7 +169,7 @@ class CopyOut {
             throw Error(failure);
     }
 
-  private:
+private:
     PGconn* conn_;
     char* buffer_ = nullptr;
     bool finished_ = false;
@@ -166,7 +177,8 @@ class CopyOut {
 
 // The rows of a server in COPY's binary format: the doubles arrive as they are stored (no text
 // to parse), the units as UTF-8 bytes, and the rows stream in without being kept. One round trip.
-void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink) {
+void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink)
+{
     const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
     PGresult* start = PQexec(conn, copy.constData());
     const ExecStatusType status = PQresultStatus(start);
@@ -248,9 +260,10 @@ thread_local ValueReadScope::Rows* sharedRows = nullptr;
 
 // Passes the pairs on and keeps them for a repeat of the query, while they are few enough.
 class KeepingSink final : public ValuePairSink {
-  public:
+public:
     KeepingSink(ValueReadScope::Rows& rows, ValuePairSink& next) : rows_(rows), next_(next) {}
-    void take(double value, const char* unit, std::size_t length) override {
+    void take(double value, const char* unit, std::size_t length) override
+    {
         if (keeping_) {
             if (rows_.values.size() >= ValueReadScope::Rows::kMaxRows) {
                 keeping_ = false;
@@ -279,7 +292,7 @@ class KeepingSink final : public ValuePairSink {
     }
     bool kept() const { return keeping_; }
 
-  private:
+private:
     ValueReadScope::Rows& rows_;
     ValuePairSink& next_;
     bool keeping_ = true;
@@ -288,14 +301,16 @@ class KeepingSink final : public ValuePairSink {
 
 } // namespace
 
-ValueReadScope::ValueReadScope() {
+ValueReadScope::ValueReadScope()
+{
     if (!sharedRows) {
         rows_ = new Rows;
         sharedRows = rows_;
     }
 }
 
-ValueReadScope::~ValueReadScope() {
+ValueReadScope::~ValueReadScope()
+{
     if (rows_) {
         sharedRows = nullptr;
         delete rows_;
@@ -304,13 +319,15 @@ ValueReadScope::~ValueReadScope() {
 
 namespace detail {
 
-void setServerRowReader(bool enabled) {
+void setServerRowReader(bool enabled)
+{
     useServerApi = enabled;
 }
 
 } // namespace detail
 
-void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink) {
+void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sink)
+{
     const QString tableName = db.requireTable(query.table);
     const QString value = db.requireColumn(query.table, query.valueColumn);
     const bool withUnit = !query.unitColumn.isEmpty();
@@ -364,7 +381,8 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
 }
 
 std::optional<double> engineAverage(Database& db, const QString& valueColumn, const QString& table,
-                                    const QString& wherePart) {
+                                    const QString& wherePart)
+{
     const QString tableName = db.requireTable(table);
     const QString value = db.requireColumn(table, valueColumn);
     QSqlQuery query(db.connection());
@@ -377,7 +395,8 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
     return std::nullopt;
 }
 
-qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart) {
+qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart)
+{
     const QString tableName = db.requireTable(table);
     const QString value = db.requireColumn(table, valueColumn);
     QSqlQuery query(db.connection());
@@ -389,7 +408,8 @@ qint64 engineCount(Database& db, const QString& valueColumn, const QString& tabl
 
 namespace detail {
 
-void setSqliteRowReader(bool enabled) {
+void setSqliteRowReader(bool enabled)
+{
     useSqliteApi = enabled;
 }
 

@@ -13,10 +13,10 @@ class Database;
 // unit text in UTF-8 (not terminated; length bytes), nullptr when the unit is null or no unit
 // column was read. Rows whose value is null never arrive.
 class ValuePairSink {
-  public:
+public:
     virtual void take(double value, const char* unit, std::size_t length) = 0;
 
-  protected:
+protected:
     ~ValuePairSink() = default;
 };
 
@@ -45,7 +45,7 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
 // a few thousand rows are not kept (they stream again). Scopes do not nest: an inner one is
 // inert.
 class ValueReadScope {
-  public:
+public:
     ValueReadScope();
     ~ValueReadScope();
     ValueReadScope(const ValueReadScope&) = delete;
@@ -53,7 +53,7 @@ class ValueReadScope {
 
     struct Rows;
 
-  private:
+private:
     Rows* rows_ = nullptr;
 };
 

@@ -4,8 +4,8 @@
 #include "Error.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -18,18 +18,21 @@ namespace strativa {
 
 namespace {
 
-bool contains(const QString& text, const char* what) {
+bool contains(const QString& text, const char* what)
+{
     return text.contains(QLatin1String(what), Qt::CaseInsensitive);
 }
 
-bool isBusy(const QString& text) {
+bool isBusy(const QString& text)
+{
     return contains(text, "database is locked") || contains(text, "database is busy") ||
            contains(text, "database table is locked");
 }
 
 } // namespace
 
-QString databaseFileOf(const QSqlDatabase& connection) {
+QString databaseFileOf(const QSqlDatabase& connection)
+{
     QString name = connection.databaseName();
     if (name.startsWith(QLatin1String("file:"))) {
         const qsizetype options = name.indexOf(QLatin1Char('?'));
@@ -40,13 +43,15 @@ QString databaseFileOf(const QSqlDatabase& connection) {
     return QDir::toNativeSeparators(name);
 }
 
-bool isDatabaseFileFailure(const QString& text) {
+bool isDatabaseFileFailure(const QString& text)
+{
     return isBusy(text) || contains(text, "malformed") || contains(text, "not a database") ||
            contains(text, "readonly database") || contains(text, "disk I/O error") ||
            contains(text, "database or disk is full") || contains(text, "unable to open database file");
 }
 
-QString databaseFailureMessage(const QString& path, const QString& engineText) {
+QString databaseFailureMessage(const QString& path, const QString& engineText)
+{
     const QString text = engineText.simplified();
     const QString file = QDir::toNativeSeparators(path);
     if (isBusy(text))
@@ -76,7 +81,8 @@ QString databaseFailureMessage(const QString& path, const QString& engineText) {
     return QStringLiteral("%1: %2").arg(file, text);
 }
 
-QString namingDatabaseFile(const QString& path, const QString& message) {
+QString namingDatabaseFile(const QString& path, const QString& message)
+{
     if (path.isEmpty() || message.contains(QDir::toNativeSeparators(path)) || !isDatabaseFileFailure(message))
         return message;
     return databaseFailureMessage(path, message);
@@ -85,13 +91,15 @@ QString namingDatabaseFile(const QString& path, const QString& message) {
 namespace {
 
 // The open guards of each connection of this thread (by connection name).
-QHash<QString, int>& openGuards() {
+QHash<QString, int>& openGuards()
+{
     thread_local QHash<QString, int> guards;
     return guards;
 }
 
 // Starts the transaction; the engine's message when it cannot.
-void begin(QSqlDatabase& connection) {
+void begin(QSqlDatabase& connection)
+{
     if (connection.driverName() != QLatin1String("QSQLITE")) {
         if (!connection.transaction())
             throw Error(engineMessage(connection.lastError()));
@@ -108,7 +116,8 @@ void begin(QSqlDatabase& connection) {
 
 } // namespace
 
-WriteTransaction::WriteTransaction(QSqlDatabase connection) : connection_(std::move(connection)) {
+WriteTransaction::WriteTransaction(QSqlDatabase connection) : connection_(std::move(connection))
+{
     int& depth = openGuards()[connection_.connectionName()];
     if (depth > 0) {
         joined_ = true;
@@ -124,11 +133,13 @@ WriteTransaction::WriteTransaction(QSqlDatabase connection) : connection_(std::m
     open_ = true;
 }
 
-WriteTransaction::~WriteTransaction() {
+WriteTransaction::~WriteTransaction()
+{
     rollback();
 }
 
-void WriteTransaction::finish() {
+void WriteTransaction::finish()
+{
     open_ = false;
     QHash<QString, int>& guards = openGuards();
     const auto it = guards.find(connection_.connectionName());
@@ -136,7 +147,8 @@ void WriteTransaction::finish() {
         guards.erase(it);
 }
 
-void WriteTransaction::commit() {
+void WriteTransaction::commit()
+{
     if (!open_)
         return;
     finish();
@@ -149,7 +161,8 @@ void WriteTransaction::commit() {
     }
 }
 
-void WriteTransaction::rollback() {
+void WriteTransaction::rollback()
+{
     if (!open_)
         return;
     finish();

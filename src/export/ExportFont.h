@@ -8,8 +8,8 @@ namespace strativa {
 // The default is the spreadsheet's own default font.
 struct ExportFont {
     QString name = QStringLiteral("Calibri");
-    double size = 11.0;  // points
-    quint32 colour = 0;  // 0xRRGGBB
+    double size = 11.0; // points
+    quint32 colour = 0; // 0xRRGGBB
     bool bold = false;
     bool italic = false;
     bool underline = false;

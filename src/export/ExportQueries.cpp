@@ -18,8 +18,9 @@ const QList<ExportQuery>& exportQueries()
             list.append({table.title, table.exportName, table.exportSql});
         }
         list.append({QStringLiteral("Reference"), QStringLiteral("Reference1"),
-                     QStringLiteral("SELECT  REFERENCE.ReferenceID,  REFERENCE.Reference AS Reference,  REFERENCE.Type  "
-                                    "FROM REFERENCE ORDER BY REFERENCE.ReferenceID")});
+                     QStringLiteral(
+                         "SELECT  REFERENCE.ReferenceID,  REFERENCE.Reference AS Reference,  REFERENCE.Type  "
+                         "FROM REFERENCE ORDER BY REFERENCE.ReferenceID")});
         return list;
     }();
     return queries;

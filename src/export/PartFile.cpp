@@ -1,6 +1,6 @@
 #include "PartFile.h"
 
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,22 +20,26 @@ namespace strativa {
 
 namespace {
 
-const QRegularExpression& partPattern() {
+const QRegularExpression& partPattern()
+{
     static const QRegularExpression pattern(QStringLiteral("^\\..*\\.strativa-(\\d+)-[0-9a-z]{6}\\.part$"));
     return pattern;
 }
 
-QString shown(const QString& path) {
+QString shown(const QString& path)
+{
     return QDir::toNativeSeparators(path);
 }
 
-bool processGone(qint64 pid) {
+bool processGone(qint64 pid)
+{
     if (pid <= 0)
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-QString randomTag() {
+QString randomTag()
+{
     static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString tag;
     for (int i = 0; i < 6; ++i)
@@ -45,7 +49,8 @@ QString randomTag() {
 
 } // namespace
 
-QString PartFile::causeOf(int error, const QString& fallback) {
+QString PartFile::causeOf(int error, const QString& fallback)
+{
     switch (error) {
     case ENOSPC:
         return QStringLiteral("the disk is full");
@@ -70,11 +75,13 @@ QString PartFile::causeOf(int error, const QString& fallback) {
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown cause");
 }
 
-bool PartFile::isPartName(const QString& fileName) {
+bool PartFile::isPartName(const QString& fileName)
+{
     return partPattern().match(fileName).hasMatch();
 }
 
-int PartFile::sweep(const QString& folder) {
+int PartFile::sweep(const QString& folder)
+{
     int removed = 0;
     const QDir dir(folder);
     const QStringList names =
@@ -88,7 +95,8 @@ int PartFile::sweep(const QString& folder) {
     return removed;
 }
 
-PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
+PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath())
+{
     const QFileInfo info(target_);
     const QString folder = info.absolutePath();
     sweep(folder);
@@ -122,17 +130,20 @@ PartFile::PartFile(const QString& target) : target_(QFileInfo(target).absoluteFi
         QStringLiteral("Cannot write %1: no temporary name is free in its folder.").arg(shown(target_)));
 }
 
-PartFile::~PartFile() {
+PartFile::~PartFile()
+{
     discard();
 }
 
-void PartFile::discard() noexcept {
+void PartFile::discard() noexcept
+{
     if (!done_ && !path_.isEmpty())
         ::unlink(QFile::encodeName(path_).constData());
     done_ = true;
 }
 
-void PartFile::flushToDisk() {
+void PartFile::flushToDisk()
+{
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
@@ -144,7 +155,8 @@ void PartFile::flushToDisk() {
     ::close(fd);
 }
 
-void PartFile::replaceTarget() {
+void PartFile::replaceTarget()
+{
     if (done_)
         return;
     flushToDisk();
@@ -156,7 +168,8 @@ void PartFile::replaceTarget() {
     done_ = true;
 }
 
-void PartFile::createTarget() {
+void PartFile::createTarget()
+{
     if (done_)
         return;
     flushToDisk();

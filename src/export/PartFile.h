@@ -12,7 +12,7 @@ namespace strativa {
 // The file gets the mode a new file would get (0666 less the umask), or the mode of the file it
 // replaces.
 class PartFile {
-  public:
+public:
     // Sweeps the folder of target, then creates the part file (empty). Throws Error naming the
     // target and the cause when the folder cannot take it.
     explicit PartFile(const QString& target);
@@ -39,7 +39,7 @@ class PartFile {
     // full"), in the program's own words; fallback when the error is not a known one.
     static QString causeOf(int error, const QString& fallback = QString());
 
-  private:
+private:
     void flushToDisk();
 
     QString target_;

@@ -1,7 +1,7 @@
 #include "WorkbookWriter.h"
 
+#include "Error.h"
 #include "PartFile.h"
-#include "data/Error.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -232,9 +232,9 @@ QString WorkbookWriter::shown() const
 void WorkbookWriter::check(int error, const char* what) const
 {
     if (error != LXW_NO_ERROR)
-        throw Error(QStringLiteral("The %1 could not be written to %2: %3")
-                        .arg(QLatin1String(what), shown(),
-                             QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+        throw Error(
+            QStringLiteral("The %1 could not be written to %2: %3")
+                .arg(QLatin1String(what), shown(), QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
 void WorkbookWriter::measure(int column, double characters)
@@ -371,8 +371,9 @@ void WorkbookWriter::finish()
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(path_);
-        throw Error(QStringLiteral("Cannot write %1: %2.")
-                        .arg(shown(), PartFile::causeOf(systemError, QString::fromUtf8(lxw_strerror(error)))));
+        throw Error(
+            QStringLiteral("Cannot write %1: %2.")
+                .arg(shown(), PartFile::causeOf(systemError, QString::fromUtf8(lxw_strerror(error)))));
     }
 }
 

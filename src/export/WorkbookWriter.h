@@ -22,7 +22,7 @@ public:
     struct Options {
         ExportFont titleFont;
         ExportFont dataFont;
-        int titleOrientation = 0; // degrees, -90 to 90
+        int titleOrientation = 0;   // degrees, -90 to 90
         bool measureWidths = false; // keep the widest text of each column for fitWidths()
         QString shownPath;          // the file messages name (the target of a temporary file); empty: path
     };

@@ -1,9 +1,9 @@
 #include "uExcelExport.h"
 
+#include "Error.h"
 #include "PartFile.h"
 #include "WorkbookWriter.h"
 #include "data/QueryRows.h"
-#include "data/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +106,8 @@ bool TExcelExport::Export(QueryRows& rows)
 }
 
 bool TExcelExport::write(const QList<Dataset::Column>& columns, const QString& defaultSheetName, qint64 total,
-                         const std::function<bool()>& nextRow, const std::function<QVariant(int column)>& value)
+                         const std::function<bool()>& nextRow,
+                         const std::function<QVariant(int column)>& value)
 {
     discardOutput(); // an earlier export never handed over
 
@@ -141,20 +142,21 @@ bool TExcelExport::write(const QList<Dataset::Column>& columns, const QString& d
     QString partial; // written first, so a failure never spoils a file already at OutputPath
     std::optional<PartFile> part;
     if (outputPath_.isEmpty()) {
-        const QString root =
-            temporaryRoot_.isEmpty()
-                ? QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                      .filePath(QStringLiteral("strativa-export"))
-                : temporaryRoot_;
+        const QString root = temporaryRoot_.isEmpty()
+                                 ? QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                       .filePath(QStringLiteral("strativa-export"))
+                                 : temporaryRoot_;
         if (!QDir().mkpath(root))
-            throw Error(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(root)));
+            throw Error(
+                QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(root)));
         QTemporaryDir folder(QDir(root).filePath(QStringLiteral("XXXXXX")));
         if (!folder.isValid())
             throw Error(QStringLiteral("A folder could not be created in %1: %2")
                             .arg(QDir::toNativeSeparators(root), folder.errorString()));
         folder.setAutoRemove(false);
         temporaryFolder_ = folder.path();
-        const QString base = WorkbookName().isEmpty() ? WorkbookWriter::sheetNameFor(sheetName) : WorkbookName();
+        const QString base =
+            WorkbookName().isEmpty() ? WorkbookWriter::sheetNameFor(sheetName) : WorkbookName();
         target = QDir(temporaryFolder_).filePath(fileNameFor(base) + QStringLiteral(".xlsx"));
         partial = target;
     } else {
@@ -223,8 +225,9 @@ void TExcelExport::Detach()
     writtenPath_.clear();
     temporaryFolder_.clear();
     if (!opener_ || !opener_(path))
-        throw Error(QStringLiteral("The workbook %1 was written, but no spreadsheet application could open it.")
-                        .arg(QDir::toNativeSeparators(path)));
+        throw Error(
+            QStringLiteral("The workbook %1 was written, but no spreadsheet application could open it.")
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace strativa

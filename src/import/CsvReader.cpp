@@ -1,6 +1,6 @@
 #include "CsvReader.h"
 
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,17 +11,20 @@ namespace strativa {
 
 namespace {
 
-[[noreturn]] void fail(const QString& source, int line, const QString& problem) {
+[[noreturn]] void fail(const QString& source, int line, const QString& problem)
+{
     throw Error(QStringLiteral("%1, line %2: %3").arg(source, QLocale().toString(line), problem));
 }
 
-bool isBlank(const CsvRecord& record, bool quoted) {
+bool isBlank(const CsvRecord& record, bool quoted)
+{
     return !quoted && record.fields.size() == 1 && record.fields.first().isEmpty();
 }
 
 } // namespace
 
-QList<CsvRecord> parseCsv(const QString& text, const QString& source) {
+QList<CsvRecord> parseCsv(const QString& text, const QString& source)
+{
     QList<CsvRecord> records;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -98,7 +101,8 @@ QList<CsvRecord> parseCsv(const QString& text, const QString& source) {
     return records;
 }
 
-QList<CsvRecord> parseCsv(const QByteArray& utf8, const QString& source) {
+QList<CsvRecord> parseCsv(const QByteArray& utf8, const QString& source)
+{
     QByteArray bytes = utf8;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -118,7 +122,8 @@ QList<CsvRecord> parseCsv(const QByteArray& utf8, const QString& source) {
     return parseCsv(text, source);
 }
 
-QList<CsvRecord> readCsvFile(const QString& path) {
+QList<CsvRecord> readCsvFile(const QString& path)
+{
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly))

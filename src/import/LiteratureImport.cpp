@@ -1,13 +1,13 @@
 #include "LiteratureImport.h"
 
 #include "CsvReader.h"
+#include "Error.h"
 #include "calc/UnitInput.h"
 #include "data/Database.h"
-#include "data/Error.h"
-#include "data/QueryHelpers.h"
 #include "data/EngineError.h"
 #include "data/NameFolding.h"
 #include "data/ParameterTables.h"
+#include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
@@ -28,37 +28,43 @@ namespace strativa {
 namespace {
 
 // The name of a reference type as the windows show it: its kind's title.
-QString referenceTypeName(const QString& code) {
+QString referenceTypeName(const QString& code)
+{
     const ParameterTable* table = parameterTableOfReferenceType(code);
     return table ? table->title : QString();
 }
 
 // The CSV file that lists the names of a catalogue.
-QString catalogueFile(ItemKind kind) {
+QString catalogueFile(ItemKind kind)
+{
     return kind == ItemKind::Material ? QStringLiteral("materials.csv") : QStringLiteral("chemicals.csv");
 }
 
-QString quoted(const QString& text) {
+QString quoted(const QString& text)
+{
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // A number as written in the files, whether or not a double can hold it.
-bool looksLikeNumber(const QString& text) {
+bool looksLikeNumber(const QString& text)
+{
     static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     return pattern.match(text).hasMatch();
 }
 
-QString fold(const QString& name) {
+QString fold(const QString& name)
+{
     return foldName(name);
 }
 
 // One CSV file with its header checked: every required column present, no unknown or repeated
 // column, every record as wide as the header. Cells are read trimmed.
 class CsvTable {
-  public:
+public:
     CsvTable(QString name, const QList<CsvRecord>& records, const QStringList& required,
              const QStringList& optional)
-        : name_(std::move(name)) {
+        : name_(std::move(name))
+    {
         if (records.isEmpty())
             throw Error(
                 QStringLiteral("%1, line %2: the file has no header row").arg(name_, QLocale().toString(1)));
@@ -92,12 +98,14 @@ class CsvTable {
     int size() const { return int(rows_.size()); }
 
     // The trimmed cell, or "" when the (optional) column is absent.
-    QString text(int row, const QString& column) const {
+    QString text(int row, const QString& column) const
+    {
         const int c = columns_.value(column, -1);
         return c < 0 ? QString() : rows_[row].fields[c].trimmed();
     }
 
-    QString requireText(int row, const QString& column) const {
+    QString requireText(int row, const QString& column) const
+    {
         const QString value = text(row, column);
         if (value.isEmpty())
             fail(row, column, QStringLiteral("the cell is empty but a value is required"));
@@ -105,19 +113,22 @@ class CsvTable {
     }
 
     // A number in the C locale (point as decimal separator, exponent allowed); empty gives none.
-    std::optional<double> number(int row, const QString& column) const {
+    std::optional<double> number(int row, const QString& column) const
+    {
         const QString value = text(row, column);
         if (value.isEmpty())
             return std::nullopt;
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!std::isfinite(number) && ok)
-            fail(row, column, QStringLiteral("%1 is not a finite number; write the value itself").arg(quoted(value)));
-        if (!ok && looksLikeNumber(value))
             fail(row, column,
-                 QStringLiteral("%1 is beyond the range of numbers that can be stored (from about 2.2e-308 to "
-                                "1.8e308 in size, or 0)")
-                     .arg(quoted(value)));
+                 QStringLiteral("%1 is not a finite number; write the value itself").arg(quoted(value)));
+        if (!ok && looksLikeNumber(value))
+            fail(
+                row, column,
+                QStringLiteral("%1 is beyond the range of numbers that can be stored (from about 2.2e-308 to "
+                               "1.8e308 in size, or 0)")
+                    .arg(quoted(value)));
         if (!ok)
             fail(row, column,
                  QStringLiteral("%1 is not a number; write numbers with a point as decimal separator and no "
@@ -126,7 +137,8 @@ class CsvTable {
         return number;
     }
 
-    double requireNumber(int row, const QString& column) const {
+    double requireNumber(int row, const QString& column) const
+    {
         if (text(row, column).isEmpty())
             fail(row, column, QStringLiteral("the cell is empty but a number is required"));
         return *number(row, column);
@@ -136,12 +148,12 @@ class CsvTable {
     // spelling of one of its units is taken for it); empty is allowed when !required. quantity
     // names what the units measure.
     QString unit(int row, const QString& column, const QString& quantity, const QStringList& units,
-                 bool required) const {
+                 bool required) const
+    {
         const QString value = text(row, column);
         if (value.isEmpty()) {
             if (required)
-                fail(row, column,
-                     QStringLiteral("the unit is missing; use one of %1").arg(units.join(", ")));
+                fail(row, column, QStringLiteral("the unit is missing; use one of %1").arg(units.join(", ")));
             return value;
         }
         const UnitMatch match = matchUnit(value, units);
@@ -156,12 +168,14 @@ class CsvTable {
         return match.unit;
     }
 
-    [[noreturn]] void fail(int row, const QString& column, const QString& problem) const {
+    [[noreturn]] void fail(int row, const QString& column, const QString& problem) const
+    {
         failAtLine(rows_[row].line, column, problem);
     }
 
-  private:
-    [[noreturn]] void failAtLine(int line, const QString& column, const QString& problem) const {
+private:
+    [[noreturn]] void failAtLine(int line, const QString& column, const QString& problem) const
+    {
         throw Error(QStringLiteral("%1, line %2, column %3: %4")
                         .arg(name_, QLocale().toString(line), quoted(column), problem));
     }
@@ -192,11 +206,13 @@ struct Plan {
     QList<ValueRow> rows;
 };
 
-QVariant textOrNull(const QString& text) {
+QVariant textOrNull(const QString& text)
+{
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-QVariant numberOrNull(const std::optional<double>& number) {
+QVariant numberOrNull(const std::optional<double>& number)
+{
     return number ? QVariant(*number) : QVariant();
 }
 
@@ -209,8 +225,9 @@ struct AlreadyReported : Error {
 // materials and chemicals must be listed in their CSV files or already be in the database, so a
 // misspelt name is reported instead of becoming a new catalogue entry.
 class PlanReader {
-  public:
-    PlanReader(Database& db, const QString& folder) : db_(db), folder_(folder) {
+public:
+    PlanReader(Database& db, const QString& folder) : db_(db), folder_(folder)
+    {
         const QFileInfo info(folder);
         if (folder.isEmpty() || !info.isDir())
             throw Error(
@@ -226,7 +243,8 @@ class PlanReader {
                             .arg(QDir::toNativeSeparators(folder), literatureFileNames().join(", ")));
     }
 
-    Plan read() {
+    Plan read()
+    {
         readReferences();
         readNames(catalogueFile(ItemKind::Material), QStringLiteral("material"), {}, plan_.materials,
                   materials_);
@@ -239,9 +257,10 @@ class PlanReader {
         return plan_;
     }
 
-  private:
+private:
     std::optional<CsvTable> open(const QString& name, const QStringList& required,
-                                 const QStringList& optional) {
+                                 const QStringList& optional)
+    {
         if (!files_.contains(name))
             return std::nullopt;
         const QString actual = files_.value(name);
@@ -253,7 +272,8 @@ class PlanReader {
         }
     }
 
-    void readReferences() {
+    void readReferences()
+    {
         const auto table = open(QStringLiteral("references.csv"), {"ref_key", "citation", "type"}, {});
         if (!table)
             return;
@@ -261,45 +281,50 @@ class PlanReader {
         for (ParameterKind kind : parameterKinds())
             types << parameterTable(kind).referenceType;
         QHash<QString, int> firstLine;
-        for (int r = 0; r < table->size(); ++r) try {
-            ReferenceRow row;
-            row.key = table->requireText(r, "ref_key");
-            row.citation = table->requireText(r, "citation");
-            row.type = table->text(r, "type").toUpper();
-            if (!row.type.isEmpty() && !types.contains(row.type))
-                table->fail(r, "type",
-                            QStringLiteral(
-                                "%1 is not a reference type; use one of %2, or leave it empty for any kind")
-                                .arg(quoted(table->text(r, "type")), types.join(", ")));
-            if (plan_.referenceIndex.contains(row.key))
-                table->fail(r, "ref_key",
-                            QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
-            plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
-            plan_.references << row;
-        } catch (const Error& e) {
-            noteError(e);
-            failedReferenceKeys_.insert(table->text(r, "ref_key"));
-        }
+        for (int r = 0; r < table->size(); ++r)
+            try {
+                ReferenceRow row;
+                row.key = table->requireText(r, "ref_key");
+                row.citation = table->requireText(r, "citation");
+                row.type = table->text(r, "type").toUpper();
+                if (!row.type.isEmpty() && !types.contains(row.type))
+                    table->fail(
+                        r, "type",
+                        QStringLiteral(
+                            "%1 is not a reference type; use one of %2, or leave it empty for any kind")
+                            .arg(quoted(table->text(r, "type")), types.join(", ")));
+                if (plan_.referenceIndex.contains(row.key))
+                    table->fail(r, "ref_key",
+                                QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
+                plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
+                plan_.references << row;
+            } catch (const Error& e) {
+                noteError(e);
+                failedReferenceKeys_.insert(table->text(r, "ref_key"));
+            }
     }
 
     void readNames(const QString& file, const QString& column, const QStringList& optional,
-                   QStringList& names, QSet<QString>& known) {
+                   QStringList& names, QSet<QString>& known)
+    {
         const auto table = open(file, {column}, optional);
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r) try {
-            const QString name = table->requireText(r, column);
-            if (!known.contains(fold(name))) {
-                known.insert(fold(name));
-                names << name;
+        for (int r = 0; r < table->size(); ++r)
+            try {
+                const QString name = table->requireText(r, column);
+                if (!known.contains(fold(name))) {
+                    known.insert(fold(name));
+                    names << name;
+                }
+            } catch (const Error& e) {
+                noteError(e);
             }
-        } catch (const Error& e) {
-            noteError(e);
-        }
     }
 
     // A material or chemical named in a value file: listed in its CSV file or already stored.
-    QString item(const CsvTable& table, int r, const QString& column, ItemKind kind) {
+    QString item(const CsvTable& table, int r, const QString& column, ItemKind kind)
+    {
         const bool material = kind == ItemKind::Material;
         QSet<QString>& known = material ? materials_ : chemicals_;
         QSet<QString>& inDatabase = material ? materialsInDatabase_ : chemicalsInDatabase_;
@@ -319,7 +344,8 @@ class PlanReader {
 
     // A ref_key of references.csv whose type suits the file (an empty type suits every file).
     QString reference(const CsvTable& table, int r, const QString& column, const QString& key,
-                      const QString& type) {
+                      const QString& type)
+    {
         const auto it = plan_.referenceIndex.constFind(key);
         if (it == plan_.referenceIndex.constEnd() && failedReferenceKeys_.contains(key))
             throw AlreadyReported();
@@ -338,7 +364,8 @@ class PlanReader {
     // The unit of a row's property code (column.kind CodeUnit): one of the code's units, or none
     // for a fraction, whose number must then lie between 0 and 1.
     QString codeUnit(const CsvTable& table, int r, const CsvColumn& column, const ParameterTable& kind,
-                     const QString& code, const CsvColumn& codeColumn) {
+                     const QString& code, const CsvColumn& codeColumn)
+    {
         QStringList fractions, codes;
         for (const PropertyCode& property : kind.propertyCodes) {
             codes << property.code;
@@ -362,14 +389,16 @@ class PlanReader {
             return {};
         }
         const QString last = codes.takeLast();
-        table.fail(r, codeColumn.name,
-                   QStringLiteral("%1 is not a %2; use %3 or %4")
-                       .arg(quoted(table.text(r, codeColumn.name)), codeColumn.quantity, codes.join(", "), last));
+        table.fail(
+            r, codeColumn.name,
+            QStringLiteral("%1 is not a %2; use %3 or %4")
+                .arg(quoted(table.text(r, codeColumn.name)), codeColumn.quantity, codes.join(", "), last));
     }
 
     // The value file of one kind: every row checked column by column in the order of its
     // descriptor's CSV columns, the first error of a row reported.
-    void readValues(const ParameterTable& kind) {
+    void readValues(const ParameterTable& kind)
+    {
         QStringList required, optional;
         for (const CsvColumn& column : kind.csvColumns)
             (column.required ? required : optional) << column.name;
@@ -377,63 +406,69 @@ class PlanReader {
         if (!table)
             return;
         using Kind = CsvColumn::Kind;
-        for (int r = 0; r < table->size(); ++r) try {
-            ValueRow row;
-            row.table = &kind;
-            QString code;
-            const CsvColumn* codeColumn = nullptr;
-            for (const CsvColumn& column : kind.csvColumns) {
-                switch (column.kind) {
-                case Kind::Item:
-                    row.items << item(*table, r, column.name, column.itemKind);
-                    break;
-                case Kind::Text:
-                    row.values << textOrNull(column.required ? table->requireText(r, column.name)
-                                                             : table->text(r, column.name));
-                    break;
-                case Kind::Number:
-                    row.values << (column.required ? QVariant(table->requireNumber(r, column.name))
-                                                   : numberOrNull(table->number(r, column.name)));
-                    break;
-                case Kind::Unit: {
-                    // An optional unit belongs to a number; the number's column was checked before.
-                    const bool needed = column.required || !table->text(r, column.numberColumn).isEmpty();
-                    row.values << textOrNull(table->unit(r, column.name, column.quantity, column.units, needed));
-                    break;
-                }
-                case Kind::Code:
-                    code = table->requireText(r, column.name).toUpper();
-                    codeColumn = &column;
-                    row.values << code;
-                    break;
-                case Kind::CodeUnit:
-                    row.values << textOrNull(codeUnit(*table, r, column, kind, code, *codeColumn));
-                    break;
-                case Kind::Reference:
-                    row.referenceKeys << reference(*table, r, column.name, table->requireText(r, column.name),
-                                                   kind.referenceType);
-                    break;
-                case Kind::References:
-                    for (const QString& key : table->requireText(r, column.name).split(QLatin1Char(';'))) {
-                        const QString trimmed = key.trimmed();
-                        if (trimmed.isEmpty())
-                            table->fail(r, column.name,
-                                        QStringLiteral(
-                                            "an empty key in the list; separate keys with a single \";\""));
-                        if (!row.referenceKeys.contains(trimmed))
-                            row.referenceKeys << reference(*table, r, column.name, trimmed, kind.referenceType);
+        for (int r = 0; r < table->size(); ++r)
+            try {
+                ValueRow row;
+                row.table = &kind;
+                QString code;
+                const CsvColumn* codeColumn = nullptr;
+                for (const CsvColumn& column : kind.csvColumns) {
+                    switch (column.kind) {
+                    case Kind::Item:
+                        row.items << item(*table, r, column.name, column.itemKind);
+                        break;
+                    case Kind::Text:
+                        row.values << textOrNull(column.required ? table->requireText(r, column.name)
+                                                                 : table->text(r, column.name));
+                        break;
+                    case Kind::Number:
+                        row.values << (column.required ? QVariant(table->requireNumber(r, column.name))
+                                                       : numberOrNull(table->number(r, column.name)));
+                        break;
+                    case Kind::Unit: {
+                        // An optional unit belongs to a number; the number's column was checked before.
+                        const bool needed = column.required || !table->text(r, column.numberColumn).isEmpty();
+                        row.values << textOrNull(
+                            table->unit(r, column.name, column.quantity, column.units, needed));
+                        break;
                     }
-                    break;
+                    case Kind::Code:
+                        code = table->requireText(r, column.name).toUpper();
+                        codeColumn = &column;
+                        row.values << code;
+                        break;
+                    case Kind::CodeUnit:
+                        row.values << textOrNull(codeUnit(*table, r, column, kind, code, *codeColumn));
+                        break;
+                    case Kind::Reference:
+                        row.referenceKeys << reference(
+                            *table, r, column.name, table->requireText(r, column.name), kind.referenceType);
+                        break;
+                    case Kind::References:
+                        for (const QString& key :
+                             table->requireText(r, column.name).split(QLatin1Char(';'))) {
+                            const QString trimmed = key.trimmed();
+                            if (trimmed.isEmpty())
+                                table->fail(
+                                    r, column.name,
+                                    QStringLiteral(
+                                        "an empty key in the list; separate keys with a single \";\""));
+                            if (!row.referenceKeys.contains(trimmed))
+                                row.referenceKeys
+                                    << reference(*table, r, column.name, trimmed, kind.referenceType);
+                        }
+                        break;
+                    }
                 }
+                plan_.rows << row;
+            } catch (const Error& e) {
+                noteError(e);
             }
-            plan_.rows << row;
-        } catch (const Error& e) {
-            noteError(e);
-        }
     }
 
     // Every error of every file is collected (up to kMaxErrors) and reported together.
-    void noteError(const Error& e) {
+    void noteError(const Error& e)
+    {
         if (e.message().isEmpty())
             return;
         if (errors_.size() < kMaxErrors)
@@ -441,7 +476,8 @@ class PlanReader {
         else
             ++unlisted_;
     }
-    QString errorReport() const {
+    QString errorReport() const
+    {
         QString report = errors_.join(QLatin1Char('\n'));
         if (unlisted_ > 0)
             report += QStringLiteral("\n%1 more errors are not listed.").arg(QLocale().toString(unlisted_));
@@ -461,7 +497,8 @@ class PlanReader {
     QSet<QString> materialsInDatabase_, chemicalsInDatabase_; // folded names found in the database
 };
 
-QSqlQuery select(Database& db, const QString& statement, const QVariantList& values) {
+QSqlQuery select(Database& db, const QString& statement, const QVariantList& values)
+{
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     if (!query.prepare(statement))
@@ -475,7 +512,8 @@ QSqlQuery select(Database& db, const QString& statement, const QVariantList& val
 
 // A value as duplicates are told apart: null and the empty text are the same, numbers compare
 // exactly whatever their type, texts letter for letter.
-QString normalized(const QVariant& value) {
+QString normalized(const QVariant& value)
+{
     if (value.isNull())
         return QStringLiteral("\x01");
     switch (value.typeId()) {
@@ -493,7 +531,8 @@ QString normalized(const QVariant& value) {
     }
 }
 
-QString signature(const QString& table, const QVariantList& values, const QList<int>& links) {
+QString signature(const QString& table, const QVariantList& values, const QList<int>& links)
+{
     QStringList parts{table};
     for (const QVariant& value : values)
         parts << normalized(value);
@@ -504,10 +543,11 @@ QString signature(const QString& table, const QVariantList& values, const QList<
 
 // Writes a checked plan. Runs inside the caller's transaction.
 class PlanWriter {
-  public:
+public:
     explicit PlanWriter(Database& db) : db_(db) {}
 
-    ImportSummary write(const Plan& plan) {
+    ImportSummary write(const Plan& plan)
+    {
         for (const ReferenceRow& reference : plan.references)
             referenceIds_.insert(reference.key, referenceId(reference));
         for (const QString& name : plan.materials)
@@ -523,8 +563,9 @@ class PlanWriter {
         return summary_;
     }
 
-  private:
-    int referenceId(const ReferenceRow& reference) {
+private:
+    int referenceId(const ReferenceRow& reference)
+    {
         QSqlQuery query =
             reference.type.isEmpty()
                 ? select(db_,
@@ -546,7 +587,8 @@ class PlanWriter {
     }
 
     int catalogueId(const QString& name, const QString& table, const QString& column,
-                    int ImportSummary::*counter) {
+                    int ImportSummary::*counter)
+    {
         const int existing = LookupCode(db_, column, name, table);
         if (existing >= 0)
             return existing;
@@ -558,7 +600,8 @@ class PlanWriter {
         return id;
     }
 
-    int itemId(ItemKind kind, const QString& name) {
+    int itemId(ItemKind kind, const QString& name)
+    {
         QHash<QString, int>& ids = kind == ItemKind::Material ? materialIds_ : chemicalIds_;
         const auto it = ids.constFind(fold(name));
         if (it != ids.constEnd())
@@ -579,7 +622,8 @@ class PlanWriter {
         bool links = false;
         QString insert;
     };
-    const RowLayout& layoutOf(const ParameterTable& table) {
+    const RowLayout& layoutOf(const ParameterTable& table)
+    {
         auto it = layouts_.find(table.kind);
         if (it != layouts_.end())
             return *it;
@@ -612,7 +656,8 @@ class PlanWriter {
     // Read in one pass the first time the item comes up, before this import adds to it, so the
     // duplicate check costs the same for every row however many the item has.
     const QHash<QString, int>& storedRows(const ParameterTable& table, const QStringList& columns,
-                                          const QVariantList& values, int itemColumns) {
+                                          const QVariantList& values, int itemColumns)
+    {
         QStringList group{table.table};
         QStringList conditions;
         QVariantList bound;
@@ -658,7 +703,8 @@ class PlanWriter {
     }
 
     // One prepared statement per text, so a row costs its binding and its step alone.
-    void insert(const QString& statement, const QVariantList& values) {
+    void insert(const QString& statement, const QVariantList& values)
+    {
         auto it = inserts_.find(statement);
         if (it == inserts_.end()) {
             QSqlQuery query(db_.connection());
@@ -673,14 +719,16 @@ class PlanWriter {
     }
 
     // Keys are the largest key plus 1; the import holds the write lock, so they are counted on here.
-    int nextId(const QString& idColumn, const QString& table) {
+    int nextId(const QString& idColumn, const QString& table)
+    {
         auto it = nextIds_.find(table);
         if (it == nextIds_.end())
             it = nextIds_.insert(table, NextId(db_, idColumn, table));
         return (*it)++;
     }
 
-    void writeRow(const ValueRow& row) {
+    void writeRow(const ValueRow& row)
+    {
         const ParameterTable& table = *row.table;
         const RowLayout& layout = layoutOf(table);
         QVariantList values;
@@ -724,16 +772,17 @@ class PlanWriter {
     QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
     QHash<QString, int> materialIds_;  // folded name -> Cod_Material
     QHash<QString, int> chemicalIds_;
-    QHash<QString, int> seen_;                     // row signature -> occurrences in the files so far
-    QHash<QString, QHash<QString, int>> stored_;   // item -> row signature -> rows stored before
-    QHash<QString, int> nextIds_;                  // table -> next free key
-    QHash<QString, QSqlQuery> inserts_;            // statement -> prepared query
+    QHash<QString, int> seen_;                   // row signature -> occurrences in the files so far
+    QHash<QString, QHash<QString, int>> stored_; // item -> row signature -> rows stored before
+    QHash<QString, int> nextIds_;                // table -> next free key
+    QHash<QString, QSqlQuery> inserts_;          // statement -> prepared query
     QMap<ParameterKind, RowLayout> layouts_;
 };
 
 } // namespace
 
-const QStringList& literatureFileNames() {
+const QStringList& literatureFileNames()
+{
     static const QStringList names = [] {
         QStringList list{QStringLiteral("references.csv"), catalogueFile(ItemKind::Material),
                          catalogueFile(ItemKind::Chemical)};
@@ -744,7 +793,8 @@ const QStringList& literatureFileNames() {
     return names;
 }
 
-QString ImportSummary::describe() const {
+QString ImportSummary::describe() const
+{
     const QLocale locale;
     QList<QPair<QString, int>> counts{{QStringLiteral("References"), references},
                                       {QStringLiteral("Materials"), materials},
@@ -767,7 +817,8 @@ QString ImportSummary::describe() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-ImportSummary importLiterature(Database& db, const QString& folder) {
+ImportSummary importLiterature(Database& db, const QString& folder)
+{
     // Everything is read and checked before the first write.
     const Plan plan = PlanReader(db, folder).read();
 

@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QDir>
 #include <QFile>

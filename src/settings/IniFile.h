@@ -11,7 +11,8 @@ namespace strativa {
 namespace ini {
 
 // The value, or fallback when the file, the section or the key is missing.
-QString readKey(const QString& file, const QString& section, const QString& key, const QString& fallback = {});
+QString readKey(const QString& file, const QString& section, const QString& key,
+                const QString& fallback = {});
 
 // Creates the file, the section or the key as needed. Throws Error "Unable to write to " + the
 // file's full path when the file cannot be read back or written.

@@ -8,8 +8,7 @@ namespace strativa {
 
 LayoutStore::LayoutStore(QString iniPath)
     : path_(iniPath.isEmpty() ? configDir() + QStringLiteral("/gwconfig.ini") : std::move(iniPath))
-{
-}
+{}
 
 void LayoutStore::SaveWindowLayout(const QString& section, const QString& top, const QString& designWidth,
                                    const QString& width, const QString& left)

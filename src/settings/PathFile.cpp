@@ -1,6 +1,6 @@
 #include "PathFile.h"
 
-#include "data/Error.h"
+#include "Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,8 @@ QString readPathFile(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Unable to read %1: %2").arg(QFileInfo(file).absoluteFilePath(), in.errorString()));
+        throw Error(QStringLiteral("Unable to read %1: %2")
+                        .arg(QFileInfo(file).absoluteFilePath(), in.errorString()));
     const QString text = QString::fromUtf8(in.readAll());
     if (text.isEmpty())
         return {};

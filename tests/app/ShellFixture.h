@@ -121,11 +121,7 @@ struct Shell {
         return names;
     }
 
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        return window->findChild<T*>(name);
-    }
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
 };
 
 } // namespace strativa::test

@@ -13,11 +13,12 @@ using namespace strativa::test;
 
 class TestChartCommand final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void chartOpensBesideTheActiveWindowOnce();
 };
 
-void TestChartCommand::chartOpensBesideTheActiveWindowOnce() {
+void TestChartCommand::chartOpensBesideTheActiveWindowOnce()
+{
     Shell shell;
     shell.useDatabase();
     shell.window = std::make_unique<TfrmPrincipal>(shell.prompter); // the real parameter windows

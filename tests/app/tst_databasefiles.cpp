@@ -164,12 +164,18 @@ void TestDatabaseFiles::newDatabaseFromTemplate_data()
     QTest::addColumn<bool>("withData");
     const QString empty = QStringLiteral("mnuNewEmptyDatabase");
     const QString full = QStringLiteral("mnuNewDefaultDatabase");
-    QTest::newRow("empty, no extension") << empty << "soils" << "File New Database" << false;
-    QTest::newRow("empty, .txt") << empty << "soils.txt" << "File New Database" << false;
-    QTest::newRow("empty, .sqlite") << empty << "soils.sqlite" << "File New Database" << false;
-    QTest::newRow("empty, two dots") << empty << "site.2024.txt" << "File New Database" << false;
-    QTest::newRow("default, no extension") << full << "soils" << "Generate Database" << true;
-    QTest::newRow("default, .txt") << full << "soils.txt" << "Generate Database" << true;
+    QTest::newRow("empty, no extension") << empty << "soils"
+                                         << "File New Database" << false;
+    QTest::newRow("empty, .txt") << empty << "soils.txt"
+                                 << "File New Database" << false;
+    QTest::newRow("empty, .sqlite") << empty << "soils.sqlite"
+                                    << "File New Database" << false;
+    QTest::newRow("empty, two dots") << empty << "site.2024.txt"
+                                     << "File New Database" << false;
+    QTest::newRow("default, no extension") << full << "soils"
+                                           << "Generate Database" << true;
+    QTest::newRow("default, .txt") << full << "soils.txt"
+                                   << "Generate Database" << true;
 }
 
 void TestDatabaseFiles::newDatabaseFromTemplate()
@@ -188,8 +194,8 @@ void TestDatabaseFiles::newDatabaseFromTemplate()
 
     shell.find<QAction>(item)->trigger();
 
-    const QString expected = folder + QLatin1Char('/') + QFileInfo(typed).completeBaseName() +
-                             QStringLiteral(".sqlite");
+    const QString expected =
+        folder + QLatin1Char('/') + QFileInfo(typed).completeBaseName() + QStringLiteral(".sqlite");
     QCOMPARE(shell.prompter.texts(Kind::OpenFile), QStringList{dialogTitle});
     QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{});
     QVERIFY(QFile::exists(expected));
@@ -257,8 +263,9 @@ void TestDatabaseFiles::newDatabaseOntoExistingFileAsks()
 
     shell.find<QAction>(QStringLiteral("mnuNewEmptyDatabase"))->trigger();
 
-    QCOMPARE(shell.prompter.texts(Kind::Confirm),
-             QStringList{QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(existing)});
+    QCOMPARE(
+        shell.prompter.texts(Kind::Confirm),
+        QStringList{QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(existing)});
     QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{});
     QVERIFY(w.context().database.isConnected());
     if (replace) {
@@ -365,7 +372,8 @@ void TestDatabaseFiles::saveAsCancelledChangesNothing()
     QCOMPARE(shell.prompter.messages.size(), 1);
     QCOMPARE(w.context().database.path(), current);
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
-    QCOMPARE(QDir(shell.env.dir()).entryList({QStringLiteral("*.sqlite")}), QStringList{QStringLiteral("current.sqlite")});
+    QCOMPARE(QDir(shell.env.dir()).entryList({QStringLiteral("*.sqlite")}),
+             QStringList{QStringLiteral("current.sqlite")});
 }
 
 void TestDatabaseFiles::afterAutomaticOpenOtherCommandsStillSwitch()
@@ -446,9 +454,10 @@ void TestDatabaseFiles::databaseOfANewerVersionOpensReadOnlyWithAWarning()
     QVERIFY(w.context().database.isReadOnly());
     const QStringList warnings = shell.prompter.texts(Kind::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().startsWith(QStringLiteral("The database %1 was made by a newer version of Strativa")
-                                             .arg(QDir::toNativeSeparators(newer))),
-             qPrintable(warnings.first()));
+    QVERIFY2(
+        warnings.first().startsWith(QStringLiteral("The database %1 was made by a newer version of Strativa")
+                                        .arg(QDir::toNativeSeparators(newer))),
+        qPrintable(warnings.first()));
     // Said once, not at every later refresh of the window.
     w.RefreshConnectionState();
     QCOMPARE(shell.prompter.texts(Kind::Warning).size(), 1);

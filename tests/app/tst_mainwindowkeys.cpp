@@ -21,7 +21,7 @@ using Kind = ScriptedPrompter::Kind;
 class TestMainWindowKeys final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void menusOpenWithAltAndF10();
     void fileAndHelpShortcuts_data();
     void fileAndHelpShortcuts();
@@ -30,16 +30,18 @@ class TestMainWindowKeys final : public QObject {
     void aboutBoxShowsVersionWithoutSettings();
     void fileDialogsShowTheirColumns();
 
-  private:
+private:
     static void activate(TfrmPrincipal& w);
 };
 
-void TestMainWindowKeys::activate(TfrmPrincipal& w) {
+void TestMainWindowKeys::activate(TfrmPrincipal& w)
+{
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
-void TestMainWindowKeys::menusOpenWithAltAndF10() {
+void TestMainWindowKeys::menusOpenWithAltAndF10()
+{
     Shell shell;
     shell.useDatabase();
     TfrmPrincipal& w = shell.start();
@@ -57,7 +59,8 @@ void TestMainWindowKeys::menusOpenWithAltAndF10() {
     file->close();
 }
 
-void TestMainWindowKeys::fileAndHelpShortcuts_data() {
+void TestMainWindowKeys::fileAndHelpShortcuts_data()
+{
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -71,7 +74,8 @@ void TestMainWindowKeys::fileAndHelpShortcuts_data() {
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << int(Kind::Error) << "help";
 }
 
-void TestMainWindowKeys::fileAndHelpShortcuts() {
+void TestMainWindowKeys::fileAndHelpShortcuts()
+{
     QFETCH(QKeySequence, keys);
     QFETCH(int, kind);
     QFETCH(QString, text);
@@ -91,7 +95,8 @@ void TestMainWindowKeys::fileAndHelpShortcuts() {
     QCOMPARE(shell.prompter.messages.first().text, expected);
 }
 
-void TestMainWindowKeys::recentDatabasesKeepTheLastFive() {
+void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
+{
     Shell shell;
     const QString first = shell.useDatabase(QStringLiteral("first.sqlite"));
     QStringList others;
@@ -121,7 +126,8 @@ void TestMainWindowKeys::recentDatabasesKeepTheLastFive() {
     Q_UNUSED(first);
 }
 
-void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce() {
+void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce()
+{
     Shell shell;
     const QString missing = shell.env.filePath(QStringLiteral("gone.sqlite"));
     writePathFile(databasePathFile(), missing);
@@ -144,7 +150,8 @@ void TestMainWindowKeys::failedStartReportsMissingDatabaseOnce() {
     QVERIFY2(notFound.size() == 1, qPrintable(errors.join(QLatin1Char('|'))));
 }
 
-void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings() {
+void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings()
+{
     Shell shell;
     shell.useDatabase();
     QVERIFY(!QFile::exists(configDir() + QStringLiteral("/Strativa.ini")));
@@ -161,7 +168,8 @@ void TestMainWindowKeys::aboutBoxShowsVersionWithoutSettings() {
     Q_UNUSED(w);
 }
 
-void TestMainWindowKeys::fileDialogsShowTheirColumns() {
+void TestMainWindowKeys::fileDialogsShowTheirColumns()
+{
     QFileDialog dialog(nullptr, QStringLiteral("Open database"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     sizeFileDialog(&dialog);

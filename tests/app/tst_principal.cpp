@@ -1,9 +1,9 @@
 // The main window: start-up connection, caption and enabled commands, opening child windows,
 // the Edit and Help commands, the about box, the splash and the close question.
+#include "Error.h"
 #include "ShellFixture.h"
 #include "app/uSplash.h"
 #include "data/Database.h"
-#include "data/Error.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +29,8 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-const QStringList kButtons{"btnSoilParameter", "btnAdsorption",     "btnDispersivity",
-                           "btnHalfLife",      "btnDrinkingWater",  "btnEPA",
+const QStringList kButtons{"btnSoilParameter",  "btnAdsorption",     "btnDispersivity",
+                           "btnHalfLife",       "btnDrinkingWater",  "btnEPA",
                            "btnMaterialEditor", "btnChemicalEditor", "btnReference"};
 
 QString warningFor(const QString& path)
@@ -111,8 +111,8 @@ void TestPrincipal::commandsFollowConnection()
     QCOMPARE(shell.find<QMenu>(QStringLiteral("Elements1"))->menuAction()->isEnabled(), goodDatabase);
     for (const char* menu : {"mnuFile", "mnuEdit", "mnuHelp"})
         QVERIFY(shell.find<QMenu>(QString::fromLatin1(menu))->menuAction()->isEnabled());
-    for (const char* item : {"mnuNewDefaultDatabase", "mnuNewEmptyDatabase", "mnuOpenDatabase",
-                             "mnuSaveDatabaseAs", "mnuExit"})
+    for (const char* item :
+         {"mnuNewDefaultDatabase", "mnuNewEmptyDatabase", "mnuOpenDatabase", "mnuSaveDatabaseAs", "mnuExit"})
         QVERIFY(shell.find<QAction>(QString::fromLatin1(item))->isEnabled());
 }
 
@@ -120,7 +120,8 @@ void TestPrincipal::pathFileLastLineIsOpened_data()
 {
     QTest::addColumn<QByteArray>("lines"); // %1 stands for the good database
     QTest::addColumn<bool>("connected");
-    QTest::newRow("third of three lines") << QByteArray("/nowhere/a.sqlite\r\n/nowhere/b.sqlite\r\n%1\r\n") << true;
+    QTest::newRow("third of three lines")
+        << QByteArray("/nowhere/a.sqlite\r\n/nowhere/b.sqlite\r\n%1\r\n") << true;
     QTest::newRow("good path not last") << QByteArray("%1\r\n/nowhere/b.sqlite\r\n") << false;
     QTest::newRow("empty last line") << QByteArray("%1\r\n\r\n") << false;
 }
@@ -212,9 +213,9 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     shell.useDatabase();
     TfrmPrincipal& w = shell.start();
 
-    const QStringList hints{"Soil Properties",         "Adsorption",          "Dispersivity",
-                            "Half-Life",               "Drinking Water Standard", "Chemical Properties",
-                            "Material Editor",         "Chemical Editor",     "Reference"};
+    const QStringList hints{
+        "Soil Properties",     "Adsorption",      "Dispersivity",    "Half-Life", "Drinking Water Standard",
+        "Chemical Properties", "Material Editor", "Chemical Editor", "Reference"};
     auto* bar = shell.find<QToolBar>(QStringLiteral("ToolBar1"));
     QVERIFY(bar);
     // The nine window buttons, then a separator and the Chart command.
@@ -234,7 +235,9 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
         QCOMPARE(button->toolTip(), hints.at(b));
         QVERIFY(button->autoRaise());
         QVERIFY(!button->icon().isNull());
-        const QString caption = b == 6 ? QStringLiteral("Material") : b == 7 ? QStringLiteral("Chemical") : QString();
+        const QString caption = b == 6   ? QStringLiteral("Material")
+                                : b == 7 ? QStringLiteral("Chemical")
+                                         : QString();
         QCOMPARE(b == 6 || b == 7 ? button->text() : QString(), caption);
         ++b;
     }
@@ -250,11 +253,12 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return items;
     };
-    QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
-             (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
-                          "New Empty Server Database...", "New Default Server Database...",
-                          "Save Database to Server...", "Save Database As", "Recent Databases", "Import Literature Data...", "-",
-                          "Export to Excel", "-", "Exit"}));
+    QCOMPARE(
+        itemsOf(QStringLiteral("mnuFile")),
+        (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
+                     "New Empty Server Database...", "New Default Server Database...",
+                     "Save Database to Server...", "Save Database As", "Recent Databases",
+                     "Import Literature Data...", "-", "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
@@ -263,9 +267,12 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     QCOMPARE(itemsOf(QStringLiteral("mnuHelp")), (QStringList{"&Topics", "&About"}));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuNewEmptyDatabase"))->toolTip(),
              QStringLiteral("Create a empty Database"));
-    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuCut"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
-    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuCopy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuPaste"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuCut"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuCopy"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuPaste"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuDelete"))->shortcut(), QKeySequence(Qt::Key_Delete));
     QVERIFY(shell.find<QMenu>(QStringLiteral("mnuExport")));
 }
@@ -299,12 +306,13 @@ void TestPrincipal::viewItemsClickTheirButtons()
     Shell shell;
     shell.useDatabase();
     shell.start();
-    const QStringList items{"mnuSoilProperties", "mnuAdsorption", "mnuDispersivity", "mnuHalfLife",
-                            "mnuDrinkingWater", "mnuChemicalProperties"};
+    const QStringList items{"mnuSoilProperties", "mnuAdsorption",    "mnuDispersivity",
+                            "mnuHalfLife",       "mnuDrinkingWater", "mnuChemicalProperties"};
     for (const QString& item : items)
         shell.find<QAction>(item)->trigger();
-    QCOMPARE(shell.created, (QStringList{"frmSoilParameter", "frmAdsorption", "frmDispersivity", "frmHalfLife",
-                                         "frmDrinkingWaterStandard", "frmEPAPriorityPollutants"}));
+    QCOMPARE(shell.created,
+             (QStringList{"frmSoilParameter", "frmAdsorption", "frmDispersivity", "frmHalfLife",
+                          "frmDrinkingWaterStandard", "frmEPAPriorityPollutants"}));
 }
 
 void TestPrincipal::failureWhileOpeningIsReportedAndCursorRestored()
@@ -312,7 +320,8 @@ void TestPrincipal::failureWhileOpeningIsReportedAndCursorRestored()
     Shell shell;
     shell.useDatabase();
     TfrmPrincipal& w = shell.start();
-    w.setWindowFactory(QStringLiteral("frmAdsorption"), []() -> QWidget* { throw Error(QStringLiteral("no such table")); });
+    w.setWindowFactory(QStringLiteral("frmAdsorption"),
+                       []() -> QWidget* { throw Error(QStringLiteral("no such table")); });
     w.showAdsorption();
     QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{QStringLiteral("no such table")});
     QCOMPARE(shell.prompter.messages.constLast().title, QStringLiteral("Strativa"));
@@ -328,21 +337,38 @@ void TestPrincipal::editCommands_data()
     QTest::addColumn<QString>("text");      // the box's text afterwards
     QTest::addColumn<QString>("clipboard"); // the clipboard afterwards
     // Each box starts as "Benzene Toluene" with "Toluene" selected; the clipboard holds "Xylene".
-    QTest::newRow("cut in edit box") << "edtSearch" << "mnuCut" << false << "Benzene " << "Toluene";
-    QTest::newRow("copy in edit box") << "edtSearch" << "mnuCopy" << false << "Benzene Toluene" << "Toluene";
-    QTest::newRow("paste in edit box") << "edtSearch" << "mnuPaste" << false << "Benzene Xylene" << "Xylene";
-    QTest::newRow("delete empties edit box") << "edtSearch" << "mnuDelete" << false << "" << "Xylene";
-    QTest::newRow("cut in memo") << "DBMComment" << "mnuCut" << false << "Benzene " << "Toluene";
-    QTest::newRow("delete empties memo") << "DBMComment" << "mnuDelete" << false << "" << "Xylene";
-    QTest::newRow("read-only box keeps its text on cut") << "edtSearch" << "mnuCut" << true << "Benzene Toluene"
+    QTest::newRow("cut in edit box") << "edtSearch"
+                                     << "mnuCut" << false << "Benzene "
+                                     << "Toluene";
+    QTest::newRow("copy in edit box") << "edtSearch"
+                                      << "mnuCopy" << false << "Benzene Toluene"
+                                      << "Toluene";
+    QTest::newRow("paste in edit box") << "edtSearch"
+                                       << "mnuPaste" << false << "Benzene Xylene"
+                                       << "Xylene";
+    QTest::newRow("delete empties edit box") << "edtSearch"
+                                             << "mnuDelete" << false << ""
+                                             << "Xylene";
+    QTest::newRow("cut in memo") << "DBMComment"
+                                 << "mnuCut" << false << "Benzene "
+                                 << "Toluene";
+    QTest::newRow("delete empties memo") << "DBMComment"
+                                         << "mnuDelete" << false << ""
+                                         << "Xylene";
+    QTest::newRow("read-only box keeps its text on cut") << "edtSearch"
+                                                         << "mnuCut" << true << "Benzene Toluene"
                                                          << "Toluene";
-    QTest::newRow("read-only box keeps its text on delete") << "edtSearch" << "mnuDelete" << true
-                                                            << "Benzene Toluene" << "Xylene";
-    QTest::newRow("grid focused: copy does nothing") << "DBGValue1" << "mnuCopy" << false << "Benzene Toluene"
+    QTest::newRow("read-only box keeps its text on delete") << "edtSearch"
+                                                            << "mnuDelete" << true << "Benzene Toluene"
+                                                            << "Xylene";
+    QTest::newRow("grid focused: copy does nothing") << "DBGValue1"
+                                                     << "mnuCopy" << false << "Benzene Toluene"
                                                      << "Xylene";
-    QTest::newRow("grid focused: delete does nothing") << "DBGValue1" << "mnuDelete" << false
-                                                       << "Benzene Toluene" << "Xylene";
-    QTest::newRow("no child window: paste does nothing") << "" << "mnuPaste" << false << "Benzene Toluene"
+    QTest::newRow("grid focused: delete does nothing") << "DBGValue1"
+                                                       << "mnuDelete" << false << "Benzene Toluene"
+                                                       << "Xylene";
+    QTest::newRow("no child window: paste does nothing") << ""
+                                                         << "mnuPaste" << false << "Benzene Toluene"
                                                          << "Xylene";
 }
 
@@ -383,7 +409,8 @@ void TestPrincipal::editCommands()
 
     shell.find<QAction>(command)->trigger();
 
-    const QString actual = focus == QLatin1String("DBMComment") ? child->memo->toPlainText() : child->edtSearch->text();
+    const QString actual =
+        focus == QLatin1String("DBMComment") ? child->memo->toPlainText() : child->edtSearch->text();
     QCOMPARE(actual, text);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     if (child->objectName() == QLatin1String("outside"))
@@ -444,15 +471,17 @@ void TestPrincipal::helpTopics()
     w.setUrlOpener([](const QUrl&) { return false; });
     shell.find<QAction>(QStringLiteral("mnuTopics"))->trigger();
     QCOMPARE(shell.prompter.texts(Kind::Error).size(), 2);
-    QCOMPARE(shell.prompter.texts(Kind::Error).last(),
-             QStringLiteral("No web browser could be started to show the help file \"%1\". Open it in a browser "
-                            "yourself, or set a default browser for your desktop.")
-                 .arg(missing));
+    QCOMPARE(
+        shell.prompter.texts(Kind::Error).last(),
+        QStringLiteral("No web browser could be started to show the help file \"%1\". Open it in a browser "
+                       "yourself, or set a default browser for your desktop.")
+            .arg(missing));
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // The build puts the guide beside the executable.
     w.setHelpFilePath({});
-    QCOMPARE(w.helpFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.html")));
+    QCOMPARE(w.helpFilePath(),
+             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.html")));
     QVERIFY(QFile::exists(w.helpFilePath()));
 }
 
@@ -477,10 +506,14 @@ void TestPrincipal::aboutBoxShowsProductSettings()
             QCOMPARE(dialog->size(), QSize(498, 416));
             QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblCredits"))->text(),
                      QStringLiteral("Groundwater group\nSecond line"));
-            QVERIFY2(!dialog->findChild<QLabel*>(QStringLiteral("lblContact")), "an empty setting hides its line");
-            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblEmailCaption"))->text(), QStringLiteral("Email:"));
-            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblHomePageCaption"))->text(), QStringLiteral("Site:"));
-            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblFtpCaption"))->text(), QStringLiteral("Ftp:"));
+            QVERIFY2(!dialog->findChild<QLabel*>(QStringLiteral("lblContact")),
+                     "an empty setting hides its line");
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblEmailCaption"))->text(),
+                     QStringLiteral("Email:"));
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblHomePageCaption"))->text(),
+                     QStringLiteral("Site:"));
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblFtpCaption"))->text(),
+                     QStringLiteral("Ftp:"));
             for (const char* link : {"lblEmail", "lblHomePage", "lblFtp"}) {
                 auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(link));
                 QVERIFY(label->font().underline());
@@ -529,7 +562,8 @@ void TestPrincipal::closeQuestionNoKeepsRunning()
     w.showHalfLife();
     shell.prompter.confirmAnswers.enqueue(false);
     QVERIFY(!w.close());
-    QCOMPARE(shell.prompter.texts(Kind::Confirm), QStringList{QStringLiteral("Do you really want to close the Strativa?")});
+    QCOMPARE(shell.prompter.texts(Kind::Confirm),
+             QStringList{QStringLiteral("Do you really want to close the Strativa?")});
     QVERIFY(w.isVisible());
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
     QVERIFY(!QFile::exists(w.context().layout.path()));

@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 #include "app/ServerDatabaseDialog.h"
 #include "data/DatabaseLocation.h"
-#include "data/ServerDatabase.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "data/ServerDatabase.h"
 #include "windows/parameters/uHalfLife.h"
 
 #include <QSqlError>
@@ -64,8 +64,7 @@ int tablesIn(const QString& location)
     {
         QSqlDatabase db = openServerConnection("strativa-test-count", location, QString());
         QSqlQuery query(db);
-        if (!query.exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'") ||
-            !query.next())
+        if (!query.exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'") || !query.next())
             qFatal("cannot count tables: %s", qPrintable(query.lastError().text()));
         tables = query.value(0).toInt();
     }
@@ -136,7 +135,8 @@ void ServerDatabaseUiTest::openServerDatabaseAsksThePasswordOnce()
         // The password role may read and write the tables of this database.
         QSqlDatabase admin = openServerConnection("strativa-test-grant", owner, QString());
         QSqlQuery grant(admin);
-        QVERIFY(grant.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO strativa_pw"));
+        QVERIFY(
+            grant.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO strativa_pw"));
     }
     QSqlDatabase::removeDatabase("strativa-test-grant");
     const QString location = asPasswordUser(owner);
@@ -160,7 +160,8 @@ void ServerDatabaseUiTest::openServerDatabaseAsksThePasswordOnce()
         return int(QDialog::Accepted);
     });
     shell.find<QAction>("mnuOpenServerDatabase")->trigger();
-    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
     QVERIFY(masked);
     QVERIFY(window.context().database.isConnected());
     QCOMPARE(window.windowTitle(), "Strativa - " + location);
@@ -214,9 +215,11 @@ void ServerDatabaseUiTest::anotherClientsCommitRefreshesTheWindows()
     other.setPath(location);
     QSqlQuery query(other.connection());
     QVERIFY(query.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')"));
-    QVERIFY(query.exec("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')"));
-    QVERIFY(query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                       "BestEstimateUnit) VALUES (1, 1, 1, 10, 'Days')"));
+    QVERIFY(
+        query.exec("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')"));
+    QVERIFY(
+        query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                   "BestEstimateUnit) VALUES (1, 1, 1, 10, 'Days')"));
     window.showHalfLife();
     auto* halfLife = window.findChild<TfrmHalfLife*>();
     QVERIFY(halfLife);
@@ -225,7 +228,8 @@ void ServerDatabaseUiTest::anotherClientsCommitRefreshesTheWindows()
     // The other client commits; the open window shows it without being asked.
     QVERIFY(query.exec("UPDATE HalfLife SET BestEstimateParameterValue = 12 WHERE HalfLifeID = 1"));
     QVERIFY(QTest::qWaitFor(
-        [&] { return halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble() == 12.0; }, 10000));
+        [&] { return halfLife->valueDataset()->value("BestEstimateParameterValue").toDouble() == 12.0; },
+        10000));
     // View > Refresh does the same by hand.
     QVERIFY(query.exec("UPDATE HalfLife SET BestEstimateParameterValue = 13 WHERE HalfLifeID = 1"));
     shell.find<QAction>("mnuRefresh")->trigger();
@@ -252,7 +256,8 @@ void ServerDatabaseUiTest::newServerDatabaseMakesTheTables()
     QVERIFY(shell.showAndSettle());
     shell.prompter.modalHandlers.enqueue(giveLocation(location));
     shell.find<QAction>(command)->trigger();
-    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
 
     Database& db = window.context().database;
     QVERIFY(db.isConnected());
@@ -303,7 +308,8 @@ void ServerDatabaseUiTest::newServerDatabaseRefusesOneWithTables()
 
     const QStringList errors = shell.prompter.texts(ScriptedPrompter::Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().contains("already holds tables; nothing was changed"), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains("already holds tables; nothing was changed"),
+             qPrintable(errors.first()));
     QVERIFY(!errors.first().contains("secret"));
     // Nothing changed: the other tables alone, the file still open and recorded.
     QCOMPARE(tablesIn(location), 1);
@@ -335,7 +341,8 @@ void ServerDatabaseUiTest::saveToServerCopiesAndKeepsNoPassword()
     ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (3, 'Sand')");
     shell.prompter.modalHandlers.enqueue(giveLocation(uri));
     shell.find<QAction>("mnuSaveDatabaseToServer")->trigger();
-    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
 
     QVERIFY(db.isConnected());
     QCOMPARE(db.path(), shown);
@@ -365,7 +372,8 @@ void ServerDatabaseUiTest::saveToServerRefusesADatabaseWithRows()
     QVERIFY(before > 0);
     TfrmPrincipal& window = shell.start();
     QVERIFY(shell.showAndSettle());
-    ExecuteSql(window.context().database, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (99999, 'Mine')");
+    ExecuteSql(window.context().database,
+               "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (99999, 'Mine')");
     shell.prompter.modalHandlers.enqueue(giveLocation(location));
     shell.find<QAction>("mnuSaveDatabaseToServer")->trigger();
 
@@ -391,7 +399,8 @@ void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()
     // A URI names the whole connection: the parts step aside while one is given.
     QVERIFY(dialog.edtHost->isEnabled());
     dialog.edtUri->setText(empty);
-    QVERIFY(!dialog.edtHost->isEnabled() && !dialog.edtDatabase->isEnabled() && !dialog.cboSslMode->isEnabled());
+    QVERIFY(!dialog.edtHost->isEnabled() && !dialog.edtDatabase->isEnabled() &&
+            !dialog.cboSslMode->isEnabled());
     dialog.btnTest->click();
     dialog.edtUri->setText(filled);
     dialog.btnTest->click();
@@ -401,9 +410,11 @@ void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()
     QCOMPARE(prompter.messages[0].kind, ScriptedPrompter::Kind::Information);
     QVERIFY2(prompter.messages[0].text.endsWith("is empty."), qPrintable(prompter.messages[0].text));
     QCOMPARE(prompter.messages[1].kind, ScriptedPrompter::Kind::Warning);
-    QVERIFY2(prompter.messages[1].text.endsWith("already holds tables."), qPrintable(prompter.messages[1].text));
+    QVERIFY2(prompter.messages[1].text.endsWith("already holds tables."),
+             qPrintable(prompter.messages[1].text));
     QCOMPARE(prompter.messages[2].kind, ScriptedPrompter::Kind::Error);
-    QVERIFY2(prompter.messages[2].text.startsWith("The connection failed: "), qPrintable(prompter.messages[2].text));
+    QVERIFY2(prompter.messages[2].text.startsWith("The connection failed: "),
+             qPrintable(prompter.messages[2].text));
 }
 
 void ServerDatabaseUiTest::passwordGivenForTestIsNotAskedAgain()
@@ -428,7 +439,8 @@ void ServerDatabaseUiTest::passwordGivenForTestIsNotAskedAgain()
         return int(QDialog::Accepted);
     });
     shell.find<QAction>("mnuNewEmptyServerDatabase")->trigger();
-    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(), qPrintable(shell.prompter.allTexts().join("\n")));
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
     QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Information).size(), 1); // Test's answer
     QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Modal).size(), 2);
     QVERIFY(window.context().database.isConnected());

@@ -1,6 +1,6 @@
 // The small settings files: the database path file, the sectioned layout file, and where they live.
+#include "Error.h"
 #include "TestEnvironment.h"
-#include "data/Error.h"
 #include "settings/AppPaths.h"
 #include "settings/IniFile.h"
 #include "settings/LayoutStore.h"
@@ -77,7 +77,7 @@ void TestSettingsFiles::pathFileLastLineWins_data()
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("blanks are kept") << QByteArray(" /a b.sqlite \r\n") << " /a b.sqlite ";
     QTest::newRow("non-ASCII path") << QString::fromUtf8("/dados/água.sqlite\r\n").toUtf8()
-                                     << QString::fromUtf8("/dados/água.sqlite");
+                                    << QString::fromUtf8("/dados/água.sqlite");
 }
 
 void TestSettingsFiles::pathFileLastLineWins()
@@ -162,14 +162,30 @@ void TestSettingsFiles::readKeyIgnoresCaseAndBlanks_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("exact") << "EPA" << "ABRE" << "S";
-    QTest::newRow("other case") << "epa" << "abre" << "S";
-    QTest::newRow("blanks around value") << "EPA" << "LEFT" << "-4";
-    QTest::newRow("empty value") << "EPA" << "WIDTH" << "";
-    QTest::newRow("missing key") << "EPA" << "TOP" << "fallback";
-    QTest::newRow("missing section") << "HALF_LIFE" << "ABRE" << "fallback";
-    QTest::newRow("comment is no key") << "EPA" << ";TOP" << "fallback";
-    QTest::newRow("key of another section") << "EPA" << "OTHER" << "fallback";
+    QTest::newRow("exact") << "EPA"
+                           << "ABRE"
+                           << "S";
+    QTest::newRow("other case") << "epa"
+                                << "abre"
+                                << "S";
+    QTest::newRow("blanks around value") << "EPA"
+                                         << "LEFT"
+                                         << "-4";
+    QTest::newRow("empty value") << "EPA"
+                                 << "WIDTH"
+                                 << "";
+    QTest::newRow("missing key") << "EPA"
+                                 << "TOP"
+                                 << "fallback";
+    QTest::newRow("missing section") << "HALF_LIFE"
+                                     << "ABRE"
+                                     << "fallback";
+    QTest::newRow("comment is no key") << "EPA"
+                                       << ";TOP"
+                                       << "fallback";
+    QTest::newRow("key of another section") << "EPA"
+                                            << "OTHER"
+                                            << "fallback";
 }
 
 void TestSettingsFiles::readKeyIgnoresCaseAndBlanks()
@@ -200,7 +216,8 @@ void TestSettingsFiles::saveWindowLayoutWritesKeysInOrder()
     LayoutStore store(file);
     store.SaveWindowLayout(QStringLiteral("HALF_LIFE"), QStringLiteral("12"), QStringLiteral("676"),
                            QStringLiteral("700"), QStringLiteral("34"));
-    QCOMPARE(readBytes(file), QByteArray("[HALF_LIFE]\nABRE=S\nLEFT=34\nTOP=12\nWIDTH=700\nWIDTH_DEFAUT=676\n"));
+    QCOMPARE(readBytes(file),
+             QByteArray("[HALF_LIFE]\nABRE=S\nLEFT=34\nTOP=12\nWIDTH=700\nWIDTH_DEFAUT=676\n"));
 }
 
 void TestSettingsFiles::loadWindowLayoutDefaultsToZero()
@@ -255,7 +272,8 @@ void TestSettingsFiles::foldersFollowEnvironment()
 
     const QByteArray previousData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", env.filePath(QStringLiteral("data")).toUtf8());
-    QCOMPARE(defaultDatabasePath(), env.filePath(QStringLiteral("data/Corvane/Strativa/Database/DBGWData.sqlite")));
+    QCOMPARE(defaultDatabasePath(),
+             env.filePath(QStringLiteral("data/Corvane/Strativa/Database/DBGWData.sqlite")));
     qputenv("XDG_DATA_HOME", previousData);
 
     const QByteArray previousTemplates = qgetenv("STRATIVA_TEMPLATE_DIR");

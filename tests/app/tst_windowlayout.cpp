@@ -1,6 +1,6 @@
 // Which parameter windows were open and where: recorded at program close, reopened at start.
+#include "Error.h"
 #include "ShellFixture.h"
-#include "data/Error.h"
 #include "settings/IniFile.h"
 
 #include <QDir>
@@ -89,7 +89,8 @@ void TestWindowLayout::closeRecordsOpenWindowsAndPlaces()
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY(text.startsWith(QStringLiteral("; positions\n[HALF_LIFE]\nABRE=S\nLEFT=40\n")));
     qsizetype last = -1;
-    for (const QString& section : {"SOIL_PARAMETER", "ADSORPTION", "DISPERSIVITY", "DRINKING_WATER", "EPA", "REFERENCE"}) {
+    for (const QString& section :
+         {"SOIL_PARAMETER", "ADSORPTION", "DISPERSIVITY", "DRINKING_WATER", "EPA", "REFERENCE"}) {
         const qsizetype at = text.indexOf(QLatin1Char('[') + section + QLatin1Char(']'));
         QVERIFY2(at > last, qPrintable(section));
         last = at;
@@ -114,7 +115,8 @@ void TestWindowLayout::nextStartReopensInOrder()
     shell.start();
     QVERIFY(shell.showAndSettle());
     QCOMPARE(shell.created, (QStringList{"frmSoilParameter", "frmHalfLife"}));
-    QCOMPARE(shell.window->mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmHalfLife"));
+    QCOMPARE(shell.window->mdiArea()->activeSubWindow()->widget()->objectName(),
+             QStringLiteral("frmHalfLife"));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -179,7 +181,8 @@ void TestWindowLayout::unwritableLayoutFileStillLetsTheProgramClose()
     w.showChemicalProperties();
     shell.prompter.confirmAnswers.enqueue(true);
     QVERIFY(w.close());
-    QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{QStringLiteral("Unable to write to ") + layoutFile()});
+    QCOMPARE(shell.prompter.texts(Kind::Error),
+             QStringList{QStringLiteral("Unable to write to ") + layoutFile()});
     QVERIFY(!w.isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "calc/Averages.h"
 #include "calc/CalcDetail.h"
@@ -5,7 +6,6 @@
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/ValueRows.h"
 
 #include <QSqlError>
@@ -28,7 +28,7 @@ using Mean = std::function<AverageResult(Database&, const QString&, const QStrin
 
 // A database copied from the empty template with one chemical, one material and one reference.
 class Fixture {
-  public:
+public:
     Fixture()
     {
         db.setPath(env.database(currentEngine));
@@ -72,7 +72,7 @@ class Fixture {
     test::TestEnvironment env;
     Database db{QStringLiteral("averages-test")};
 
-  private:
+private:
     int lastId_ = 0;
 };
 
@@ -112,7 +112,7 @@ void expectError(const std::function<void()>& call, const QString& message)
 
 class AveragesTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase_data();
     void init();
     void cleanupTestCase();
@@ -374,7 +374,8 @@ void AveragesTest::queryFailureCarriesTheEngineMessage()
             QFAIL("no error");
         } catch (const Error& e) {
             // Each engine words it its own way.
-            const char* engineText = currentEngine == test::Engine::SQLite ? "no such column" : "does not exist";
+            const char* engineText =
+                currentEngine == test::Engine::SQLite ? "no such column" : "does not exist";
             QVERIFY2(e.message().contains(engineText), qPrintable(e.message()));
         }
     }
@@ -429,8 +430,9 @@ void AveragesTest::largeValuesKeepTheirArithmeticMean()
     // Without a unit column the engine averages, and its sum overflows the same way.
     f.exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate) "
            "VALUES (1, 1, 1, 'PO', 1.5e308), (2, 1, 1, 'PO', 1.7e308)");
-    COMPARE_NEAR(AverageArithmetic(f.db, "BestEstimate", "SoilParameter", "", "", "WHERE MaterialId = 1").mean,
-                 1.6e308);
+    COMPARE_NEAR(
+        AverageArithmetic(f.db, "BestEstimate", "SoilParameter", "", "", "WHERE MaterialId = 1").mean,
+        1.6e308);
 }
 
 void AveragesTest::resultsBeyondTheRangeAreErrors_data()
@@ -438,8 +440,8 @@ void AveragesTest::resultsBeyondTheRangeAreErrors_data()
     QTest::addColumn<int>("mean"); // 0 arithmetic, 1 geometric
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
-    const QString converted =
-        QStringLiteral("A value converted into Days is too large to be represented, so no mean can be given.");
+    const QString converted = QStringLiteral(
+        "A value converted into Days is too large to be represented, so no mean can be given.");
     QTest::newRow("arithmetic") << 0 << "Days" << converted;
     QTest::newRow("geometric") << 1 << "Days" << converted;
 }
@@ -477,7 +479,8 @@ void AveragesTest::aFailureWhileRowsStreamLeavesTheConnectionUsable()
     QCOMPARE(r.mean, 4.0);
     QCOMPARE(r.used, 2);
     QSqlQuery query(f.db.connection());
-    QVERIFY2(query.exec("SELECT count(*) FROM HalfLife") && query.next(), qPrintable(query.lastError().text()));
+    QVERIFY2(query.exec("SELECT count(*) FROM HalfLife") && query.next(),
+             qPrintable(query.lastError().text()));
     QCOMPARE(query.value(0).toInt(), 5003);
 }
 

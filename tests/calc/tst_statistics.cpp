@@ -20,7 +20,8 @@ namespace {
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 // "2 Days" is a value with a unit, "2 -" a value whose unit is null, "2" a value without unit.
-QList<ValuePair> pairsOf(const QStringList& rows) {
+QList<ValuePair> pairsOf(const QStringList& rows)
+{
     QList<ValuePair> pairs;
     for (const QString& row : rows) {
         const qsizetype blank = row.indexOf(QLatin1Char(' '));
@@ -33,11 +34,13 @@ QList<ValuePair> pairsOf(const QStringList& rows) {
     return pairs;
 }
 
-bool near(double actual, double expected) {
+bool near(double actual, double expected)
+{
     return std::abs(actual - expected) <= 1e-12 * std::max(std::abs(actual), std::abs(expected));
 }
 
-QString text(double value) {
+QString text(double value)
+{
     return QString::number(value, 'g', 17);
 }
 
@@ -58,7 +61,7 @@ QString text(double value) {
 
 class StatisticsTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
 
     void figuresOfListedRows_data();
@@ -69,7 +72,8 @@ class StatisticsTest final : public QObject {
 
 // The expected figures were worked out apart from the program (a spreadsheet's MIN, MEDIAN, MAX,
 // AVERAGE, STDEV.S, GEOMEAN and EXP(STDEV.S(LN(...)))) on the converted values named per row.
-void StatisticsTest::figuresOfListedRows_data() {
+void StatisticsTest::figuresOfListedRows_data()
+{
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("used");
@@ -115,7 +119,8 @@ void StatisticsTest::figuresOfListedRows_data() {
                                     << QString();
 }
 
-void StatisticsTest::figuresOfListedRows() {
+void StatisticsTest::figuresOfListedRows()
+{
     QFETCH(QStringList, rows);
     QFETCH(QString, target);
     QFETCH(int, used);
@@ -145,7 +150,8 @@ void StatisticsTest::figuresOfListedRows() {
 }
 
 // The median by selection against the middle of a fully sorted copy, odd and even counts.
-void StatisticsTest::medianMatchesASortedCopy() {
+void StatisticsTest::medianMatchesASortedCopy()
+{
     std::mt19937 random(16);
     std::uniform_real_distribution<double> value(-1000, 1000);
     for (int n = 1; n <= 60; ++n) {
@@ -168,7 +174,8 @@ void StatisticsTest::medianMatchesASortedCopy() {
 
 // The window's rows read through either row reader give the figures of the pairs, and the same
 // means as the average box.
-void StatisticsTest::rowsFromTheDatabaseMatchTheAverages() {
+void StatisticsTest::rowsFromTheDatabaseMatchTheAverages()
+{
     test::TestEnvironment env;
     Database db(QStringLiteral("statistics-test"));
     db.setPath(env.copyTemplate());

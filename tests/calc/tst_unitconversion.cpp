@@ -1,7 +1,7 @@
+#include "Error.h"
+#include "TestEnvironment.h"
 #include "calc/CalcDetail.h"
 #include "calc/UnitConversion.h"
-#include "data/Error.h"
-#include "TestEnvironment.h"
 
 #include <QtTest>
 
@@ -430,11 +430,11 @@ double product(double value, double factor)
 
 // Keeps the default locale of the test process whatever a test sets.
 class LocaleGuard {
-  public:
+public:
     explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
     ~LocaleGuard() { QLocale::setDefault(previous_); }
 
-  private:
+private:
     QLocale previous_;
 };
 
@@ -442,7 +442,7 @@ class LocaleGuard {
 
 class UnitConversionTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void tableHoldsExactlyTheAgreedPairs();
     void convertsEveryPairByItsFactor_data();

@@ -11,7 +11,8 @@ using namespace strativa;
 namespace {
 
 // The unit lists the importer and the command-line tool match against, by name.
-QStringList listNamed(const QString& name) {
+QStringList listNamed(const QString& name)
+{
     if (name == "conductivity")
         return soilUnits("HC");
     if (name == "storage")
@@ -39,14 +40,15 @@ QStringList listNamed(const QString& name) {
 
 class UnitInputTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void matchesTypedUnits_data();
     void matchesTypedUnits();
     void everyUnitIsFoundInAnyLetterCaseWithinItsQuantity();
     void unitsConvertibleWithAUnitAreItsQuantity();
 };
 
-void UnitInputTest::matchesTypedUnits_data() {
+void UnitInputTest::matchesTypedUnits_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("kind");
@@ -111,7 +113,8 @@ void UnitInputTest::matchesTypedUnits_data() {
     row("MG/M3 among all units", "MG/M3", "all", ambiguous, {"mg/m3", "mm/m3"});
 }
 
-void UnitInputTest::matchesTypedUnits() {
+void UnitInputTest::matchesTypedUnits()
+{
     QFETCH(QString, typed);
     QFETCH(QString, list);
     QFETCH(int, kind);
@@ -128,7 +131,8 @@ void UnitInputTest::matchesTypedUnits() {
 }
 
 // No unit's own text, in whatever letter case, is mistaken for another unit of its quantity.
-void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity() {
+void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity()
+{
     for (const Quantity& q : quantities()) {
         for (const QString& unit : q.units) {
             QCOMPARE(int(matchUnit(unit, q.units).kind), int(UnitMatch::Exact));
@@ -142,7 +146,8 @@ void UnitInputTest::everyUnitIsFoundInAnyLetterCaseWithinItsQuantity() {
     }
 }
 
-void UnitInputTest::unitsConvertibleWithAUnitAreItsQuantity() {
+void UnitInputTest::unitsConvertibleWithAUnitAreItsQuantity()
+{
     QCOMPARE(unitsConvertibleWith("Hours"),
              QStringList({"Days", "Month", "Years", "Decade", "Seconds", "Minutes", "Hours", "Weeks"}));
     // g/m3 is a concentration and a density.

@@ -36,25 +36,28 @@ using Result = strativa::test::CliResult;
 using strativa::test::describe;
 
 // Cases that need no database, or are about database files on disk, run on the SQLite row only.
-test::Engine currentEngine() {
+test::Engine currentEngine()
+{
     QFETCH_GLOBAL(test::Engine, engine);
     return engine;
 }
 
-#define SQLITE_ROW_ONLY(why)                                                                                   \
-    do {                                                                                                       \
-        if (currentEngine() != test::Engine::SQLite)                                                           \
-            QSKIP(why);                                                                                        \
+#define SQLITE_ROW_ONLY(why)                                                                                 \
+    do {                                                                                                     \
+        if (currentEngine() != test::Engine::SQLite)                                                         \
+            QSKIP(why);                                                                                      \
     } while (false)
 
-QString cliPath() {
+QString cliPath()
+{
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli"));
 }
 
 // Runs the tool under a locale that writes numbers with a comma, so every test shows the output
 // does not depend on the user's locale.
 Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {},
-              const std::function<void()>& inChild = {}) {
+              const std::function<void()>& inChild = {})
+{
     QProcessEnvironment env;
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
@@ -64,21 +67,25 @@ Result runCli(const QStringList& arguments, const QProcessEnvironment& extra = {
 }
 
 // Bad usage: status 2, nothing on standard output, one line on standard error.
-bool isUsageError(const Result& r) {
+bool isUsageError(const Result& r)
+{
     return r.status == 2 && r.out.isEmpty() && r.err.endsWith(QLatin1Char('\n')) &&
            r.err.count(QLatin1Char('\n')) == 1;
 }
 
-bool near(double actual, double expected) {
+bool near(double actual, double expected)
+{
     return std::abs(actual - expected) <= 1e-9 * std::max(1.0, std::abs(expected));
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int count(const QString& path, const QString& table) {
+int count(const QString& path, const QString& table)
+{
     Database db(QStringLiteral("count"));
     db.setPath(path);
     db.open();
@@ -86,13 +93,15 @@ int count(const QString& path, const QString& table) {
 }
 
 // A database made from the empty template on the engine of the current global row.
-QString emptyDatabase(TestEnvironment& env) {
+QString emptyDatabase(TestEnvironment& env)
+{
     QFETCH_GLOBAL(test::Engine, engine);
     return env.database(engine);
 }
 
 // The row count of every table of the database at location.
-QStringList allCounts(const QString& location) {
+QStringList allCounts(const QString& location)
+{
     QStringList counts;
     for (const QString& table : Database::requiredTables())
         counts << table + QLatin1Char('=') + QString::number(count(location, table));
@@ -100,7 +109,8 @@ QStringList allCounts(const QString& location) {
 }
 
 // Files under name in parent, one literature folder.
-QString writeFolder(const QString& parent, const QString& name, const QMap<QString, QByteArray>& files) {
+QString writeFolder(const QString& parent, const QString& name, const QMap<QString, QByteArray>& files)
+{
     QDir(parent).mkpath(name);
     const QString folder = QDir(parent).filePath(name);
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
@@ -119,34 +129,43 @@ const QMap<QString, QByteArray> literature{
 
 // Run in the child: files may grow to bytes only. With die, the tool is killed there, as by a kill
 // in the middle of writing; without, its writes fail as on a full disk.
-std::function<void()> fileSizeLimit(rlim_t bytes, bool die) {
+std::function<void()> fileSizeLimit(rlim_t bytes, bool die)
+{
     return [bytes, die] {
-        const struct rlimit noCore{0, 0};
+        const struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        const struct rlimit limit{bytes, bytes};
+        const struct rlimit limit {
+            bytes, bytes
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, die ? SIG_DFL : SIG_IGN);
     };
 }
 
 // Every file of a folder, hidden ones included.
-QStringList filesIn(const QString& folder) {
+QStringList filesIn(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-bool isPartFileName(const QString& name) {
+bool isPartFileName(const QString& name)
+{
     static const QRegularExpression pattern(QStringLiteral("^\\..*\\.strativa-\\d+-[0-9a-z]{6}\\.part$"));
     return pattern.match(name).hasMatch();
 }
 
 // One line on standard error, naming the file, with nothing of the spreadsheet library's own
 // reports or of temporary names.
-bool isOneLineNaming(const Result& r, const QString& file) {
+bool isOneLineNaming(const Result& r, const QString& file)
+{
     return r.err.count(QLatin1Char('\n')) == 1 && r.err.endsWith(QLatin1Char('\n')) && r.err.contains(file) &&
            !r.err.contains(QStringLiteral("[ERROR]")) && !r.err.contains(QStringLiteral(".part"));
 }
 
-mode_t modeOf(const QString& path) {
+mode_t modeOf(const QString& path)
+{
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
@@ -156,7 +175,7 @@ mode_t modeOf(const QString& path) {
 class TestCli final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     // Every case that reads or writes a database runs once per engine; those that need no database,
     // or are about files on disk (modes, part files, locks, a damaged file), run on the SQLite row.
     void initTestCase_data() { test::addEngineRows(); }
@@ -232,7 +251,7 @@ class TestCli final : public QObject {
     void damagedDatabaseIsNamed();
     void readOnlyFolderIsNamed();
 
-  private:
+private:
     // A database with rows for the cases above.
     QString edgeDatabase();
     void exec(Database& db, const QString& sql);
@@ -245,18 +264,21 @@ class TestCli final : public QObject {
     QString serverFixture_;
 };
 
-QString TestCli::fixture() const {
+QString TestCli::fixture() const
+{
     QFETCH_GLOBAL(test::Engine, engine);
     return engine == test::Engine::SQLite ? fixture_ : serverFixture_;
 }
 
-void TestCli::exec(Database& db, const QString& sql) {
+void TestCli::exec(Database& db, const QString& sql)
+{
     QSqlQuery query(db.connection());
     if (!query.exec(sql))
         QFAIL(qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
 }
 
-void TestCli::initTestCase() {
+void TestCli::initTestCase()
+{
     QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath()));
     // Every test runs under a decimal-comma locale (the test's environment sets de_DE.UTF-8, as
     // runCli does for the tool): make sure it is installed and in effect.
@@ -276,7 +298,8 @@ void TestCli::initTestCase() {
 }
 
 // The rows of the cases below, the same on every engine.
-void TestCli::fill(const QString& location) {
+void TestCli::fill(const QString& location)
+{
     Database db(QStringLiteral("fixture"));
     db.setPath(location);
     db.open();
@@ -298,8 +321,9 @@ void TestCli::fill(const QString& location) {
         "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
         "Comments) VALUES (1, 1, 2, 'HC', 1e-4, 'm/s', NULL), (2, 1, 2, 'HC', 2e-4, 'ft/s', NULL), "
         "(3, 1, 2, 'PO', 0.3, NULL, 'sieved, dry'), (4, 1, 2, 'PO', 0.35, NULL, 'two' || " +
-             newline + " || 'lines'), "
-        "(5, 2, 2, 'HC', 1e-9, 'm/s', NULL), (6, 2, 2, 'PO', 0, NULL, NULL)");
+            newline +
+            " || 'lines'), "
+            "(5, 2, 2, 'HC', 1e-9, 'm/s', NULL), (6, 2, 2, 'PO', 0, NULL, NULL)");
     exec(db, "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
              "BestEstimateUnit) VALUES (1, 1, 1, 5, 2, 'ml/g'), (2, 1, 1, 5, 4, 'L/kg'), (3, 1, 2, 5, 100, "
              "'ml/g')");
@@ -323,26 +347,34 @@ void TestCli::fill(const QString& location) {
 
 // The figures worked out apart from the program: Benzene 2 Years and 6 Month are 730 and 180
 // Days; Toluene 5 Days (a row in m left out); Clay's porosity one value of 0.
-void TestCli::statsAsJsonLeavesOutMissingFigures_data() {
+void TestCli::statsAsJsonLeavesOutMissingFigures_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QVariantMap>("expected");
     QTest::newRow("two rows converted")
         << QStringList{"--table", "HalfLife", "--chemical", "benzene", "--unit", "Days"}
-        << QVariantMap{{"unit", "Days"},          {"used", 2},         {"leftOut", 0},
-                       {"min", 180.0},            {"median", 455.0},   {"max", 730.0},
-                       {"mean", 455.0},           {"sd", 388.90872965260115}, {"geometricMean", 362.4913792078373},
+        << QVariantMap{{"unit", "Days"},
+                       {"used", 2},
+                       {"leftOut", 0},
+                       {"min", 180.0},
+                       {"median", 455.0},
+                       {"max", 730.0},
+                       {"mean", 455.0},
+                       {"sd", 388.90872965260115},
+                       {"geometricMean", 362.4913792078373},
                        {"geometricSd", 2.6912654084918106}};
     QTest::newRow("one row, one left out")
         << QStringList{"--table", "HalfLife", "--chemical", "Toluene"}
-        << QVariantMap{{"unit", "Days"}, {"used", 1}, {"leftOut", 1}, {"min", 5.0}, {"median", 5.0},
-                       {"max", 5.0},     {"mean", 5.0}, {"geometricMean", 5.0}};
+        << QVariantMap{{"unit", "Days"}, {"used", 1},  {"leftOut", 1}, {"min", 5.0},
+                       {"median", 5.0},  {"max", 5.0}, {"mean", 5.0},  {"geometricMean", 5.0}};
     QTest::newRow("a value of 0, no unit")
         << QStringList{"--table", "SoilParameter", "--material", "Clay", "--parameter", "PO"}
-        << QVariantMap{{"unit", QVariant()}, {"used", 1}, {"leftOut", 0}, {"min", 0.0},
+        << QVariantMap{{"unit", QVariant()}, {"used", 1},  {"leftOut", 0}, {"min", 0.0},
                        {"median", 0.0},      {"max", 0.0}, {"mean", 0.0}};
 }
 
-void TestCli::statsAsJsonLeavesOutMissingFigures() {
+void TestCli::statsAsJsonLeavesOutMissingFigures()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QVariantMap, expected);
     const Result r = runCli(QStringList{"stats", "--db", fixture(), "--json"} + arguments);
@@ -363,9 +395,10 @@ void TestCli::statsAsJsonLeavesOutMissingFigures() {
     }
 }
 
-void TestCli::statsAsText() {
-    const Result r = runCli({"stats", "--db", fixture(), "--table", "HalfLife", "--chemical", "Benzene", "--unit",
-                             "Days"});
+void TestCli::statsAsText()
+{
+    const Result r = runCli(
+        {"stats", "--db", fixture(), "--table", "HalfLife", "--chemical", "Benzene", "--unit", "Days"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(r.out, QString("unit            Days\n"
                             "used            2\n"
@@ -377,8 +410,8 @@ void TestCli::statsAsText() {
                             "SD              388.908729652601\n"
                             "geometric mean  362.491379207837\n"
                             "geometric SD    2.69126540849181\n"));
-    const Result zero = runCli({"stats", "--db", fixture(), "--table", "SoilParameter", "--material", "Clay",
-                                "--parameter", "PO"});
+    const Result zero = runCli(
+        {"stats", "--db", fixture(), "--table", "SoilParameter", "--material", "Clay", "--parameter", "PO"});
     QVERIFY2(zero.status == 0, qPrintable(describe(zero)));
     QVERIFY2(zero.out.contains("geometric mean  -\n"), qPrintable(zero.out));
     QCOMPARE(zero.err, QString("No geometric figures: The geometric mean needs values greater than 0.\n"));
@@ -386,7 +419,8 @@ void TestCli::statsAsText() {
 
 // ---- convert, units, help ----
 
-void TestCli::convertPrintsTheGeneralForm_data() {
+void TestCli::convertPrintsTheGeneralForm_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("m/s to ft/s") << QStringList{"1", "m/s", "ft/s"} << "3.28";
@@ -409,7 +443,8 @@ void TestCli::convertPrintsTheGeneralForm_data() {
     QTest::newRow("MG/M3 beside a density") << QStringList{"1", "MG/M3", "kg/m3"} << "1E-6";
 }
 
-void TestCli::convertPrintsTheGeneralForm() {
+void TestCli::convertPrintsTheGeneralForm()
+{
     SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
@@ -419,28 +454,29 @@ void TestCli::convertPrintsTheGeneralForm() {
     QCOMPARE(r.err, QString());
 }
 
-void TestCli::convertRefusesBadInput_data() {
+void TestCli::convertRefusesBadInput_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("letters") << QStringList{"abc", "m/s", "ft/s"} << "'abc' is not a number";
     QTest::newRow("decimal comma") << QStringList{"1,5", "m", "cm"} << "'1,5' is not a number";
     QTest::newRow("letters, equal units") << QStringList{"abc", "cp", "cp"} << "is not a number";
     QTest::newRow("empty value") << QStringList{"", "m", "cm"} << "'' is not a number";
-    QTest::newRow("unknown target unit")
-        << QStringList{"1", "m", "furlong"}
-        << "Unknown unit 'furlong' (one of: mm, cm, m, in, ft, yard, mile)";
+    QTest::newRow("unknown target unit") << QStringList{"1", "m", "furlong"}
+                                         << "Unknown unit 'furlong' (one of: mm, cm, m, in, ft, yard, mile)";
     QTest::newRow("unknown source unit") << QStringList{"1", "fortnights", "hr"}
                                          << "Unknown unit 'fortnights' (one of: Days, Month, Years, Decade, "
                                             "Seconds, Minutes, Hours, Weeks)";
-    QTest::newRow("ambiguous beside a time") << QStringList{"1", "M", "Days"}
-                                             << "Ambiguous unit 'M': it may mean Month or Minutes";
-    QTest::newRow("ambiguous on both sides") << QStringList{"1", "MG/M3", "Mg/m3"}
-                                             << "Ambiguous unit 'MG/M3': it may mean mg/m3 or mm/m3";
+    QTest::newRow("ambiguous beside a time")
+        << QStringList{"1", "M", "Days"} << "Ambiguous unit 'M': it may mean Month or Minutes";
+    QTest::newRow("ambiguous on both sides")
+        << QStringList{"1", "MG/M3", "Mg/m3"} << "Ambiguous unit 'MG/M3': it may mean mg/m3 or mm/m3";
     QTest::newRow("other quantity") << QStringList{"1", "m", "ft/s"} << "different quantities";
     QTest::newRow("two arguments") << QStringList{"1", "m"} << "needs VALUE FROM TO";
 }
 
-void TestCli::convertRefusesBadInput() {
+void TestCli::convertRefusesBadInput()
+{
     SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
@@ -449,7 +485,8 @@ void TestCli::convertRefusesBadInput() {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
-void TestCli::unitsListsEveryQuantity() {
+void TestCli::unitsListsEveryQuantity()
+{
     SQLITE_ROW_ONLY("no database involved");
     const Result r = runCli({"units"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
@@ -460,7 +497,8 @@ void TestCli::unitsListsEveryQuantity() {
     QVERIFY(lines.contains("Density: g/cm3, g/m3, mm/m3, kg/m3"));
 }
 
-void TestCli::helpAndVersion_data() {
+void TestCli::helpAndVersion_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("start");
     QTest::newRow("tool") << QStringList{"--help"} << "Usage: strativa-cli COMMAND";
@@ -472,7 +510,8 @@ void TestCli::helpAndVersion_data() {
                                << QStringLiteral("Usage: strativa-cli %1").arg(command);
 }
 
-void TestCli::helpAndVersion() {
+void TestCli::helpAndVersion()
+{
     SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, start);
@@ -484,7 +523,8 @@ void TestCli::helpAndVersion() {
 
 // ---- average ----
 
-void TestCli::averageOfTheListedRows_data() {
+void TestCli::averageOfTheListedRows_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<double>("mean");
     QTest::addColumn<QString>("unit"); // empty: the field has no unit
@@ -507,8 +547,8 @@ void TestCli::averageOfTheListedRows_data() {
     QTest::newRow("a unit as people write it, named canonically")
         << benzene + QStringList{"--mean", "arithmetic", "--unit", "yrs"} << (2 + 6 * 0.08219178) / 2
         << "Years" << 2 << 0;
-    QTest::newRow("in an added unit") << benzene + QStringList{"--mean", "arithmetic", "--unit", "Hours"}
-                                      << 10920.0 << "Hours" << 2 << 0;
+    QTest::newRow("in an added unit")
+        << benzene + QStringList{"--mean", "arithmetic", "--unit", "Hours"} << 10920.0 << "Hours" << 2 << 0;
     QTest::newRow("names and choices in any letter case")
         << QStringList{"--table", "halflife", "--chemical", "BENZENE", "--mean", "Arithmetic"} << 455.0
         << "Days" << 2 << 0;
@@ -562,7 +602,8 @@ void TestCli::averageOfTheListedRows_data() {
         << 880.0 << "kg/m3" << 1 << 0;
 }
 
-void TestCli::averageOfTheListedRows() {
+void TestCli::averageOfTheListedRows()
+{
     QFETCH(QStringList, arguments);
     QFETCH(double, mean);
     QFETCH(QString, unit);
@@ -598,10 +639,11 @@ void TestCli::averageOfTheListedRows() {
     QCOMPARE(object.value("leftOut").toInt(-1), leftOut);
 }
 
-void TestCli::averageOfNoRowsIsNoMean() {
+void TestCli::averageOfNoRowsIsNoMean()
+{
     // Xylene is a chemical, but has no half-life rows: there is no mean to give, not a mean of 0.
     const QStringList base{"average",    "--db",   fixture(), "--table",   "HalfLife",
-                           "--chemical", "Xylene", "--mean", "arithmetic"};
+                           "--chemical", "Xylene", "--mean",  "arithmetic"};
     const Result plain = runCli(base);
     QVERIFY2(isUsageError(plain), qPrintable(describe(plain)));
     QVERIFY2(plain.err.contains("no Half-Life value"), qPrintable(plain.err));
@@ -613,7 +655,8 @@ void TestCli::averageOfNoRowsIsNoMean() {
     QCOMPARE(object.value("used").toInt(-1), 0);
 }
 
-void TestCli::averageFailureOfTheCalculationIsExitOne() {
+void TestCli::averageFailureOfTheCalculationIsExitOne()
+{
     // Clay has a porosity of 0, which has no logarithm.
     const Result r = runCli({"average", "--db", fixture(), "--table", "SoilParameter", "--material", "Clay",
                              "--parameter", "PO", "--mean", "logarithmic"});
@@ -621,7 +664,8 @@ void TestCli::averageFailureOfTheCalculationIsExitOne() {
     QCOMPARE(r.err, QStringLiteral("strativa-cli: Err calcing Log average\n"));
 }
 
-void TestCli::badItemOptionsAreUsageErrors_data() {
+void TestCli::badItemOptionsAreUsageErrors_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     const QStringList mean{"--mean", "arithmetic"};
@@ -700,7 +744,8 @@ void TestCli::badItemOptionsAreUsageErrors_data() {
     QTest::newRow("no command") << QStringList{} << "no command given";
 }
 
-void TestCli::badItemOptionsAreUsageErrors() {
+void TestCli::badItemOptionsAreUsageErrors()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     if (!arguments.isEmpty() && (arguments.first() == "average" || arguments.first() == "list"))
@@ -716,7 +761,8 @@ void TestCli::badItemOptionsAreUsageErrors() {
 
 // ---- list ----
 
-void TestCli::listWritesTheRows_data() {
+void TestCli::listWritesTheRows_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("half-life as CSV")
@@ -750,7 +796,8 @@ void TestCli::listWritesTheRows_data() {
            "4   0.35         two lines    Soil \"A\" study\n";
 }
 
-void TestCli::listWritesTheRows() {
+void TestCli::listWritesTheRows()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(QStringList{"list", "--db", fixture()} + arguments);
@@ -758,7 +805,8 @@ void TestCli::listWritesTheRows() {
     QCOMPARE(r.out, expected);
 }
 
-void TestCli::listAsJsonKeepsKindsAndLinkedReferences() {
+void TestCli::listAsJsonKeepsKindsAndLinkedReferences()
+{
     const Result r = runCli({"list", "--db", fixture(), "--table", "PriorityPollutants", "--chemical",
                              "Benzene", "--format", "json"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
@@ -779,7 +827,8 @@ void TestCli::listAsJsonKeepsKindsAndLinkedReferences() {
 
 // ---- export ----
 
-void TestCli::exportWritesEachFormat_data() {
+void TestCli::exportWritesEachFormat_data()
+{
     QTest::addColumn<QString>("file");
     QTest::newRow("csv") << "half-life.csv";
     QTest::newRow("json") << "half-life.json";
@@ -787,7 +836,8 @@ void TestCli::exportWritesEachFormat_data() {
     QTest::newRow("extension in capitals") << "HALF-LIFE.CSV";
 }
 
-void TestCli::exportWritesEachFormat() {
+void TestCli::exportWritesEachFormat()
+{
     QFETCH(QString, file);
     const QString output = env_->filePath(file);
     QFile::remove(output);
@@ -818,13 +868,15 @@ void TestCli::exportWritesEachFormat() {
     }
 }
 
-void TestCli::exportRunsEveryMenuQuery_data() {
+void TestCli::exportRunsEveryMenuQuery_data()
+{
     QTest::addColumn<QString>("caption");
     for (const ExportQuery& query : exportQueries())
         QTest::newRow(qPrintable(query.caption)) << query.caption;
 }
 
-void TestCli::exportRunsEveryMenuQuery() {
+void TestCli::exportRunsEveryMenuQuery()
+{
     QFETCH(QString, caption);
     const Result r =
         runCli({"export", "--db", fixture(), "--what", caption, "--output", "-", "--format", "json"});
@@ -835,7 +887,8 @@ void TestCli::exportRunsEveryMenuQuery() {
     QVERIFY2(!rows.isEmpty(), qPrintable(caption));
 }
 
-void TestCli::exportRefusesBadOutput_data() {
+void TestCli::exportRefusesBadOutput_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown export") << QStringList{"--what", "Soil", "--output", "x.csv"}
@@ -849,7 +902,8 @@ void TestCli::exportRefusesBadOutput_data() {
     QTest::newRow("missing output") << QStringList{"--what", "Reference"} << "--output is missing";
 }
 
-void TestCli::exportRefusesBadOutput() {
+void TestCli::exportRefusesBadOutput()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const Result r = runCli(QStringList{"export", "--db", fixture()} + arguments);
@@ -857,7 +911,8 @@ void TestCli::exportRefusesBadOutput() {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
-void TestCli::exportReplacesAnExistingFile() {
+void TestCli::exportReplacesAnExistingFile()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString output = env_->filePath("references.csv");
     QFile file(output);
@@ -879,14 +934,16 @@ void TestCli::exportReplacesAnExistingFile() {
 
 // ---- new ----
 
-void TestCli::newMakesADatabaseFromATemplate_data() {
+void TestCli::newMakesADatabaseFromATemplate_data()
+{
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("withData");
     QTest::newRow("empty") << "--empty" << false;
     QTest::newRow("default") << "--default" << true;
 }
 
-void TestCli::newMakesADatabaseFromATemplate() {
+void TestCli::newMakesADatabaseFromATemplate()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, flag);
     QFETCH(bool, withData);
@@ -901,7 +958,8 @@ void TestCli::newMakesADatabaseFromATemplate() {
     QVERIFY2(list.status == 0, qPrintable(describe(list)));
 }
 
-void TestCli::newNeverReplacesAFile() {
+void TestCli::newNeverReplacesAFile()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("existing.sqlite");
     {
@@ -926,7 +984,8 @@ void TestCli::newNeverReplacesAFile() {
     }
 }
 
-void TestCli::newReportsAMissingTemplate() {
+void TestCli::newReportsAMissingTemplate()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString emptyFolder = env_->filePath("no-templates");
     QDir().mkpath(emptyFolder);
@@ -941,7 +1000,8 @@ void TestCli::newReportsAMissingTemplate() {
 
 // ---- import ----
 
-void TestCli::importAddsOnlyWhatIsNew() {
+void TestCli::importAddsOnlyWhatIsNew()
+{
     const QString path = emptyDatabase(*env_);
     const QString folder = writeFolder(env_->dir(), "literature", literature);
     Result r = runCli({"import", "--db", path, "--from", folder});
@@ -961,7 +1021,8 @@ void TestCli::importAddsOnlyWhatIsNew() {
     QCOMPARE(r.out, QStringLiteral("12.16666545\n"));
 }
 
-void TestCli::importOfBadFilesChangesNothing() {
+void TestCli::importOfBadFilesChangesNothing()
+{
     const QString path = emptyDatabase(*env_);
     const QStringList before = allCounts(path);
     QMap<QString, QByteArray> broken = literature;
@@ -982,7 +1043,8 @@ void TestCli::importOfBadFilesChangesNothing() {
 
 // ---- the database file ----
 
-void TestCli::missingDatabaseIsNotCreated_data() {
+void TestCli::missingDatabaseIsNotCreated_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("average") << QStringList{"average", "--table", "HalfLife",  "--chemical",
                                             "Benzene", "--mean",  "arithmetic"};
@@ -993,7 +1055,8 @@ void TestCli::missingDatabaseIsNotCreated_data() {
                                            TestEnvironment::sourceDir() + "/data/literature"};
 }
 
-void TestCli::missingDatabaseIsNotCreated() {
+void TestCli::missingDatabaseIsNotCreated()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QStringList, arguments);
     const QString path = env_->filePath("missing.sqlite");
@@ -1004,7 +1067,8 @@ void TestCli::missingDatabaseIsNotCreated() {
     QVERIFY(!QFileInfo::exists(path + "-journal"));
 }
 
-void TestCli::fileThatIsNotADatabaseFails() {
+void TestCli::fileThatIsNotADatabaseFails()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->filePath("notes.sqlite");
     QFile file(path);
@@ -1018,7 +1082,8 @@ void TestCli::fileThatIsNotADatabaseFails() {
     QVERIFY(fileBytes(path) == before);
 }
 
-void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
+void TestCli::lockedDatabaseFailsAndIsLeftAlone()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("locked.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-locked", literature);
@@ -1035,7 +1100,8 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
               QStringList{"import", "--from", folder}}) {
             const Result r = runCli(arguments + QStringList{"--db", path});
             QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-            QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is writing"), qPrintable(r.err));
+            QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is writing"),
+                     qPrintable(r.err));
         }
         lock.exec("ROLLBACK");
         lock.finish();
@@ -1048,7 +1114,8 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone() {
 
 // ---- numbers in files, whatever the locale ----
 
-void TestCli::workbookNumbersIgnoreTheLocale() {
+void TestCli::workbookNumbersIgnoreTheLocale()
+{
     const QString output = env_->filePath("soil-comma.xlsx");
     const Result r = runCli({"export", "--db", fixture(), "--what", "Soil Properties", "--output", output});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
@@ -1069,7 +1136,8 @@ void TestCli::workbookNumbersIgnoreTheLocale() {
 
 // ---- results beyond the range of numbers ----
 
-QString TestCli::edgeDatabase() {
+QString TestCli::edgeDatabase()
+{
     QFETCH_GLOBAL(test::Engine, engine);
     static QMap<test::Engine, QString> made;
     if (made.contains(engine))
@@ -1088,21 +1156,25 @@ QString TestCli::edgeDatabase() {
     db.open();
     exec(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (10, 'Huge'), (11, 'Écorce')");
     exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (10, 'Benzène')");
-    exec(db, "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
-             "VALUES (20, 10, 2, 'HC', 1.5e308, 'm/s'), (21, 10, 2, 'HC', 1.5e308, 'm/s'), "
-             "(22, 11, 2, 'HC', 2e-5, 'm/s')");
+    exec(
+        db,
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+        "VALUES (20, 10, 2, 'HC', 1.5e308, 'm/s'), (21, 10, 2, 'HC', 1.5e308, 'm/s'), "
+        "(22, 11, 2, 'HC', 2e-5, 'm/s')");
     exec(db, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (20, 10, 1, 12, 'Days')");
     return path;
 }
 
-void TestCli::convertBeyondTheRangeIsAnError_data() {
+void TestCli::convertBeyondTheRangeIsAnError_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("large") << QStringList{"1e308", "m/s", "ft/s"};
     QTest::newRow("large negative") << QStringList{"--", "-1e308", "m/s", "ft/s"};
 }
 
-void TestCli::convertBeyondTheRangeIsAnError() {
+void TestCli::convertBeyondTheRangeIsAnError()
+{
     SQLITE_ROW_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     const Result r = runCli(QStringList{"convert"} + arguments);
@@ -1110,7 +1182,8 @@ void TestCli::convertBeyondTheRangeIsAnError() {
     QVERIFY2(r.err.contains("beyond the range of numbers") && !r.err.contains("INF"), qPrintable(r.err));
 }
 
-void TestCli::averageBeyondTheRangeIsAnError_data() {
+void TestCli::averageBeyondTheRangeIsAnError_data()
+{
     QTest::addColumn<QStringList>("extra");
     QTest::newRow("text") << QStringList{};
     QTest::newRow("json") << QStringList{"--json"};
@@ -1118,19 +1191,23 @@ void TestCli::averageBeyondTheRangeIsAnError_data() {
 
 // Each value converted into ft/s passes the largest number: no mean, and no "null" that would
 // read as "no rows".
-void TestCli::averageBeyondTheRangeIsAnError() {
+void TestCli::averageBeyondTheRangeIsAnError()
+{
     QFETCH(QStringList, extra);
-    const Result r = runCli(QStringList{"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material",
-                                        "Huge", "--parameter", "HC", "--mean", "arithmetic", "--unit", "ft/s"} +
-                            extra);
+    const Result r =
+        runCli(QStringList{"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material",
+                           "Huge", "--parameter", "HC", "--mean", "arithmetic", "--unit", "ft/s"} +
+               extra);
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-    QCOMPARE(r.err, QStringLiteral("strativa-cli: A value converted into ft/s is too large to be represented, so "
-                                   "no mean can be given.\n"));
+    QCOMPARE(r.err,
+             QStringLiteral("strativa-cli: A value converted into ft/s is too large to be represented, so "
+                            "no mean can be given.\n"));
 }
 
-void TestCli::averageOfLargeValuesWhoseSumOverflows() {
-    const Result r = runCli({"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material", "Huge",
-                             "--parameter", "HC", "--mean", "arithmetic", "--unit", "m/s", "--json"});
+void TestCli::averageOfLargeValuesWhoseSumOverflows()
+{
+    const Result r = runCli({"average", "--db", edgeDatabase(), "--table", "SoilParameter", "--material",
+                             "Huge", "--parameter", "HC", "--mean", "arithmetic", "--unit", "m/s", "--json"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QJsonObject object = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QVERIFY2(near(object.value("mean").toDouble(), 1.5e308), qPrintable(r.out));
@@ -1139,18 +1216,22 @@ void TestCli::averageOfLargeValuesWhoseSumOverflows() {
 
 // ---- names compare by Unicode case folding ----
 
-void TestCli::namesMatchWithUnicodeCaseFolding_data() {
+void TestCli::namesMatchWithUnicodeCaseFolding_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("chemical") << QStringList{"average", "--table", "HalfLife", "--chemical", "BENZÈNE", "--mean",
-                                             "arithmetic", "--unit", "Days"}
+    QTest::newRow("chemical") << QStringList{"average", "--table",    "HalfLife", "--chemical", "BENZÈNE",
+                                             "--mean",  "arithmetic", "--unit",   "Days"}
                               << "12\n";
-    QTest::newRow("material") << QStringList{"average", "--table", "SoilParameter", "--material", "écorce",
-                                             "--parameter", "HC", "--mean", "geometric", "--unit", "m/s"}
+    QTest::newRow("material") << QStringList{"average",    "--table", "SoilParameter",
+                                             "--material", "écorce",  "--parameter",
+                                             "HC",         "--mean",  "geometric",
+                                             "--unit",     "m/s"}
                               << "0.00002\n";
 }
 
-void TestCli::namesMatchWithUnicodeCaseFolding() {
+void TestCli::namesMatchWithUnicodeCaseFolding()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(arguments + QStringList{"--db", edgeDatabase()});
@@ -1160,15 +1241,19 @@ void TestCli::namesMatchWithUnicodeCaseFolding() {
 
 // ---- temporary files ----
 
-void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime_data() {
+void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("leavesPart"); // text goes to an unnamed file, which a kill removes
-    QTest::newRow("xlsx") << "killed.xlsx" << "Half-Life" << true;
-    QTest::newRow("csv") << "killed.csv" << "Reference" << false;
+    QTest::newRow("xlsx") << "killed.xlsx"
+                          << "Half-Life" << true;
+    QTest::newRow("csv") << "killed.csv"
+                         << "Reference" << false;
 }
 
-void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime() {
+void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(QString, what);
@@ -1194,7 +1279,8 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime() {
 
 // ---- atomic new ----
 
-void TestCli::killedNewLeavesNoDatabase() {
+void TestCli::killedNewLeavesNoDatabase()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString folder = env_->filePath("killed-new");
     QVERIFY(QDir().mkpath(folder));
@@ -1212,7 +1298,8 @@ void TestCli::killedNewLeavesNoDatabase() {
 // ---- lock wait ----
 
 // Another program holds the write lock for a moment: the import waits for it instead of failing.
-void TestCli::writerWaitsForAnotherWriter() {
+void TestCli::writerWaitsForAnotherWriter()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("busy.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-busy", literature);
@@ -1231,7 +1318,8 @@ void TestCli::writerWaitsForAnotherWriter() {
         process.start(cliPath(), {"import", "--db", path, "--from", folder});
         QVERIFY(process.waitForStarted());
         // Long enough for the tool to read the files and reach its first write.
-        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        QVERIFY2(!process.waitForFinished(1500),
+                 qPrintable(QString::fromUtf8(process.readAllStandardError())));
         QVERIFY(lock.exec("COMMIT"));
         lock.finish();
         QVERIFY(process.waitForFinished(30000));
@@ -1246,7 +1334,8 @@ void TestCli::writerWaitsForAnotherWriter() {
 
 // ---- file modes ----
 
-void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data() {
+void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("existingMode"); // 0: no file there before
     QTest::addColumn<int>("expected");
@@ -1256,7 +1345,8 @@ void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data() {
     }
 }
 
-void TestCli::exportKeepsTheUmaskAndTheReplacedMode() {
+void TestCli::exportKeepsTheUmaskAndTheReplacedMode()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(int, existingMode);
@@ -1277,13 +1367,15 @@ void TestCli::exportKeepsTheUmaskAndTheReplacedMode() {
 
 // ---- messages ----
 
-void TestCli::fullDiskDuringExportIsOneLine_data() {
+void TestCli::fullDiskDuringExportIsOneLine_data()
+{
     QTest::addColumn<QString>("name");
     QTest::newRow("xlsx") << "full.xlsx";
     QTest::newRow("csv") << "full.csv";
 }
 
-void TestCli::fullDiskDuringExportIsOneLine() {
+void TestCli::fullDiskDuringExportIsOneLine()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     QFETCH(QString, name);
     const QString database = env_->copyTemplate("full-disk.sqlite", true);
@@ -1294,12 +1386,14 @@ void TestCli::fullDiskDuringExportIsOneLine() {
                             fileSizeLimit(4096, false));
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
     QVERIFY2(isOneLineNaming(r, output), qPrintable(r.err));
-    QCOMPARE(r.err, QStringLiteral("strativa-cli: Cannot write %1: the file would be larger than this system allows.\n")
+    QCOMPARE(r.err, QStringLiteral(
+                        "strativa-cli: Cannot write %1: the file would be larger than this system allows.\n")
                         .arg(output));
     QCOMPARE(filesIn(folder), QStringList());
 }
 
-void TestCli::damagedDatabaseIsNamed() {
+void TestCli::damagedDatabaseIsNamed()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("damaged.sqlite", true);
     {
@@ -1308,15 +1402,18 @@ void TestCli::damagedDatabaseIsNamed() {
         QVERIFY(file.seek(4096 * 3));
         file.write(QByteArray(4096 * 40, '\xff'));
     }
-    const Result r = runCli({"export", "--db", path, "--what", "Reference", "--output", "-", "--format", "csv"});
+    const Result r =
+        runCli({"export", "--db", path, "--what", "Reference", "--output", "-", "--format", "csv"});
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-    QCOMPARE(r.err, QStringLiteral("strativa-cli: The database %1 is damaged and cannot be read (database disk "
-                                   "image is malformed).\n")
-                        .arg(path));
+    QCOMPARE(r.err,
+             QStringLiteral("strativa-cli: The database %1 is damaged and cannot be read (database disk "
+                            "image is malformed).\n")
+                 .arg(path));
 }
 
 // The database file is writable, its folder is not: the engine cannot make its journal there.
-void TestCli::readOnlyFolderIsNamed() {
+void TestCli::readOnlyFolderIsNamed()
+{
     SQLITE_ROW_ONLY("about database files on disk");
     const QString folder = env_->filePath("read-only");
     QVERIFY(QDir().mkpath(folder));
@@ -1349,9 +1446,10 @@ void TestCli::readOnlyFolderIsNamed() {
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-    QCOMPARE(r.err, QStringLiteral("strativa-cli: The database %1 cannot be changed: its folder %2 is read-only, "
-                                   "and changes need a journal file there.\n")
-                        .arg(path, folder));
+    QCOMPARE(r.err,
+             QStringLiteral("strativa-cli: The database %1 cannot be changed: its folder %2 is read-only, "
+                            "and changes need a journal file there.\n")
+                 .arg(path, folder));
     QCOMPARE(count(path, "HalfLife"), 0);
 }
 

@@ -65,20 +65,21 @@ void TestCliEngines::sameOutputOnEveryEngine_data()
     for (const ExportQuery& query : exportQueries())
         QTest::newRow(qPrintable("export " + query.caption))
             << QStringList{"export", "--what", query.caption, "--output", "-", "--format", "csv"};
-    QTest::newRow("list half-life") << QStringList{"list", "--table", "HalfLife", "--chemical", "benzene",
-                                                   "--format", "json"};
-    QTest::newRow("list conductivity") << QStringList{"list", "--table", "SoilParameter", "--material", "Gravel",
-                                                      "--parameter", "HC"};
-    QTest::newRow("list adsorption") << QStringList{"list", "--table", "Adsorption", "--chemical", "Benzene",
-                                                    "--material", "Coarse sand", "--format", "csv"};
-    QTest::newRow("list properties") << QStringList{"list", "--table", "PriorityPollutants", "--chemical",
-                                                    "Toluene", "--format", "json"};
+    QTest::newRow("list half-life") << QStringList{"list",    "--table",  "HalfLife", "--chemical",
+                                                   "benzene", "--format", "json"};
+    QTest::newRow("list conductivity")
+        << QStringList{"list", "--table", "SoilParameter", "--material", "Gravel", "--parameter", "HC"};
+    QTest::newRow("list adsorption") << QStringList{"list",        "--table",  "Adsorption",
+                                                    "--chemical",  "Benzene",  "--material",
+                                                    "Coarse sand", "--format", "csv"};
+    QTest::newRow("list properties") << QStringList{
+        "list", "--table", "PriorityPollutants", "--chemical", "Toluene", "--format", "json"};
     for (const char* mean : {"arithmetic", "geometric", "logarithmic"})
-        QTest::newRow(qPrintable(QString("average %1").arg(mean)))
-            << QStringList{"average", "--table", "HalfLife", "--chemical", "Benzene", "--mean", mean, "--json"};
-    QTest::newRow("average conductivity") << QStringList{"average", "--table",  "SoilParameter", "--material",
-                                                         "Gravel",  "--parameter", "HC", "--mean", "geometric",
-                                                         "--unit", "ft/s"};
+        QTest::newRow(qPrintable(QString("average %1").arg(mean))) << QStringList{
+            "average", "--table", "HalfLife", "--chemical", "Benzene", "--mean", mean, "--json"};
+    QTest::newRow("average conductivity")
+        << QStringList{"average", "--table", "SoilParameter", "--material", "Gravel", "--parameter",
+                       "HC",      "--mean",  "geometric",     "--unit",     "ft/s"};
 }
 
 void TestCliEngines::sameOutputOnEveryEngine()
@@ -156,7 +157,8 @@ void TestCliEngines::missingPasswordNamesPgpass()
     location.replace(QRegularExpression("user='[^']*'"), "user='strativa_pw'");
     QProcessEnvironment extra;
     extra.insert("PGPASSFILE", env_->filePath("no-pgpass"));
-    const Result r = runCli({"list", "--db", location, "--table", "HalfLife", "--chemical", "Benzene"}, extra);
+    const Result r =
+        runCli({"list", "--db", location, "--table", "HalfLife", "--chemical", "Benzene"}, extra);
     QVERIFY2(r.status == 1 && r.err.contains(".pgpass"), qPrintable(describe(r)));
 }
 

@@ -24,7 +24,8 @@ namespace {
 using Result = strativa::test::CliResult;
 using strativa::test::describe;
 
-Result runCli(const QStringList& arguments) {
+Result runCli(const QStringList& arguments)
+{
     QProcessEnvironment env;
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     return strativa::test::runCli(arguments, env);
@@ -39,7 +40,7 @@ const QString kLongCitation = QStringLiteral(
 
 class CliNamesTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
 
     void tablesByTitleOrStoredName_data();
@@ -58,12 +59,13 @@ class CliNamesTest final : public QObject {
     void layoutOptionsAreChecked();
     void importReportsEveryErrorOnItsOwnLine();
 
-  private:
+private:
     std::unique_ptr<TestEnvironment> env_;
     QString db_;
 };
 
-void CliNamesTest::initTestCase() {
+void CliNamesTest::initTestCase()
+{
     env_ = std::make_unique<TestEnvironment>();
     db_ = env_->copyTemplate(QStringLiteral("names.sqlite"));
     Database db(QStringLiteral("fixture"));
@@ -104,7 +106,8 @@ void CliNamesTest::initTestCase() {
 
 // ---- one set of table names ----
 
-void CliNamesTest::tablesByTitleOrStoredName_data() {
+void CliNamesTest::tablesByTitleOrStoredName_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     const QStringList list{"list", "--format", "csv", "--chemical", "Benzene", "--table"};
@@ -131,7 +134,8 @@ void CliNamesTest::tablesByTitleOrStoredName_data() {
         << QStringList{"export", "--table", "half-life", "--output", "-", "--format", "json"} << "[\n  {";
 }
 
-void CliNamesTest::tablesByTitleOrStoredName() {
+void CliNamesTest::tablesByTitleOrStoredName()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     arguments.insert(1, QStringLiteral("--db"));
@@ -143,7 +147,8 @@ void CliNamesTest::tablesByTitleOrStoredName() {
 
 // ---- items ----
 
-void CliNamesTest::itemsListsNamesWithCounts_data() {
+void CliNamesTest::itemsListsNamesWithCounts_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("chemicals of a table, by name")
@@ -174,7 +179,8 @@ void CliNamesTest::itemsListsNamesWithCounts_data() {
                                      << "[]\n";
 }
 
-void CliNamesTest::itemsListsNamesWithCounts() {
+void CliNamesTest::itemsListsNamesWithCounts()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(QStringList{"items", "--db", db_} + arguments);
@@ -184,7 +190,8 @@ void CliNamesTest::itemsListsNamesWithCounts() {
 
 // ---- list: every material of a chemical ----
 
-void CliNamesTest::listOfAChemicalOnEveryMaterial_data() {
+void CliNamesTest::listOfAChemicalOnEveryMaterial_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("every material, by material name then row")
@@ -205,7 +212,8 @@ void CliNamesTest::listOfAChemicalOnEveryMaterial_data() {
                                         << "Id,Value,Unit,Comments,Reference\n4,5,L/kg,,Sorption data\n";
 }
 
-void CliNamesTest::listOfAChemicalOnEveryMaterial() {
+void CliNamesTest::listOfAChemicalOnEveryMaterial()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r =
@@ -216,7 +224,8 @@ void CliNamesTest::listOfAChemicalOnEveryMaterial() {
 
 // ---- names that are not quite right ----
 
-void CliNamesTest::misspeltNamesSuggestTheClosest_data() {
+void CliNamesTest::misspeltNamesSuggestTheClosest_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("a letter missing")
@@ -246,7 +255,8 @@ void CliNamesTest::misspeltNamesSuggestTheClosest_data() {
                                << "Did you mean 'Reference'?\n";
 }
 
-void CliNamesTest::misspeltNamesSuggestTheClosest() {
+void CliNamesTest::misspeltNamesSuggestTheClosest()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     arguments.insert(1, QStringLiteral("--db"));
@@ -258,7 +268,8 @@ void CliNamesTest::misspeltNamesSuggestTheClosest() {
 
 // ---- CAS numbers ----
 
-void CliNamesTest::chemicalsByCasNumber_data() {
+void CliNamesTest::chemicalsByCasNumber_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("expected"); // stdout, or the end of stderr when status is not 0
@@ -282,7 +293,8 @@ void CliNamesTest::chemicalsByCasNumber_data() {
         << "The CAS number 79-01-6 is recorded for 2 chemicals; name the chemical.\n";
 }
 
-void CliNamesTest::chemicalsByCasNumber() {
+void CliNamesTest::chemicalsByCasNumber()
+{
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, expected);
@@ -300,7 +312,8 @@ void CliNamesTest::chemicalsByCasNumber() {
 
 // ---- lines that fit ----
 
-void CliNamesTest::textFitsTheWidthWithShortReferences_data() {
+void CliNamesTest::textFitsTheWidthWithShortReferences_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("width"); // 0: no limit
     QTest::addColumn<QStringList>("contains");
@@ -328,7 +341,8 @@ void CliNamesTest::textFitsTheWidthWithShortReferences_data() {
         << QStringList{"3   5      Days            Handbook 1990"} << QStringList{};
 }
 
-void CliNamesTest::textFitsTheWidthWithShortReferences() {
+void CliNamesTest::textFitsTheWidthWithShortReferences()
+{
     QFETCH(QStringList, arguments);
     QFETCH(int, width);
     QFETCH(QStringList, contains);
@@ -346,7 +360,8 @@ void CliNamesTest::textFitsTheWidthWithShortReferences() {
         QVERIFY2(!r.out.contains(text), qPrintable(text + QStringLiteral(" in:\n") + r.out));
 }
 
-void CliNamesTest::layoutOptionsAreChecked_data() {
+void CliNamesTest::layoutOptionsAreChecked_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     const QStringList hl{"list", "--table", "Half-Life", "--chemical", "Benzene"};
@@ -363,7 +378,8 @@ void CliNamesTest::layoutOptionsAreChecked_data() {
         << QStringList{"items", "--table", "Half-Life", "--parameter", "HC"} << "for Soil Properties only";
 }
 
-void CliNamesTest::layoutOptionsAreChecked() {
+void CliNamesTest::layoutOptionsAreChecked()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     arguments.insert(1, QStringLiteral("--db"));
@@ -372,7 +388,8 @@ void CliNamesTest::layoutOptionsAreChecked() {
     QVERIFY2(r.status == 2 && r.out.isEmpty() && r.err.contains(message), qPrintable(describe(r)));
 }
 
-void CliNamesTest::importReportsEveryErrorOnItsOwnLine() {
+void CliNamesTest::importReportsEveryErrorOnItsOwnLine()
+{
     const QString target = env_->copyTemplate(QStringLiteral("import.sqlite"));
     const QString folder = env_->filePath(QStringLiteral("bad-literature"));
     QVERIFY(QDir().mkpath(folder));

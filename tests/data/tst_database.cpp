@@ -1,6 +1,6 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QFile>
@@ -22,11 +22,11 @@ QString emptyDatabase(test::TestEnvironment& env)
 } // namespace
 
 // Every case runs once per engine; those about files on disk say so and run on SQLite only.
-#define FILES_ONLY()                                                                                            \
-    do {                                                                                                       \
-        QFETCH_GLOBAL(test::Engine, engine);                                                                   \
-        if (engine != test::Engine::SQLite)                                                                    \
-            QSKIP("about database files: SQLite only");                                                       \
+#define FILES_ONLY()                                                                                         \
+    do {                                                                                                     \
+        QFETCH_GLOBAL(test::Engine, engine);                                                                 \
+        if (engine != test::Engine::SQLite)                                                                  \
+            QSKIP("about database files: SQLite only");                                                      \
     } while (false)
 
 class DatabaseTest final : public QObject {
@@ -136,13 +136,20 @@ void DatabaseTest::namesMatchByUnicodeCaseFolding_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("accented capital") << "Benzène" << "BENZÈNE" << true;
-    QTest::newRow("accented first letter") << "Écorce de pin" << "écorce DE PIN" << true;
-    QTest::newRow("Greek") << "δ-Hexachlorocyclohexane" << "Δ-HEXACHLOROCYCLOHEXANE" << true;
-    QTest::newRow("ligature") << "Æther" << "æTHER" << true;
-    QTest::newRow("ASCII as before") << "Fine Sand" << "FINE SAND" << true;
-    QTest::newRow("accent is not case") << "Benzène" << "Benzene" << false;
-    QTest::newRow("longer name") << "Benzène" << "Benzènes" << false;
+    QTest::newRow("accented capital") << "Benzène"
+                                      << "BENZÈNE" << true;
+    QTest::newRow("accented first letter") << "Écorce de pin"
+                                           << "écorce DE PIN" << true;
+    QTest::newRow("Greek") << "δ-Hexachlorocyclohexane"
+                           << "Δ-HEXACHLOROCYCLOHEXANE" << true;
+    QTest::newRow("ligature") << "Æther"
+                              << "æTHER" << true;
+    QTest::newRow("ASCII as before") << "Fine Sand"
+                                     << "FINE SAND" << true;
+    QTest::newRow("accent is not case") << "Benzène"
+                                        << "Benzene" << false;
+    QTest::newRow("longer name") << "Benzène"
+                                 << "Benzènes" << false;
 }
 
 void DatabaseTest::namesMatchByUnicodeCaseFolding()
@@ -184,7 +191,8 @@ void DatabaseTest::likeFoldsCaseAndKeepsItsWildcards()
         ExecuteSql(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, 'SP')",
                    {++id, QString::fromUtf8(text)});
     QSqlQuery query(db.connection());
-    QVERIFY(query.prepare("SELECT Reference FROM REFERENCE WHERE Reference LIKE ? ESCAPE '\\' ORDER BY ReferenceID"));
+    QVERIFY(query.prepare(
+        "SELECT Reference FROM REFERENCE WHERE Reference LIKE ? ESCAPE '\\' ORDER BY ReferenceID"));
     query.addBindValue(pattern);
     QVERIFY(query.exec());
     QStringList actual;
@@ -198,26 +206,34 @@ void DatabaseTest::catalogueRowsInUseCannotBeDeleted_data()
     QTest::addColumn<QString>("insertUse");
     QTest::addColumn<QString>("catalogue");
     QTest::addColumn<QString>("keyColumn");
-    QTest::newRow("material by soil parameter")
-        << "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter) VALUES (1, 1, 1, 'HC')"
-        << "MATERIAL" << "Cod_Material";
+    QTest::newRow("material by soil parameter") << "INSERT INTO SoilParameter (SoilParameterID, MaterialId, "
+                                                   "ReferenceID, Parameter) VALUES (1, 1, 1, 'HC')"
+                                                << "MATERIAL"
+                                                << "Cod_Material";
     QTest::newRow("chemical by half-life")
-        << "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID) VALUES (1, 1, 1)" << "CHEMICAL"
+        << "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID) VALUES (1, 1, 1)"
+        << "CHEMICAL"
         << "Cod_Chemical";
     QTest::newRow("reference by adsorption")
         << "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId) VALUES (1, 1, 1, 1)"
-        << "REFERENCE" << "ReferenceID";
+        << "REFERENCE"
+        << "ReferenceID";
     QTest::newRow("reference by dispersivity")
-        << "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID) VALUES (1, 1, 1)" << "REFERENCE"
+        << "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID) VALUES (1, 1, 1)"
+        << "REFERENCE"
         << "ReferenceID";
     QTest::newRow("reference by drinking water")
-        << "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID) VALUES (1, 1, 1)"
-        << "REFERENCE" << "ReferenceID";
+        << "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID) VALUES (1, "
+           "1, 1)"
+        << "REFERENCE"
+        << "ReferenceID";
     QTest::newRow("reference by property link")
         << "INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (1, 1); "
            "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (1, 1)"
-        << "REFERENCE" << "ReferenceID";
-    QTest::newRow("unused material") << QString() << "MATERIAL" << "Cod_Material";
+        << "REFERENCE"
+        << "ReferenceID";
+    QTest::newRow("unused material") << QString() << "MATERIAL"
+                                     << "Cod_Material";
 }
 
 void DatabaseTest::catalogueRowsInUseCannotBeDeleted()

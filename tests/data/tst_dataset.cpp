@@ -1,8 +1,8 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QAbstractItemModelTester>
@@ -53,7 +53,8 @@ void DatasetTest::init()
     env_ = std::make_unique<test::TestEnvironment>();
     db_ = std::make_unique<Database>();
     db_->setPath(env_->database(engine));
-    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), (3, 'Tritium')");
+    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), "
+                     "(3, 'Tritium')");
     ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL'), "
                      "(2, 'Handbook 2007', 'HL')");
     ExecuteSql(*db_, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
@@ -230,7 +231,8 @@ void DatasetTest::failingAlongsideStepStoresNothing()
     QVERIFY(!RecordExists(*db_, "Cod_Material", 77, "MATERIAL"));
 
     // A step that runs through is stored with the row.
-    ds.post([this] { ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (78, 'Marl')"); });
+    ds.post(
+        [this] { ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (78, 'Marl')"); });
     QCOMPARE(ds.state(), Dataset::State::Browse);
     QVERIFY(RecordExists(*db_, "Comments", "pending", "HalfLife"));
     QVERIFY(RecordExists(*db_, "Cod_Material", 78, "MATERIAL"));
@@ -272,11 +274,23 @@ void DatasetTest::illegalTransitionsThrow()
         ds.setUpdateTable({}, {});
     ds.open();
     switch (step) {
-    case 0: QVERIFY_THROWS_EXCEPTION(Error, ds.post()); break;
-    case 1: ds.insert(); QVERIFY_THROWS_EXCEPTION(Error, ds.edit()); break;
-    case 2: ds.edit(); QVERIFY_THROWS_EXCEPTION(Error, ds.next()); break;
-    case 3: QVERIFY_THROWS_EXCEPTION(Error, ds.setValue("Comments", "x")); break;
-    case 4: QVERIFY_THROWS_EXCEPTION(Error, ds.edit()); break;
+    case 0:
+        QVERIFY_THROWS_EXCEPTION(Error, ds.post());
+        break;
+    case 1:
+        ds.insert();
+        QVERIFY_THROWS_EXCEPTION(Error, ds.edit());
+        break;
+    case 2:
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(Error, ds.next());
+        break;
+    case 3:
+        QVERIFY_THROWS_EXCEPTION(Error, ds.setValue("Comments", "x"));
+        break;
+    case 4:
+        QVERIFY_THROWS_EXCEPTION(Error, ds.edit());
+        break;
     }
 }
 
@@ -326,7 +340,8 @@ void DatasetTest::columnsReportTheirKinds()
     // The program stores no binary values; a blob literal is the one thing written per engine here.
     const QString blob = engine == test::Engine::SQLite ? "X'00FF'" : "CAST('\\x00ff' AS BYTEA)";
     Dataset ds(*db_);
-    ds.setSql({"SELECT HalfLifeID, BestEstimateParameterValue, Comments, " + blob + " AS Picture FROM HalfLife"});
+    ds.setSql(
+        {"SELECT HalfLifeID, BestEstimateParameterValue, Comments, " + blob + " AS Picture FROM HalfLife"});
     ds.open();
     const auto& cols = ds.columns();
     QCOMPARE(cols[0].kind, Dataset::FieldKind::Integer);

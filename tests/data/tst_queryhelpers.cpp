@@ -1,6 +1,6 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QSqlQuery>
@@ -77,7 +77,8 @@ void QueryHelpersTest::recordExistsWithOneOrTwoFields_data()
     QTest::newRow("text and its type") << "Type" << QVariant("SP") << "Freeze and Cherry" << true;
     QTest::newRow("text and another type") << "Type" << QVariant("HL") << "Freeze and Cherry" << false;
     QTest::newRow("apostrophe is just a character") << QString() << QVariant() << "O'Neil's tables" << true;
-    QTest::newRow("injection text is just a name") << QString() << QVariant() << "'; DROP TABLE MATERIAL; --" << false;
+    QTest::newRow("injection text is just a name")
+        << QString() << QVariant() << "'; DROP TABLE MATERIAL; --" << false;
 }
 
 void QueryHelpersTest::recordExistsWithOneOrTwoFields()
@@ -86,8 +87,10 @@ void QueryHelpersTest::recordExistsWithOneOrTwoFields()
     QFETCH(QVariant, value2);
     QFETCH(QString, reference);
     QFETCH(bool, exists);
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)", {1, "Freeze and Cherry", "SP"});
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)", {2, "O'Neil's tables", "HL"});
+    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
+               {1, "Freeze and Cherry", "SP"});
+    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
+               {2, "O'Neil's tables", "HL"});
     QCOMPARE(RecordExists(*db_, "Reference", reference, "REFERENCE", field2, value2), exists);
     QVERIFY(!db_->tableName("MATERIAL").isEmpty());
 }
@@ -96,15 +99,16 @@ void QueryHelpersTest::deleteWhereRemovesOnlyMatchingRows()
 {
     ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
     ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Book', 'SP')");
-    const char* insert = "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate) "
-                         "VALUES (?, 1, 1, ?, 0.3)";
+    const char* insert =
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate) "
+        "VALUES (?, 1, 1, ?, 0.3)";
     ExecuteSql(*db_, insert, {1, "PO"});
     ExecuteSql(*db_, insert, {2, "HC"});
     ExecuteSql(*db_, insert, {3, "PO"});
     DeleteWhere(*db_, "MaterialId", 1, "SoilParameter", "Parameter", "PO");
     QVERIFY(!RecordExists(*db_, "Parameter", "PO", "SoilParameter"));
     QVERIFY(RecordExists(*db_, "SoilParameterID", 2, "SoilParameter"));
-    DeleteWhere(*db_, "MaterialId", 99, "SoilParameter"); // no match is no failure
+    DeleteWhere(*db_, "MaterialId", 99, "SoilParameter");                 // no match is no failure
     QVERIFY(RecordExists(*db_, "SoilParameterID", "2", "SoilParameter")); // keys as decimal text too
 }
 
@@ -131,10 +135,14 @@ void QueryHelpersTest::namesOutsideTheSchemaAreRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("table");
-    QTest::newRow("unknown table") << "Cod_Material" << "MATERIALS";
-    QTest::newRow("unknown column") << "Name" << "MATERIAL";
-    QTest::newRow("injection as table") << "Cod_Material" << "MATERIAL; DROP TABLE CHEMICAL";
-    QTest::newRow("injection as column") << "1=1 OR Cod_Material" << "MATERIAL";
+    QTest::newRow("unknown table") << "Cod_Material"
+                                   << "MATERIALS";
+    QTest::newRow("unknown column") << "Name"
+                                    << "MATERIAL";
+    QTest::newRow("injection as table") << "Cod_Material"
+                                        << "MATERIAL; DROP TABLE CHEMICAL";
+    QTest::newRow("injection as column") << "1=1 OR Cod_Material"
+                                         << "MATERIAL";
 }
 
 void QueryHelpersTest::namesOutsideTheSchemaAreRefused()
@@ -151,15 +159,20 @@ void QueryHelpersTest::whereClauseOfCutsTheCondition_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("where and order") << "SELECT * FROM T WHERE A = 1 ORDER BY B" << "WHERE A = 1 ";
-    QTest::newRow("where only") << "SELECT * FROM T WHERE A = 1" << "WHERE A = 1";
-    QTest::newRow("lower-case order stays") << "SELECT * FROM T WHERE A = 1 order by B" << "WHERE A = 1 order by B";
-    QTest::newRow("no where") << "SELECT * FROM T ORDER BY B" << "SELECT * FROM T ";
+    QTest::newRow("where and order") << "SELECT * FROM T WHERE A = 1 ORDER BY B"
+                                     << "WHERE A = 1 ";
+    QTest::newRow("where only") << "SELECT * FROM T WHERE A = 1"
+                                << "WHERE A = 1";
+    QTest::newRow("lower-case order stays") << "SELECT * FROM T WHERE A = 1 order by B"
+                                            << "WHERE A = 1 order by B";
+    QTest::newRow("no where") << "SELECT * FROM T ORDER BY B"
+                              << "SELECT * FROM T ";
     QTest::newRow("window lines")
         << "SELECT \nHalfLife.HalfLifeID, \nFROM REFERENCE INNER JOIN HalfLife ON \nREFERENCE.ReferenceID = "
            "HalfLife.ReferenceID\nWHERE HalfLife.ChemicalId = 12\n ORDER BY BestEstimateUnit desc"
         << "WHERE HalfLife.ChemicalId = 12\n ";
-    QTest::newRow("neither") << "SELECT 1" << "SELECT 1";
+    QTest::newRow("neither") << "SELECT 1"
+                             << "SELECT 1";
 }
 
 void QueryHelpersTest::whereClauseOfCutsTheCondition()

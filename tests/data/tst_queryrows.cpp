@@ -1,7 +1,7 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/QueryRows.h"
 
@@ -13,7 +13,7 @@ using namespace strativa;
 // whoever reads one reads the same from the other.
 class QueryRowsTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase_data();
     void init();
     void cleanup();
@@ -21,16 +21,18 @@ class QueryRowsTest final : public QObject {
     void readsWhatADatasetReads();
     void engineFailureThrows();
 
-  private:
+private:
     std::unique_ptr<test::TestEnvironment> env_;
     std::unique_ptr<Database> db_;
 };
 
-void QueryRowsTest::initTestCase_data() {
+void QueryRowsTest::initTestCase_data()
+{
     test::addEngineRows();
 }
 
-void QueryRowsTest::init() {
+void QueryRowsTest::init()
+{
     QFETCH_GLOBAL(test::Engine, engine);
     env_ = std::make_unique<test::TestEnvironment>();
     db_ = std::make_unique<Database>();
@@ -42,12 +44,14 @@ void QueryRowsTest::init() {
                      "(2, 1, 1, NULL, 'Years', NULL), (3, 2, 1, 6.5, NULL, 'late')");
 }
 
-void QueryRowsTest::cleanup() {
+void QueryRowsTest::cleanup()
+{
     db_.reset();
     env_.reset();
 }
 
-void QueryRowsTest::readsWhatADatasetReads_data() {
+void QueryRowsTest::readsWhatADatasetReads_data()
+{
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("rows");
     QTest::newRow("joined rows with aliases")
@@ -68,7 +72,8 @@ void QueryRowsTest::readsWhatADatasetReads_data() {
     QTest::newRow("no rows") << "SELECT HalfLifeID, Comments FROM HalfLife WHERE HalfLifeID > 5" << 0;
 }
 
-void QueryRowsTest::readsWhatADatasetReads() {
+void QueryRowsTest::readsWhatADatasetReads()
+{
     QFETCH(QString, sql);
     QFETCH(int, rows);
     Dataset whole(*db_);
@@ -104,7 +109,8 @@ void QueryRowsTest::readsWhatADatasetReads() {
     QCOMPARE(stream.rowsRead(), qint64(rows));
 }
 
-void QueryRowsTest::engineFailureThrows() {
+void QueryRowsTest::engineFailureThrows()
+{
     QVERIFY_THROWS_EXCEPTION(Error, QueryRows(*db_, "SELECT NoSuchColumn FROM HalfLife"));
     QVERIFY_THROWS_EXCEPTION(Error, QueryRows(*db_, "SELECT * FROM NoSuchTable"));
 }

@@ -1,6 +1,6 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "data/SchemaVersion.h"
 
 #include <QDir>
@@ -22,7 +22,8 @@ struct Header {
     quint32 applicationId = 0;
 };
 
-Header headerOf(const QString& path) {
+Header headerOf(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -37,7 +38,8 @@ Header headerOf(const QString& path) {
 }
 
 // Runs statements on a file with a connection of its own, as another program would.
-QString runRaw(const QString& path, const QStringList& statements) {
+QString runRaw(const QString& path, const QStringList& statements)
+{
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
@@ -60,7 +62,8 @@ QString runRaw(const QString& path, const QStringList& statements) {
     return failure;
 }
 
-int materialCount(Database& db) {
+int materialCount(Database& db)
+{
     QSqlQuery query(db.connection());
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM MATERIAL")) || !query.next())
         return -1;
@@ -71,7 +74,7 @@ int materialCount(Database& db) {
 
 class SchemaVersionTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void newDatabasesAreStamped_data();
     void newDatabasesAreStamped();
     void newerVersionIsOpenedReadOnly();
@@ -80,14 +83,16 @@ class SchemaVersionTest final : public QObject {
     void otherApplicationsFilesAreRefused();
 };
 
-void SchemaVersionTest::newDatabasesAreStamped_data() {
+void SchemaVersionTest::newDatabasesAreStamped_data()
+{
     QTest::addColumn<QString>("source");
     QTest::newRow("empty template") << QStringLiteral("dbgwempty.dll");
     QTest::newRow("full template") << QStringLiteral("dbgwfull.dll");
     QTest::newRow("made from the schema") << QString();
 }
 
-void SchemaVersionTest::newDatabasesAreStamped() {
+void SchemaVersionTest::newDatabasesAreStamped()
+{
     QFETCH(QString, source);
     test::TestEnvironment env;
     QString path;
@@ -109,7 +114,8 @@ void SchemaVersionTest::newDatabasesAreStamped() {
     QCOMPARE(file.read(72).mid(68, 4), QByteArray("STRV"));
 }
 
-void SchemaVersionTest::newerVersionIsOpenedReadOnly() {
+void SchemaVersionTest::newerVersionIsOpenedReadOnly()
+{
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
     QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)}), QString());
@@ -145,7 +151,8 @@ void SchemaVersionTest::newerVersionIsOpenedReadOnly() {
     QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*backup*")}, QDir::Files), QStringList());
 }
 
-void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside() {
+void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
+{
     test::TestEnvironment env;
     const QString path = env.copyTemplate(QStringLiteral("site.sqlite"));
     // A file from before the numbers were kept, holding data of its own.
@@ -190,7 +197,8 @@ void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside() {
              QStringList{QStringLiteral("site-backup-v0.sqlite")});
 }
 
-void SchemaVersionTest::backupNeverReplacesAFile() {
+void SchemaVersionTest::backupNeverReplacesAFile()
+{
     test::TestEnvironment env;
     const QString path = env.filePath(QStringLiteral("site.sqlite"));
     QFile taken(env.filePath(QStringLiteral("site-backup-v0.sqlite")));
@@ -202,7 +210,8 @@ void SchemaVersionTest::backupNeverReplacesAFile() {
              env.filePath(QStringLiteral("plain-backup-v3")));
 }
 
-void SchemaVersionTest::otherApplicationsFilesAreRefused() {
+void SchemaVersionTest::otherApplicationsFilesAreRefused()
+{
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
     QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA application_id = 1234"),

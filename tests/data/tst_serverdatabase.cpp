@@ -1,15 +1,15 @@
 // A database on a PostgreSQL server: locations, passwords, the schema, copies, many users at once.
 // Runs against the test server of scripts/pg-test-server.sh (STRATIVA_TEST_PG); fails without it.
+#include "Error.h"
 #include "TestEnvironment.h"
+#include "calc/Averages.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/RowCheck.h"
 #include "data/ServerDatabase.h"
-#include "calc/Averages.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +42,9 @@ QStringList dump(Database& db)
             QStringList values;
             for (int i = 0; i < columns.size(); ++i) {
                 const QVariant v = query.value(i);
-                values << (v.isNull() ? QStringLiteral("NULL")
-                                      : v.metaType().id() == QMetaType::Double
-                                            ? QString::number(v.toDouble(), 'g', 17)
-                                            : v.toString());
+                values << (v.isNull()                               ? QStringLiteral("NULL")
+                           : v.metaType().id() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                    : v.toString());
             }
             rows << table + ": " + values.join(" | ");
         }
@@ -104,21 +103,27 @@ void ServerDatabaseTest::locationsKeepNoPassword_data()
     QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("password");
-    QTest::newRow("file") << "/home/ann/data/soils.sqlite" << false << "/home/ann/data/soils.sqlite" << "";
-    QTest::newRow("file with equals sign") << "/data/a=b.sqlite" << false << "/data/a=b.sqlite" << "";
+    QTest::newRow("file") << "/home/ann/data/soils.sqlite" << false << "/home/ann/data/soils.sqlite"
+                          << "";
+    QTest::newRow("file with equals sign") << "/data/a=b.sqlite" << false << "/data/a=b.sqlite"
+                                           << "";
     QTest::newRow("uri") << "postgresql://ann@db.example.org:5432/strativa?sslmode=require" << true
-                         << "postgresql://ann@db.example.org:5432/strativa?sslmode=require" << "";
-    QTest::newRow("uri with password") << "postgresql://ann:s3cret@db.example.org/strativa?sslmode=require" << true
-                                       << "postgresql://ann@db.example.org/strativa?sslmode=require" << "s3cret";
-    QTest::newRow("password parameter first")
-        << "postgres://ann@host/db?password=s3cret&sslmode=verify-full" << true
-        << "postgres://ann@host/db?sslmode=verify-full" << "s3cret";
-    QTest::newRow("password parameter last")
-        << "postgresql://ann@host/db?sslmode=disable&password=s3cret" << true
-        << "postgresql://ann@host/db?sslmode=disable" << "s3cret";
-    QTest::newRow("service") << "service=team" << true << "service=team" << "";
-    QTest::newRow("keywords with password") << "host=db dbname=strativa password='p w' user=ann" << true
-                                            << "host=db dbname=strativa user=ann" << "p w";
+                         << "postgresql://ann@db.example.org:5432/strativa?sslmode=require"
+                         << "";
+    QTest::newRow("uri with password") << "postgresql://ann:s3cret@db.example.org/strativa?sslmode=require"
+                                       << true << "postgresql://ann@db.example.org/strativa?sslmode=require"
+                                       << "s3cret";
+    QTest::newRow("password parameter first") << "postgres://ann@host/db?password=s3cret&sslmode=verify-full"
+                                              << true << "postgres://ann@host/db?sslmode=verify-full"
+                                              << "s3cret";
+    QTest::newRow("password parameter last") << "postgresql://ann@host/db?sslmode=disable&password=s3cret"
+                                             << true << "postgresql://ann@host/db?sslmode=disable"
+                                             << "s3cret";
+    QTest::newRow("service") << "service=team" << true << "service=team"
+                             << "";
+    QTest::newRow("keywords with password")
+        << "host=db dbname=strativa password='p w' user=ann" << true << "host=db dbname=strativa user=ann"
+        << "p w";
 }
 
 void ServerDatabaseTest::locationsKeepNoPassword()
@@ -251,9 +256,11 @@ void ServerDatabaseTest::namesAreUniqueRegardlessOfCase()
     test::TestEnvironment env;
     Database db;
     db.setPath(env.database(test::Engine::PostgreSQL));
-    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {NextId(db, "Cod_Material", "MATERIAL"), "Fine Sand"});
-    QVERIFY_THROWS_EXCEPTION(Error, ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
-                                               {NextId(db, "Cod_Material", "MATERIAL"), "FINE SAND"}));
+    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
+               {NextId(db, "Cod_Material", "MATERIAL"), "Fine Sand"});
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
+                                        {NextId(db, "Cod_Material", "MATERIAL"), "FINE SAND"}));
     QVERIFY(RecordExists(db, "Material", "fine sand", "MATERIAL"));
     // Prefix searches ignore letter case as on a file.
     QSqlQuery query(db.connection());
@@ -271,13 +278,15 @@ void ServerDatabaseTest::copyRoundTripKeepsEveryRow()
     file.setPath(env.copyTemplate("full.sqlite", true));
     file.open();
     // A few values that are easy to lose: nulls, apostrophes, long decimals, line breaks.
-    ExecuteSql(file, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {90001, "O'Brien's \"till\""});
+    ExecuteSql(file, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
+               {90001, "O'Brien's \"till\""});
     ExecuteSql(file, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
                {90001, "Line one\nLine two", QVariant()});
-    ExecuteSql(file,
-               "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
-               "Comments) VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {90001, 90001, 90001, "HC", 0.1 + 0.2, "m/s", QVariant()});
+    ExecuteSql(
+        file,
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, "
+        "Comments) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {90001, 90001, 90001, "HC", 0.1 + 0.2, "m/s", QVariant()});
     const QStringList original = dump(file);
     QVERIFY(original.size() > 100);
 
@@ -368,8 +377,8 @@ void ServerDatabaseTest::readerBrowsesAndAveragesButCannotWrite()
     rows.setFieldAlias("Valor", "BestEstimateParameterValue");
     rows.open();
     QVERIFY(!rows.isEmpty());
-    const AverageResult mean = AverageArithmetic(reader, "BestEstimateParameterValue", "HalfLife", "BestEstimateUnit",
-                                                 "Days", "WHERE ChemicalId = 1");
+    const AverageResult mean = AverageArithmetic(reader, "BestEstimateParameterValue", "HalfLife",
+                                                 "BestEstimateUnit", "Days", "WHERE ChemicalId = 1");
     QVERIFY(mean.used > 0);
 
     const QString refusal = "You have no right to change this database. ";
@@ -377,7 +386,8 @@ void ServerDatabaseTest::readerBrowsesAndAveragesButCannotWrite()
         ExecuteSql(reader, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {99999, "Loam"});
         QFAIL("the reader wrote a row");
     } catch (const Error& e) {
-        QVERIFY2(e.message().startsWith(refusal) && e.message().contains("permission denied"), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(refusal) && e.message().contains("permission denied"),
+                 qPrintable(e.message()));
     }
     rows.edit();
     rows.setValue("Valor", 1.5);
@@ -405,8 +415,9 @@ void ServerDatabaseTest::lostConnectionFailsOnceThenReconnects()
     ds.setValue("Chemical", "Benzene (typed)");
 
     // The server ends this client's session, as a restart or a network failure would.
-    runOn(location, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Strativa' "
-                    "AND datname = current_database() AND pid <> pg_backend_pid()");
+    runOn(location,
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Strativa' "
+          "AND datname = current_database() AND pid <> pg_backend_pid()");
     QVERIFY_THROWS_EXCEPTION(Error, ds.post());
     // What was typed stays; the next action connects again and stores it.
     QCOMPARE(ds.state(), Dataset::State::Edit);
@@ -435,8 +446,9 @@ void ServerDatabaseTest::secondEditorIsRefused()
     first.setPath(location);
     ExecuteSql(first, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
     ExecuteSql(first, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')");
-    ExecuteSql(first, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                      "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', NULL), (2, 1, 1, 3, 'Years', 'x')");
+    ExecuteSql(first,
+               "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+               "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', NULL), (2, 1, 1, 3, 'Years', 'x')");
     Database second(QStringLiteral("second"));
     second.setPath(location);
 

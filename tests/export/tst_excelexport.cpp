@@ -1,8 +1,8 @@
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/QueryRows.h"
 #include "export/WorkbookWriter.h"
@@ -55,15 +55,15 @@ struct ProbeFixture {
         db.open();
         // A server prepares no table definition: run it as it is.
         QSqlQuery create(db.connection());
-        if (!create.exec(server ? QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE PRECISION, "
-                                                 "Name VARCHAR(50), Data BYTEA, Flag BOOLEAN, Note TEXT)")
-                                : QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
-                                                 "Data BLOB, Flag BOOLEAN, Note TEXT)")))
+        if (!create.exec(
+                server ? QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE PRECISION, "
+                                        "Name VARCHAR(50), Data BYTEA, Flag BOOLEAN, Note TEXT)")
+                       : QStringLiteral("CREATE TABLE Probe (Id INTEGER, Amount DOUBLE, Name VARCHAR(50), "
+                                        "Data BLOB, Flag BOOLEAN, Note TEXT)")))
             throw Error(create.lastError().text());
         const QString insert = QStringLiteral("INSERT INTO Probe VALUES (?, ?, ?, ?, ?, ?)");
         ExecuteSql(db, insert, {1, 2.5, "Sand", QByteArray("\x01\x02", 2), true, "first"});
-        ExecuteSql(db, insert,
-                   {2, QVariant(), "Clay", QVariant(), false, QVariant()});
+        ExecuteSql(db, insert, {2, QVariant(), "Clay", QVariant(), false, QVariant()});
         // Only SQLite keeps text in a number column.
         ExecuteSql(db, insert,
                    {3, server ? QVariant() : QVariant("n/a"), "42", QByteArray(1, '\0'), QVariant(),
@@ -101,10 +101,10 @@ struct ProbeFixture {
 } // namespace
 
 // Cases that read no database, or that are about part files on disk, run on the SQLite row only.
-#define SQLITE_ROW_ONLY(why)                                                                                   \
-    do {                                                                                                       \
-        if (currentEngine() != test::Engine::SQLite)                                                           \
-            QSKIP(why);                                                                                        \
+#define SQLITE_ROW_ONLY(why)                                                                                 \
+    do {                                                                                                     \
+        if (currentEngine() != test::Engine::SQLite)                                                         \
+            QSKIP(why);                                                                                      \
     } while (false)
 
 class ExcelExportTest final : public QObject {
@@ -157,8 +157,14 @@ void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
         QString text;
     };
     QList<Expected> cells = {
-        {"A2", "n", "1"},     {"B2", "n", "2.5"},     {"C2", "str", "Sand"}, {"D2", "b", "1"},
-        {"E2", "str", "first"}, {"A3", "n", "2"},     {"C3", "str", "Clay"}, {"D3", "b", "0"},
+        {"A2", "n", "1"},
+        {"B2", "n", "2.5"},
+        {"C2", "str", "Sand"},
+        {"D2", "b", "1"},
+        {"E2", "str", "first"},
+        {"A3", "n", "2"},
+        {"C3", "str", "Clay"},
+        {"D3", "b", "0"},
         {"A4", "n", "3"},
         // What the engine holds as text stays text, even when it looks like a number.
         {"C4", "str", "42"},
@@ -170,8 +176,8 @@ void ExcelExportTest::writesTitlesAndValuesInTheirOwnKind()
         cells.append({"B4", "str", "n/a"});
     for (const Expected& e : cells) {
         const XlsxReader::Cell cell = book.cell(QLatin1String(e.ref));
-        QVERIFY2(cell.kind == QLatin1String(e.kind), qPrintable(QStringLiteral("%1 is '%2', expected '%3'")
-                                                                    .arg(e.ref, cell.kind, e.kind)));
+        QVERIFY2(cell.kind == QLatin1String(e.kind),
+                 qPrintable(QStringLiteral("%1 is '%2', expected '%3'").arg(e.ref, cell.kind, e.kind)));
         QCOMPARE(cell.text, e.text);
     }
     // Nulls leave their cells empty.
@@ -189,26 +195,37 @@ void ExcelExportTest::writerKeepsEachValueKind_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("numFmtId");
 
-    QTest::newRow("integer") << QVariant(qlonglong(7)) << int(Kind::Integer) << "n" << "7" << 0;
-    QTest::newRow("float") << QVariant(0.1) << int(Kind::Float) << "n" << "0.1" << 0;
+    QTest::newRow("integer") << QVariant(qlonglong(7)) << int(Kind::Integer) << "n"
+                             << "7" << 0;
+    QTest::newRow("float") << QVariant(0.1) << int(Kind::Float) << "n"
+                           << "0.1" << 0;
     QTest::newRow("text") << QVariant(QStringLiteral("Sand & <gravel>")) << int(Kind::Text) << "str"
                           << "Sand & <gravel>" << 0;
     QTest::newRow("text with a control character")
-        << QVariant(QStringLiteral("a\x01z")) << int(Kind::Text) << "str" << "a\x01z" << 0;
+        << QVariant(QStringLiteral("a\x01z")) << int(Kind::Text) << "str"
+        << "a\x01z" << 0;
     QTest::newRow("number-like text") << QVariant(QStringLiteral("0042")) << int(Kind::Integer) << "str"
                                       << "0042" << 0;
-    QTest::newRow("boolean") << QVariant(true) << int(Kind::Boolean) << "b" << "1" << 0;
-    QTest::newRow("boolean stored as 0") << QVariant(qlonglong(0)) << int(Kind::Boolean) << "b" << "0" << 0;
-    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << int(Kind::Date) << "n" << "45356" << 14;
-    QTest::newRow("time") << QVariant(QTime(12, 0)) << int(Kind::Time) << "n" << "0.5" << 21;
+    QTest::newRow("boolean") << QVariant(true) << int(Kind::Boolean) << "b"
+                             << "1" << 0;
+    QTest::newRow("boolean stored as 0") << QVariant(qlonglong(0)) << int(Kind::Boolean) << "b"
+                                         << "0" << 0;
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << int(Kind::Date) << "n"
+                          << "45356" << 14;
+    QTest::newRow("time") << QVariant(QTime(12, 0)) << int(Kind::Time) << "n"
+                          << "0.5" << 21;
     QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(6, 0)))
-                                   << int(Kind::DateTime) << "n" << "45356.25" << 22;
-    QTest::newRow("date before sheets have dates")
-        << QVariant(QDate(1850, 1, 1)) << int(Kind::Date) << "str" << "1850-01-01" << 0;
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << int(Kind::Float) << "str"
+                                   << int(Kind::DateTime) << "n"
+                                   << "45356.25" << 22;
+    QTest::newRow("date before sheets have dates") << QVariant(QDate(1850, 1, 1)) << int(Kind::Date) << "str"
+                                                   << "1850-01-01" << 0;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << int(Kind::Float)
+                              << "str"
                               << "inf" << 0;
-    QTest::newRow("null") << QVariant() << int(Kind::Integer) << "" << "" << 0;
-    QTest::newRow("binary in a text column") << QVariant(QByteArray("abc")) << int(Kind::Text) << "" << "" << 0;
+    QTest::newRow("null") << QVariant() << int(Kind::Integer) << ""
+                          << "" << 0;
+    QTest::newRow("binary in a text column") << QVariant(QByteArray("abc")) << int(Kind::Text) << ""
+                                             << "" << 0;
 }
 
 void ExcelExportTest::writerKeepsEachValueKind()
@@ -331,13 +348,27 @@ void ExcelExportTest::sheetAndFileNames_data()
     QTest::addColumn<QString>("workbookName");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("file");
-    QTest::newRow("defaults") << "" << "" << "qryProbe" << "qryProbe.xlsx";
-    QTest::newRow("named") << "Half-Life" << "" << "Half-Life" << "Half-Life.xlsx";
-    QTest::newRow("workbook named") << "" << "Half-Life" << "qryProbe" << "Half-Life.xlsx";
-    QTest::newRow("characters a sheet refuses") << "a/b:c[1]*?\\" << "" << "a_b_c_1____" << "a_b_c_1____.xlsx";
+    QTest::newRow("defaults") << ""
+                              << ""
+                              << "qryProbe"
+                              << "qryProbe.xlsx";
+    QTest::newRow("named") << "Half-Life"
+                           << ""
+                           << "Half-Life"
+                           << "Half-Life.xlsx";
+    QTest::newRow("workbook named") << ""
+                                    << "Half-Life"
+                                    << "qryProbe"
+                                    << "Half-Life.xlsx";
+    QTest::newRow("characters a sheet refuses") << "a/b:c[1]*?\\"
+                                                << ""
+                                                << "a_b_c_1____"
+                                                << "a_b_c_1____.xlsx";
     QTest::newRow("too long") << QString(40, QLatin1Char('s')) << "" << QString(31, QLatin1Char('s'))
                               << QString(31, QLatin1Char('s')) + ".xlsx";
-    QTest::newRow("path in the workbook name") << "" << "../Soil/Properties" << "qryProbe"
+    QTest::newRow("path in the workbook name") << ""
+                                               << "../Soil/Properties"
+                                               << "qryProbe"
                                                << "_Soil_Properties.xlsx";
 }
 
@@ -477,8 +508,9 @@ void ExcelExportTest::openerFailureKeepsTheWorkbookAndReports()
 void ExcelExportTest::progressIsReportedAndCancelLeavesNothing()
 {
     ProbeFixture f;
-    ExecuteSql(f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
-                                    "INSERT INTO Probe (Id, Name) SELECT i, 'row' FROM n"));
+    ExecuteSql(
+        f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                             "INSERT INTO Probe (Id, Name) SELECT i, 'row' FROM n"));
     f.probe.refresh();
     const qint64 total = f.probe.rowCount();
     QCOMPARE(total, qint64(2500));
@@ -528,7 +560,8 @@ void ExcelExportTest::failedWriteLeavesNothing()
     QVERIFY(f.opened.isEmpty());
     QVERIFY(!QFileInfo::exists(path + ".part"));
     QVERIFY(filesUnder(f.env.dir()).filter(".xlsx").isEmpty());
-    QVERIFY2(filesUnder(f.env.dir()).filter(".part").isEmpty(), qPrintable(filesUnder(f.env.dir()).join(", ")));
+    QVERIFY2(filesUnder(f.env.dir()).filter(".part").isEmpty(),
+             qPrintable(filesUnder(f.env.dir()).join(", ")));
 }
 
 void ExcelExportTest::currentRowStaysPut()
@@ -546,7 +579,8 @@ void ExcelExportTest::numbersIgnoreTheDecimalCommaLocale()
 {
     QVERIFY2(QByteArray(std::localeconv()->decimal_point) == ",",
              "the C library's decimal point is not a comma: is de_DE.UTF-8 installed and LC_ALL set?");
-    QVERIFY2(QLocale::system().decimalPoint() == QStringLiteral(","), "QLocale's decimal point is not a comma");
+    QVERIFY2(QLocale::system().decimalPoint() == QStringLiteral(","),
+             "QLocale's decimal point is not a comma");
     ProbeFixture f;
     const QString path = f.exportOnce();
     XlsxReader book(path);
@@ -590,8 +624,9 @@ void ExcelExportTest::stalePartFilesAreSweptNextTime()
 void ExcelExportTest::streamedRowsMakeTheSameWorkbook()
 {
     ProbeFixture f;
-    ExecuteSql(f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
-                                    "INSERT INTO Probe (Id, Amount, Name) SELECT i, i / 4.0, 'row' FROM n"));
+    ExecuteSql(
+        f.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                             "INSERT INTO Probe (Id, Amount, Name) SELECT i, i / 4.0, 'row' FROM n"));
     f.probe.refresh();
     const QString whole = f.exportOnce();
 
@@ -641,9 +676,10 @@ void ExcelExportTest::streamedResultBeyondASheetLeavesNothing()
         QFAIL("an export beyond the sheet's rows was written");
     } catch (const Error& e) {
         const QLocale locale;
-        QCOMPARE(e.message(), QStringLiteral("The result has %1 rows and 1 columns, more than a worksheet holds "
-                                             "(%2 rows and %3 columns).")
-                                  .arg(locale.toString(1048576), locale.toString(1048575), locale.toString(16384)));
+        QCOMPARE(e.message(),
+                 QStringLiteral("The result has %1 rows and 1 columns, more than a worksheet holds "
+                                "(%2 rows and %3 columns).")
+                     .arg(locale.toString(1048576), locale.toString(1048575), locale.toString(16384)));
     }
     QVERIFY(exporter.writtenPath().isEmpty());
     exporter.Detach();

@@ -2,10 +2,10 @@
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
 #include "app/AppContext.h"
+#include "app/ExportCommands.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
-#include "export/ExportCommands.h"
 #include "settings/LayoutStore.h"
 
 #include <QAction>
@@ -91,7 +91,8 @@ struct MenuFixture {
             "INSERT INTO DrinkingWaterStandard VALUES (1, 1, 1, 0.005, 'MCL', 'mg/L', 'note')",
             "INSERT INTO PriorityPollutants VALUES (1, 1, '71-43-2', 'VOC', 0.65, 0.876, 'g/cm3', 1780, "
             "'mg/L', 2.13, 95.2, 0.0055, 'aromatic'), "
-            "(2, 2, '1912-24-9', 'Pesticide', NULL, NULL, NULL, 33, 'mg/L', NULL, NULL, NULL, 'no reference')",
+            "(2, 2, '1912-24-9', 'Pesticide', NULL, NULL, NULL, 33, 'mg/L', NULL, NULL, NULL, 'no "
+            "reference')",
             "INSERT INTO EPA_REF VALUES (2, 1), (3, 1), (4, 1)",
         };
         for (const QString& statement : statements)
@@ -132,11 +133,12 @@ void ExportCommandsTest::menuListsTheNineExports()
         if (!action->isSeparator())
             names << action->objectName();
     }
-    QCOMPARE(captions, (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
-                                    "Dispersivity", "Half-Life", "Drinking Water Standard", "Chemical Properties",
-                                    "-", "Reference"}));
-    QCOMPARE(names, (QStringList{"Material1", "Chemical1", "SoilParameter2", "Adsorption2", "Dispersivity2",
-                                 "HalfLife2", "DrinkingWaterStandard2", "EPAPriorityPoluttants1", "Reference1"}));
+    QCOMPARE(captions, (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties",
+                                    "Adsorption", "Dispersivity", "Half-Life", "Drinking Water Standard",
+                                    "Chemical Properties", "-", "Reference"}));
+    QCOMPARE(names,
+             (QStringList{"Material1", "Chemical1", "SoilParameter2", "Adsorption2", "Dispersivity2",
+                          "HalfLife2", "DrinkingWaterStandard2", "EPAPriorityPoluttants1", "Reference1"}));
 }
 
 void ExportCommandsTest::eachExportWritesItsTable_data()
@@ -146,38 +148,53 @@ void ExportCommandsTest::eachExportWritesItsTable_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<Rows>("rows"); // compared without regard to order where the query sets none
 
-    QTest::newRow("materials") << "Material1" << "Material Editor.xlsx" << QStringList{"Cod_Material", "Material"}
+    QTest::newRow("materials") << "Material1"
+                               << "Material Editor.xlsx" << QStringList{"Cod_Material", "Material"}
                                << Rows{{"2", "Clay"}, {"1", "Sand"}};
-    QTest::newRow("chemicals") << "Chemical1" << "Chemical Editor.xlsx" << QStringList{"Cod_Chemical", "Chemical"}
+    QTest::newRow("chemicals") << "Chemical1"
+                               << "Chemical Editor.xlsx" << QStringList{"Cod_Chemical", "Chemical"}
                                << Rows{{"2", "Atrazine"}, {"1", "Benzene"}};
-    QTest::newRow("soil properties")
-        << "SoilParameter2" << "Soil Properties.xlsx"
-        << QStringList{"SoilParameterID", "MaterialId", "Material", "Parameter", "Value", "Unit", "Comments",
-                       "ReferenceID", "Reference"}
-        << Rows{{"1", "1", "Sand", "HC", "0.001", "m/s", "fine sand", "1", "Smith, 1990. Aquifers."}};
-    QTest::newRow("adsorption")
-        << "Adsorption2" << "Adsorption.xlsx"
-        << QStringList{"AdsorptionId", "ChemicalId", "Chemical", "MaterialId", "Material", "Value", "Unit",
-                       "ReferenceId", "Reference", "Comments"}
-        << Rows{{"1", "1", "Benzene", "2", "Clay", "0.5", "L/kg", "1", "Smith, 1990. Aquifers.", "batch"}};
+    QTest::newRow("soil properties") << "SoilParameter2"
+                                     << "Soil Properties.xlsx"
+                                     << QStringList{"SoilParameterID", "MaterialId",  "Material",
+                                                    "Parameter",       "Value",       "Unit",
+                                                    "Comments",        "ReferenceID", "Reference"}
+                                     << Rows{{"1", "1", "Sand", "HC", "0.001", "m/s", "fine sand", "1",
+                                              "Smith, 1990. Aquifers."}};
+    QTest::newRow("adsorption") << "Adsorption2"
+                                << "Adsorption.xlsx"
+                                << QStringList{"AdsorptionId", "ChemicalId", "Chemical", "MaterialId",
+                                               "Material",     "Value",      "Unit",     "ReferenceId",
+                                               "Reference",    "Comments"}
+                                << Rows{{"1", "1", "Benzene", "2", "Clay", "0.5", "L/kg", "1",
+                                         "Smith, 1990. Aquifers.", "batch"}};
     QTest::newRow("dispersivity")
-        << "Dispersivity2" << "Dispersivity.xlsx"
-        << QStringList{"DispersityID", "MaterialId", "Material", "ReferenceID", "Reference", "Distance",
-                       "DistanceUnit", "Dispersivity", "DispersivityUnit", "Comments"}
+        << "Dispersivity2"
+        << "Dispersivity.xlsx"
+        << QStringList{"DispersityID", "MaterialId",   "Material",     "ReferenceID",      "Reference",
+                       "Distance",     "DistanceUnit", "Dispersivity", "DispersivityUnit", "Comments"}
         << Rows{{"1", "1", "Sand", "1", "Smith, 1990. Aquifers.", "10", "m", "0.5", "m", "field"}};
-    QTest::newRow("half-life") << "HalfLife2" << "Half-Life.xlsx"
-                               << QStringList{"HalfLifeID", "ChemicalId", "Chemical", "Value", "Unit",
-                                              "ReferenceID", "Reference", "Comments"}
-                               << Rows{{"1", "1", "Benzene", "30", "d", "1", "Smith, 1990. Aquifers.", "aerobic"}};
+    QTest::newRow("half-life") << "HalfLife2"
+                               << "Half-Life.xlsx"
+                               << QStringList{"HalfLifeID", "ChemicalId",  "Chemical",  "Value",
+                                              "Unit",       "ReferenceID", "Reference", "Comments"}
+                               << Rows{{"1", "1", "Benzene", "30", "d", "1", "Smith, 1990. Aquifers.",
+                                        "aerobic"}};
     QTest::newRow("drinking water standard")
-        << "DrinkingWaterStandard2" << "Drinking Water Standard.xlsx"
-        << QStringList{"DrinkingWaterStandardID", "ChemicalID", "Chemical", "ReferenceID", "Reference",
-                       "MaximumContaminantLevelStandard", "MaximumContaminantLevelStandardType",
+        << "DrinkingWaterStandard2"
+        << "Drinking Water Standard.xlsx"
+        << QStringList{"DrinkingWaterStandardID",
+                       "ChemicalID",
+                       "Chemical",
+                       "ReferenceID",
+                       "Reference",
+                       "MaximumContaminantLevelStandard",
+                       "MaximumContaminantLevelStandardType",
                        "MaximumContaminantLevelUnit"}
         << Rows{{"1", "1", "Benzene", "1", "Smith, 1990. Aquifers.", "0.005", "MCL", "mg/L"}};
     // One row per reference of the property row; the row without a reference is left out.
-    const QStringList benzene = {"1", "1", "Benzene", "71-43-2", "VOC", "0.65", "0.876", "g/cm3", "1780",
-                                 "mg/L", "95.2", "2.13", "0.0055", "aromatic"};
+    const QStringList benzene = {"1",     "1",    "Benzene", "71-43-2", "VOC",  "0.65",   "0.876",
+                                 "g/cm3", "1780", "mg/L",    "95.2",    "2.13", "0.0055", "aromatic"};
     auto withReference = [&](const QString& id, const QString& text) {
         QStringList row = benzene;
         row.insert(1, id);
@@ -185,16 +202,32 @@ void ExportCommandsTest::eachExportWritesItsTable_data()
         return row;
     };
     QTest::newRow("chemical properties")
-        << "EPAPriorityPoluttants1" << "Chemical Properties.xlsx"
-        << QStringList{"ChemicalPropertiesID", "ReferenceID", "Reference", "ChemicalId", "Chemical", "CAS",
-                       "ChemicalType", "KinematicViscosity(cp)", "Density", "DensityUnit", "Solubility",
-                       "SolubilityUnit", "VapourPressure(mmHg)", "LogKow(i)", "HenrysCoefficient(atmm3/mol)",
+        << "EPAPriorityPoluttants1"
+        << "Chemical Properties.xlsx"
+        << QStringList{"ChemicalPropertiesID",
+                       "ReferenceID",
+                       "Reference",
+                       "ChemicalId",
+                       "Chemical",
+                       "CAS",
+                       "ChemicalType",
+                       "KinematicViscosity(cp)",
+                       "Density",
+                       "DensityUnit",
+                       "Solubility",
+                       "SolubilityUnit",
+                       "VapourPressure(mmHg)",
+                       "LogKow(i)",
+                       "HenrysCoefficient(atmm3/mol)",
                        "Comments"}
         << Rows{withReference("2", "Jones, 2001."), withReference("3", "Brown, 1985."),
                 withReference("4", "Lee, 1999.")};
-    QTest::newRow("references") << "Reference1" << "Reference.xlsx" << QStringList{"ReferenceID", "Reference", "Type"}
-                                << Rows{{"1", "Smith, 1990. Aquifers.", "SP"}, {"2", "Jones, 2001.", "PP"},
-                                        {"3", "Brown, 1985.", "PP"}, {"4", "Lee, 1999.", "PP"}};
+    QTest::newRow("references") << "Reference1"
+                                << "Reference.xlsx" << QStringList{"ReferenceID", "Reference", "Type"}
+                                << Rows{{"1", "Smith, 1990. Aquifers.", "SP"},
+                                        {"2", "Jones, 2001.", "PP"},
+                                        {"3", "Brown, 1985.", "PP"},
+                                        {"4", "Lee, 1999.", "PP"}};
 }
 
 void ExportCommandsTest::eachExportWritesItsTable()
@@ -223,7 +256,8 @@ void ExportCommandsTest::eachExportWritesItsTable()
     for (int c = 0; c < titles.size(); ++c) {
         const QString& title = titles.at(c);
         const QString kind = book.cell(test::columnName(c + 1) + "2").kind;
-        if (title.endsWith(QLatin1String("Id"), Qt::CaseInsensitive) || title.startsWith(QLatin1String("Cod_")))
+        if (title.endsWith(QLatin1String("Id"), Qt::CaseInsensitive) ||
+            title.startsWith(QLatin1String("Cod_")))
             QVERIFY2(kind == QLatin1String("n"), qPrintable(title + ": " + kind));
         else if (title == QLatin1String("Reference") || title == QLatin1String("Material") ||
                  title == QLatin1String("Chemical"))
@@ -258,7 +292,8 @@ void ExportCommandsTest::failingQueryReportsItsErrorAndStartsNothing()
     QCOMPARE(int(message.kind), int(ScriptedPrompter::Kind::Error));
     QCOMPARE(message.title, QStringLiteral("Strativa"));
     // Each engine words it its own way.
-    const QString engineText = f.db.isServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table");
+    const QString engineText =
+        f.db.isServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table");
     QVERIFY2(message.text.contains(engineText, Qt::CaseInsensitive), qPrintable(message.text));
     QVERIFY(f.opened.isEmpty());
     QCOMPARE(f.files(), QStringList());

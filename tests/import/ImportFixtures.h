@@ -12,7 +12,8 @@ namespace strativa::test {
 
 // A small valid literature folder: every file, every reference type, an optional column left
 // out of chemical_properties.csv, and a reference with an empty type used by a soil row.
-inline QVariantMap smallLiteratureFolder() {
+inline QVariantMap smallLiteratureFolder()
+{
     return {
         {"references.csv", QByteArray("ref_key,citation,type\r\n"
                                       "SP1,\"Author, A., 2001, Soil values.\",SP\r\n"
@@ -44,7 +45,8 @@ inline QVariantMap smallLiteratureFolder() {
 }
 
 // Writes files (name -> QByteArray content) into a new folder under parent; returns its path.
-inline QString writeFolder(const QString& parent, const QString& name, const QVariantMap& files) {
+inline QString writeFolder(const QString& parent, const QString& name, const QVariantMap& files)
+{
     QDir(parent).mkpath(name);
     const QString folder = QDir(parent).filePath(name);
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
@@ -55,12 +57,14 @@ inline QString writeFolder(const QString& parent, const QString& name, const QVa
     return folder;
 }
 
-inline int rowCount(Database& db, const QString& table) {
+inline int rowCount(Database& db, const QString& table)
+{
     return strativa::test::countRows(db.connection(), table);
 }
 
 // The row count of every table, "TABLE=n" each, to show that nothing changed.
-inline QStringList allCounts(Database& db) {
+inline QStringList allCounts(Database& db)
+{
     QStringList counts;
     for (const QString& table : Database::requiredTables())
         counts << table + QLatin1Char('=') + QString::number(rowCount(db, table));

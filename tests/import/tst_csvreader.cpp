@@ -1,4 +1,4 @@
-#include "data/Error.h"
+#include "Error.h"
 #include "import/CsvReader.h"
 
 #include <QTest>
@@ -8,7 +8,8 @@ using strativa::CsvRecord;
 namespace {
 
 // Records as "line:field|field" texts, easy to compare and to read when a case fails.
-QStringList flatten(const QList<CsvRecord>& records) {
+QStringList flatten(const QList<CsvRecord>& records)
+{
     QStringList out;
     for (const CsvRecord& record : records)
         out << QString::number(record.line) + QLatin1Char(':') + record.fields.join(QLatin1Char('|'));
@@ -20,14 +21,15 @@ QStringList flatten(const QList<CsvRecord>& records) {
 class CsvReaderTest final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void parsesRecordsAndQuoting_data();
     void parsesRecordsAndQuoting();
     void malformedInputNamesTheLine_data();
     void malformedInputNamesTheLine();
 };
 
-void CsvReaderTest::parsesRecordsAndQuoting_data() {
+void CsvReaderTest::parsesRecordsAndQuoting_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
 
@@ -49,13 +51,15 @@ void CsvReaderTest::parsesRecordsAndQuoting_data() {
     QTest::newRow("quoted empty field") << QByteArray("\"\",x\r\n") << QStringList{"1:|x"};
 }
 
-void CsvReaderTest::parsesRecordsAndQuoting() {
+void CsvReaderTest::parsesRecordsAndQuoting()
+{
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);
     QCOMPARE(flatten(strativa::parseCsv(input, QStringLiteral("t.csv"))), expected);
 }
 
-void CsvReaderTest::malformedInputNamesTheLine_data() {
+void CsvReaderTest::malformedInputNamesTheLine_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
 
@@ -75,7 +79,8 @@ void CsvReaderTest::malformedInputNamesTheLine_data() {
                                       "t.csv, line 3: the text is not UTF-8; save the file as UTF-8");
 }
 
-void CsvReaderTest::malformedInputNamesTheLine() {
+void CsvReaderTest::malformedInputNamesTheLine()
+{
     QFETCH(QByteArray, input);
     QFETCH(QString, message);
     try {

@@ -13,20 +13,23 @@ using namespace strativa::test;
 
 namespace {
 
-QList<strativa::CsvRecord> shippedRows(const QString& file) {
+QList<strativa::CsvRecord> shippedRows(const QString& file)
+{
     QList<strativa::CsvRecord> records = strativa::readCsvFile(
         QDir(TestEnvironment::sourceDir()).filePath(QStringLiteral("data/literature/") + file));
     records.removeFirst();
     return records;
 }
 
-int rowCount(Database& db, const QString& table) {
+int rowCount(Database& db, const QString& table)
+{
     return countRows(db.connection(), table);
 }
 
 // The default database on the engine of the current global row: the full template, or a server
 // database given its rows as "New Default Server Database" does.
-QString defaultDatabase(TestEnvironment& env) {
+QString defaultDatabase(TestEnvironment& env)
+{
     QFETCH_GLOBAL(Engine, engine);
     return env.database(engine, true);
 }
@@ -37,7 +40,7 @@ QString defaultDatabase(TestEnvironment& env) {
 class DefaultDatabaseTest final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase_data() { addEngineRows(); }
     void holdsTheShippedLiterature_data();
     void holdsTheShippedLiterature();
@@ -47,7 +50,8 @@ class DefaultDatabaseTest final : public QObject {
     void sandConductivityAverageLiesInItsPublishedRange();
 };
 
-void DefaultDatabaseTest::holdsTheShippedLiterature_data() {
+void DefaultDatabaseTest::holdsTheShippedLiterature_data()
+{
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("file");
     QTest::newRow("references") << "REFERENCE"
@@ -70,7 +74,8 @@ void DefaultDatabaseTest::holdsTheShippedLiterature_data() {
                                          << "chemical_properties.csv";
 }
 
-void DefaultDatabaseTest::holdsTheShippedLiterature() {
+void DefaultDatabaseTest::holdsTheShippedLiterature()
+{
     QFETCH(QString, table);
     QFETCH(QString, file);
     TestEnvironment env;
@@ -81,7 +86,8 @@ void DefaultDatabaseTest::holdsTheShippedLiterature() {
 
 // The figures of the shipped data set, so that rows lost or doubled on the way from the CSV files
 // to the template show up.
-void DefaultDatabaseTest::countsOfTheDefaultData_data() {
+void DefaultDatabaseTest::countsOfTheDefaultData_data()
+{
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("expected");
     QTest::newRow("references") << "SELECT COUNT(*) FROM REFERENCE" << 54;
@@ -94,13 +100,14 @@ void DefaultDatabaseTest::countsOfTheDefaultData_data() {
     QTest::newRow("drinking water") << "SELECT COUNT(*) FROM DrinkingWaterStandard" << 99;
     QTest::newRow("chemical properties") << "SELECT COUNT(*) FROM PriorityPollutants" << 46;
     QTest::newRow("chemical property references") << "SELECT COUNT(*) FROM EPA_REF" << 63;
-    QTest::newRow("Koc rows") << "SELECT COUNT(*) FROM Adsorption INNER JOIN MATERIAL ON Cod_Material = MaterialId "
-                                 "WHERE Material = 'Organic carbon (Koc)'"
-                              << 27;
-    QTest::newRow("organics with a Koc")
-        << "SELECT COUNT(DISTINCT ChemicalId) FROM Adsorption INNER JOIN MATERIAL ON Cod_Material = MaterialId "
+    QTest::newRow("Koc rows")
+        << "SELECT COUNT(*) FROM Adsorption INNER JOIN MATERIAL ON Cod_Material = MaterialId "
            "WHERE Material = 'Organic carbon (Koc)'"
-        << 22;
+        << 27;
+    QTest::newRow("organics with a Koc") << "SELECT COUNT(DISTINCT ChemicalId) FROM Adsorption INNER JOIN "
+                                            "MATERIAL ON Cod_Material = MaterialId "
+                                            "WHERE Material = 'Organic carbon (Koc)'"
+                                         << 22;
     QTest::newRow("EU parametric values")
         << "SELECT COUNT(*) FROM DrinkingWaterStandard WHERE MaximumContaminantLevelStandardType = "
            "'Parametric value (EU)'"
@@ -111,7 +118,8 @@ void DefaultDatabaseTest::countsOfTheDefaultData_data() {
         << 0;
 }
 
-void DefaultDatabaseTest::countsOfTheDefaultData() {
+void DefaultDatabaseTest::countsOfTheDefaultData()
+{
     QFETCH(QString, query);
     QFETCH(int, expected);
     TestEnvironment env;
@@ -122,7 +130,8 @@ void DefaultDatabaseTest::countsOfTheDefaultData() {
     QCOMPARE(count.value(0).toInt(), expected);
 }
 
-void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange_data() {
+void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange_data()
+{
     QTest::addColumn<QString>("material");
     QTest::newRow("coarse sand") << "Coarse sand";
     QTest::newRow("medium sand") << "Medium sand";
@@ -131,7 +140,8 @@ void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange_data() 
 
 // The geometric mean the Soil Properties window shows for a sand, in m/s, falls between the two
 // ends of the range the CSV gives for it.
-void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange() {
+void DefaultDatabaseTest::sandConductivityAverageLiesInItsPublishedRange()
+{
     QFETCH(QString, material);
     double low = 0, high = 0;
     int published = 0;

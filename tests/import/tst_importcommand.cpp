@@ -1,8 +1,8 @@
 #include "ImportFixtures.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "app/ImportCommand.h"
 #include "data/Database.h"
-#include "import/ImportCommand.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -15,7 +15,8 @@ using Kind = ScriptedPrompter::Kind;
 namespace {
 
 // A database made from the empty template on the engine of the current global row.
-QString emptyDatabase(TestEnvironment& env) {
+QString emptyDatabase(TestEnvironment& env)
+{
     QFETCH_GLOBAL(Engine, engine);
     return env.database(engine);
 }
@@ -25,14 +26,15 @@ QString emptyDatabase(TestEnvironment& env) {
 class ImportCommandTest final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase_data() { addEngineRows(); }
     void cancelledFolderChoiceDoesNothing();
     void importReportsWhatWasAdded();
     void failedImportShowsTheErrorAndStoresNothing();
 };
 
-void ImportCommandTest::cancelledFolderChoiceDoesNothing() {
+void ImportCommandTest::cancelledFolderChoiceDoesNothing()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
     db.setPath(emptyDatabase(env));
@@ -47,7 +49,8 @@ void ImportCommandTest::cancelledFolderChoiceDoesNothing() {
     QCOMPARE(allCounts(db), before);
 }
 
-void ImportCommandTest::importReportsWhatWasAdded() {
+void ImportCommandTest::importReportsWhatWasAdded()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
     db.setPath(emptyDatabase(env));
@@ -65,7 +68,8 @@ void ImportCommandTest::importReportsWhatWasAdded() {
     QCOMPARE(rowCount(db, QStringLiteral("SoilParameter")), 3);
 }
 
-void ImportCommandTest::failedImportShowsTheErrorAndStoresNothing() {
+void ImportCommandTest::failedImportShowsTheErrorAndStoresNothing()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-command"));
     db.setPath(emptyDatabase(env));

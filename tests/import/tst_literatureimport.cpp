@@ -1,7 +1,7 @@
+#include "Error.h"
 #include "ImportFixtures.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "import/CsvReader.h"
 #include "import/LiteratureImport.h"
 
@@ -27,49 +27,58 @@ namespace {
 
 // What a row of a table test counts in a summary.
 using Count = int (*)(const ImportSummary&);
-template <ParameterKind kind>
-int rowsOf(const ImportSummary& summary) {
+template <ParameterKind kind> int rowsOf(const ImportSummary& summary)
+{
     return summary.rowsOf(kind);
 }
-int referencesOf(const ImportSummary& summary) {
+int referencesOf(const ImportSummary& summary)
+{
     return summary.references;
 }
-int materialsOf(const ImportSummary& summary) {
+int materialsOf(const ImportSummary& summary)
+{
     return summary.materials;
 }
-int chemicalsOf(const ImportSummary& summary) {
+int chemicalsOf(const ImportSummary& summary)
+{
     return summary.chemicals;
 }
 
-QString shippedFolder() {
+QString shippedFolder()
+{
     return QDir(TestEnvironment::sourceDir()).filePath(QStringLiteral("data/literature"));
 }
 
 // Data rows of a shipped CSV file (the header left out).
-QList<strativa::CsvRecord> csvRows(const QString& file) {
+QList<strativa::CsvRecord> csvRows(const QString& file)
+{
     QList<strativa::CsvRecord> records = strativa::readCsvFile(QDir(shippedFolder()).filePath(file));
     records.removeFirst();
     return records;
 }
 
-QStringList csvHeader(const QString& file) {
+QStringList csvHeader(const QString& file)
+{
     return strativa::readCsvFile(QDir(shippedFolder()).filePath(file)).first().fields;
 }
 
-QHash<QString, QString> shippedCitations() {
+QHash<QString, QString> shippedCitations()
+{
     QHash<QString, QString> citations;
     for (const auto& row : csvRows(QStringLiteral("references.csv")))
         citations.insert(row.fields[0], row.fields[1]);
     return citations;
 }
 
-void exec(Database& db, const QString& statement) {
+void exec(Database& db, const QString& statement)
+{
     QSqlQuery query(db.connection());
     if (!query.exec(statement))
         qFatal("%s", qPrintable(statement));
 }
 
-QVariantMap withChanges(const QVariantMap& changes) {
+QVariantMap withChanges(const QVariantMap& changes)
+{
     QVariantMap files = smallLiteratureFolder();
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
         files.insert(it.key(), it.value());
@@ -81,7 +90,7 @@ QVariantMap withChanges(const QVariantMap& changes) {
 class LiteratureImportTest final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase_data() { strativa::test::addEngineRows(); }
     void shippedDataLandsRowForRow_data();
     void shippedDataLandsRowForRow();
@@ -101,7 +110,8 @@ class LiteratureImportTest final : public QObject {
     void errorsBeyondTheCapAreCounted();
 };
 
-void LiteratureImportTest::shippedDataLandsRowForRow_data() {
+void LiteratureImportTest::shippedDataLandsRowForRow_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("columns");
@@ -182,7 +192,8 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data() {
 }
 
 // Every CSV row is one database row, in file order, with every cell in its column.
-void LiteratureImportTest::shippedDataLandsRowForRow() {
+void LiteratureImportTest::shippedDataLandsRowForRow()
+{
     QFETCH(QString, file);
     QFETCH(QString, query);
     QFETCH(QStringList, columns);
@@ -225,7 +236,8 @@ void LiteratureImportTest::shippedDataLandsRowForRow() {
     QCOMPARE(index, int(rows.size()));
 }
 
-void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference() {
+void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -260,7 +272,8 @@ void LiteratureImportTest::shippedChemicalPropertiesLinkEveryListedReference() {
     QCOMPARE(summary.referenceLinks, links);
 }
 
-void LiteratureImportTest::smallFolderStoresEveryColumn() {
+void LiteratureImportTest::smallFolderStoresEveryColumn()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -302,7 +315,8 @@ void LiteratureImportTest::smallFolderStoresEveryColumn() {
     QVERIFY(query.value(5).isNull());
 }
 
-void LiteratureImportTest::existingCatalogueEntriesAreReused() {
+void LiteratureImportTest::existingCatalogueEntriesAreReused()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -346,7 +360,8 @@ void LiteratureImportTest::existingCatalogueEntriesAreReused() {
     QVERIFY(query.value(0).toInt() != 5);
 }
 
-void LiteratureImportTest::invalidInputStoresNothing_data() {
+void LiteratureImportTest::invalidInputStoresNothing_data()
+{
     QTest::addColumn<QVariantMap>("changes");
     QTest::addColumn<QString>("message");
 
@@ -401,17 +416,19 @@ void LiteratureImportTest::invalidInputStoresNothing_data() {
                                    "dispersivity_unit,comment,ref_key\r\nSand,eight,m,50,cm,,DI1\r\n")}}
         << QStringLiteral("dispersivity.csv, line 2, column \"distance\": \"eight\" %1").arg(notANumber);
     // Values a double cannot hold, and the texts of non-finite ones, are refused at their cell.
-    const QString beyondRange = QStringLiteral("is beyond the range of numbers that can be stored (from about "
-                                               "2.2e-308 to 1.8e308 in size, or 0)");
+    const QString beyondRange =
+        QStringLiteral("is beyond the range of numbers that can be stored (from about "
+                       "2.2e-308 to 1.8e308 in size, or 0)");
     const QString notFinite = QStringLiteral("is not a finite number; write the value itself");
-    const QList<QPair<QString, QString>> outOfRange{
-        {"1e999", beyondRange}, {"-1e999", beyondRange}, {"1e-400", beyondRange},
-        {"inf", notFinite},     {"-inf", notFinite}, {"nan", notFinite}};
+    const QList<QPair<QString, QString>> outOfRange{{"1e999", beyondRange},  {"-1e999", beyondRange},
+                                                    {"1e-400", beyondRange}, {"inf", notFinite},
+                                                    {"-inf", notFinite},     {"nan", notFinite}};
     for (const auto& [text, problem] : outOfRange) {
         QTest::addRow("number %s", qPrintable(text))
-            << QVariantMap{{"half_life.csv", QStringLiteral("chemical,value,unit,comment,ref_key\r\nBenzene,%1,Days,,HL1\r\n")
-                                                 .arg(text)
-                                                 .toUtf8()}}
+            << QVariantMap{{"half_life.csv",
+                            QStringLiteral("chemical,value,unit,comment,ref_key\r\nBenzene,%1,Days,,HL1\r\n")
+                                .arg(text)
+                                .toUtf8()}}
             << QStringLiteral("half_life.csv, line 2, column \"value\": \"%1\" %2").arg(text, problem);
     }
     QTest::newRow("missing number")
@@ -508,14 +525,15 @@ void LiteratureImportTest::invalidInputStoresNothing_data() {
         << QVariantMap{{"soil_properties.csv", soil + "Sand,KX,lots,m/s,NOPE,SP1\r\n"}}
         << QStringLiteral("soil_properties.csv, line 2, column \"value\": \"lots\" %1").arg(notANumber);
     QTest::newRow("first mistake of a property row")
-        << QVariantMap{{"chemical_properties.csv",
-                        properties + "Benzene,71-43-2,,heavy,furlongs,,,NOPE\r\n"}}
-        << QStringLiteral("chemical_properties.csv, line 2, column \"density\": \"heavy\" %1").arg(notANumber);
+        << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,heavy,furlongs,,,NOPE\r\n"}}
+        << QStringLiteral("chemical_properties.csv, line 2, column \"density\": \"heavy\" %1")
+               .arg(notANumber);
 }
 
 // Each bad file is reported with its file, line and column, and the database keeps exactly
 // what it had, although the other files of the folder are valid.
-void LiteratureImportTest::invalidInputStoresNothing() {
+void LiteratureImportTest::invalidInputStoresNothing()
+{
     QFETCH(QVariantMap, changes);
     QFETCH(QString, message);
 
@@ -536,7 +554,8 @@ void LiteratureImportTest::invalidInputStoresNothing() {
     QCOMPARE(allCounts(db), before);
 }
 
-void LiteratureImportTest::folderWithoutLiteratureIsRefused() {
+void LiteratureImportTest::folderWithoutLiteratureIsRefused()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -564,7 +583,8 @@ void LiteratureImportTest::folderWithoutLiteratureIsRefused() {
 
 // A failure while writing (here a refused insert late in the import) undoes the rows written
 // before it.
-void LiteratureImportTest::engineFailureRollsBackEverything() {
+void LiteratureImportTest::engineFailureRollsBackEverything()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -587,12 +607,14 @@ void LiteratureImportTest::engineFailureRollsBackEverything() {
     }
     QCOMPARE(allCounts(db), before);
     // The connection is usable again: no transaction was left open.
-    exec(db, currentEngine() == strativa::test::Engine::SQLite ? "DROP TRIGGER refuse"
-                                                                : "DROP TRIGGER refuse ON DrinkingWaterStandard");
+    exec(db, currentEngine() == strativa::test::Engine::SQLite
+                 ? "DROP TRIGGER refuse"
+                 : "DROP TRIGGER refuse ON DrinkingWaterStandard");
     QVERIFY(importLiterature(db, shippedFolder()).rowsOf(ParameterKind::DrinkingWater) > 0);
 }
 
-void LiteratureImportTest::importingTwiceAddsNothingNew() {
+void LiteratureImportTest::importingTwiceAddsNothingNew()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -611,7 +633,8 @@ void LiteratureImportTest::importingTwiceAddsNothingNew() {
                  .arg(QLocale().toString(valueRows)));
 }
 
-void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
+void LiteratureImportTest::secondImportAddsOnlyWhatChanged()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -642,7 +665,8 @@ void LiteratureImportTest::secondImportAddsOnlyWhatChanged() {
     QCOMPARE(rowCount(db, "EPA_REF"), 3);
 }
 
-void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
+void LiteratureImportTest::identicalRowsInOneFileAreAllKept()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.database(currentEngine()));
@@ -656,32 +680,32 @@ void LiteratureImportTest::identicalRowsInOneFileAreAllKept() {
     QCOMPARE(rowCount(db, "SoilParameter"), 2);
 }
 
-
 // Units written in another letter case or a common spelling, and the added units, land in the
 // database as the windows list them.
-void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem() {
+void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.copyTemplate());
-    const QVariantMap files = withChanges(
-        {{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
-                                            "Sand,HC,8.64,m/day,,SP1\r\n"
-                                            "Sand,HC,1e-4,M/S,,SP1\r\n"
-                                            "Sand,HC,2000,U.S. gal/day/ft2,,SP1\r\n"
-                                            "Sand,HC,0.01,cm/s,,SP1\r\n"
-                                            "Clay,HC,3e-3,feet/day,,SP1\r\n"
-                                            "Clay,SS,1e-3,m-1,,ANY\r\n")},
-         {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\n"
-                                      "Benzene,2,yr,,HL1\r\n"
-                                      "Benzene,10,days,,HL1\r\n"
-                                      "Benzene,36,Hours,,HL1\r\n"
-                                      "Benzene,3,wk,,HL1\r\n")},
-         {"drinking_water.csv", QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
-                                           "Benzene,5,MCL,\u00B5g/L,,DW1\r\n"
-                                           "Benzene,4,MCL,ng/L,,DW1\r\n")},
-         {"chemical_properties.csv",
-          QByteArray("chemical,cas,density,density_unit,solubility,solubility_unit,ref_keys\r\n"
-                     "Benzene,71-43-2,0.88,G/CM3,1750,MG/L,PP1\r\n")}});
+    const QVariantMap files =
+        withChanges({{"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
+                                                        "Sand,HC,8.64,m/day,,SP1\r\n"
+                                                        "Sand,HC,1e-4,M/S,,SP1\r\n"
+                                                        "Sand,HC,2000,U.S. gal/day/ft2,,SP1\r\n"
+                                                        "Sand,HC,0.01,cm/s,,SP1\r\n"
+                                                        "Clay,HC,3e-3,feet/day,,SP1\r\n"
+                                                        "Clay,SS,1e-3,m-1,,ANY\r\n")},
+                     {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\n"
+                                                  "Benzene,2,yr,,HL1\r\n"
+                                                  "Benzene,10,days,,HL1\r\n"
+                                                  "Benzene,36,Hours,,HL1\r\n"
+                                                  "Benzene,3,wk,,HL1\r\n")},
+                     {"drinking_water.csv", QByteArray("chemical,value,standard_type,unit,comment,ref_key\r\n"
+                                                       "Benzene,5,MCL,\u00B5g/L,,DW1\r\n"
+                                                       "Benzene,4,MCL,ng/L,,DW1\r\n")},
+                     {"chemical_properties.csv",
+                      QByteArray("chemical,cas,density,density_unit,solubility,solubility_unit,ref_keys\r\n"
+                                 "Benzene,71-43-2,0.88,G/CM3,1750,MG/L,PP1\r\n")}});
     importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), files));
 
     auto texts = [&](const QString& sql) {
@@ -706,7 +730,8 @@ void LiteratureImportTest::unitsAreStoredAsTheWindowsWriteThem() {
 
 // "BENZÈNE" in the files is the database's "Benzène": listed in chemicals.csv it adds no second
 // chemical, and a value file may name it without listing it.
-void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
+void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.copyTemplate());
@@ -718,7 +743,8 @@ void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
         {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\nBENZÈNE,365,Days,,HL1\r\n")},
         {"adsorption.csv", QByteArray("chemical,material,value,unit,comment,ref_key\r\n"
                                       "benzène,ÉCORCE,3,L/kg,,AD1\r\n")}};
-    const ImportSummary summary = importLiterature(db, writeFolder(env.dir(), QStringLiteral("folded"), files));
+    const ImportSummary summary =
+        importLiterature(db, writeFolder(env.dir(), QStringLiteral("folded"), files));
     QCOMPARE(summary.chemicals, 0);
     QCOMPARE(summary.rowsOf(ParameterKind::HalfLife), 1);
     QCOMPARE(summary.rowsOf(ParameterKind::Adsorption), 1);
@@ -733,22 +759,26 @@ void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding() {
 
 // One run names every mistake, in file order, each with its file, line and column; a row whose
 // reference row is itself wrong is not reported twice; nothing is stored.
-void LiteratureImportTest::everyErrorOfEveryFileIsReportedTogether() {
+void LiteratureImportTest::everyErrorOfEveryFileIsReportedTogether()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.copyTemplate());
     const QStringList before = allCounts(db);
     const QVariantMap changes{
-        {"references.csv", QByteArray("ref_key,citation,type\r\nSP1,Soil book,SP\r\nHL1,Half-life book,XY\r\n"
-                                      "DW1,Standards,DW\r\nPP1,Properties,PP\r\nAD1,Sorption,AD\r\nDI1,Field tests,DI\r\n")},
+        {"references.csv",
+         QByteArray("ref_key,citation,type\r\nSP1,Soil book,SP\r\nHL1,Half-life book,XY\r\n"
+                    "DW1,Standards,DW\r\nPP1,Properties,PP\r\nAD1,Sorption,AD\r\nDI1,Field tests,DI\r\n")},
         {"soil_properties.csv", QByteArray("material,parameter,value,unit,comment,ref_key\r\n"
                                            "Sand,HC,1e-4,m/fortnight,,SP1\r\n"
                                            "Sand,PO,0.3,,,SP1\r\n"
                                            "Sand,PO,1.5,,,SP1\r\n")},
-        {"adsorption.csv", QByteArray("chemical,material,value,unit,ref_key\r\nCesium,Sand,\"1,5\",L/kg,AD1\r\n")},
+        {"adsorption.csv",
+         QByteArray("chemical,material,value,unit,ref_key\r\nCesium,Sand,\"1,5\",L/kg,AD1\r\n")},
         {"half_life.csv", QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,,HL1\r\n")},
         {"drinking_water.csv", QByteArray("chemical,value,unit,ref_key\r\nBenzen,0.005,mg/L,DW1\r\n")},
-        {"chemical_properties.csv", QByteArray("chemical,cas,colour,ref_keys\r\nBenzene,71-43-2,red,PP1\r\n")}};
+        {"chemical_properties.csv",
+         QByteArray("chemical,cas,colour,ref_keys\r\nBenzene,71-43-2,red,PP1\r\n")}};
     const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), withChanges(changes));
     try {
         importLiterature(db, folder);
@@ -757,23 +787,28 @@ void LiteratureImportTest::everyErrorOfEveryFileIsReportedTogether() {
         const QStringList expected{
             "references.csv, line 3, column \"type\": \"XY\" is not a reference type; use one of SP, AD, DI, "
             "HL, DW, PP, or leave it empty for any kind",
-            "soil_properties.csv, line 2, column \"unit\": \"m/fortnight\" is not a unit of hydraulic conductivity; "
+            "soil_properties.csv, line 2, column \"unit\": \"m/fortnight\" is not a unit of hydraulic "
+            "conductivity; "
             "use one of m/s, ft/s, U.S.gal/day/ft2, m/d, cm/s, cm/d, ft/d",
-            "soil_properties.csv, line 4, column \"value\": porosity must lie between 0 and 1 (25 % is written "
+            "soil_properties.csv, line 4, column \"value\": porosity must lie between 0 and 1 (25 % is "
+            "written "
             "0.25), not 1.5",
-            "adsorption.csv, line 2, column \"value\": \"1,5\" is not a number; write numbers with a point as "
+            "adsorption.csv, line 2, column \"value\": \"1,5\" is not a number; write numbers with a point "
+            "as "
             "decimal separator and no thousands separator, e.g. 0.25 or 3e-4",
             "drinking_water.csv, line 2, column \"chemical\": \"Benzen\" is neither listed in chemicals.csv "
             "nor in the database",
             "chemical_properties.csv, line 1, column \"colour\": unknown column; this file has the columns "
-            "chemical, cas, ref_keys, chemical_type, kinematic_viscosity_cp, density, density_unit, solubility, "
+            "chemical, cas, ref_keys, chemical_type, kinematic_viscosity_cp, density, density_unit, "
+            "solubility, "
             "solubility_unit, log_kow, vapour_pressure_mmhg, henrys_atm_m3_per_mol, comments"};
         QVERIFY2(e.message().split(QLatin1Char('\n')) == expected, qPrintable(e.message()));
     }
     QCOMPARE(allCounts(db), before);
 }
 
-void LiteratureImportTest::errorsBeyondTheCapAreCounted() {
+void LiteratureImportTest::errorsBeyondTheCapAreCounted()
+{
     TestEnvironment env;
     Database db(QStringLiteral("import-test"));
     db.setPath(env.copyTemplate());
@@ -791,7 +826,8 @@ void LiteratureImportTest::errorsBeyondTheCapAreCounted() {
         QCOMPARE(reported.size(), 101);
         QVERIFY2(reported.first().startsWith("half_life.csv, line 2, column \"unit\": \"Fortnights\""),
                  qPrintable(reported.first()));
-        QVERIFY2(reported.at(99).startsWith("half_life.csv, line 101, column \"unit\""), qPrintable(reported.at(99)));
+        QVERIFY2(reported.at(99).startsWith("half_life.csv, line 101, column \"unit\""),
+                 qPrintable(reported.at(99)));
         QCOMPARE(reported.last(), QStringLiteral("30 more errors are not listed."));
     }
     QCOMPARE(allCounts(db), before);

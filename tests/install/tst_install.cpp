@@ -18,7 +18,8 @@ struct Run {
 };
 
 Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {},
-        int timeoutMs = 300000) {
+        int timeoutMs = 300000)
+{
     QProcess process;
     if (!env.isEmpty())
         process.setProcessEnvironment(env);
@@ -40,12 +41,14 @@ Run run(const QString& program, const QStringList& arguments, const QProcessEnvi
     return result;
 }
 
-QString describe(const QString& what, const Run& r) {
+QString describe(const QString& what, const Run& r)
+{
     return QStringLiteral("%1: status %2\nstdout: %3\nstderr: %4").arg(what).arg(r.status).arg(r.out, r.err);
 }
 
 // The environment of a user shell: no test overrides of where the program looks for its files.
-QProcessEnvironment cleanEnvironment() {
+QProcessEnvironment cleanEnvironment()
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("STRATIVA_TEMPLATE_DIR"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -58,7 +61,7 @@ const QString kAppId = QStringLiteral("com.corvane.Strativa");
 
 class InstallTest final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void installsEveryDesktopFile_data();
     void installsEveryDesktopFile();
@@ -70,14 +73,15 @@ class InstallTest final : public QObject {
     void installedProgramsStart();
     void debianPackageHoldsTheProgramAndRuns();
 
-  private:
+private:
     QString tool(const QString& name);
 
     QTemporaryDir tmp_;
     QString prefix_;
 };
 
-QString InstallTest::tool(const QString& name) {
+QString InstallTest::tool(const QString& name)
+{
     // The validators are part of the set-up (scripts/setup.sh); a missing one is a failure.
     const QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty())
@@ -85,7 +89,8 @@ QString InstallTest::tool(const QString& name) {
     return path;
 }
 
-void InstallTest::initTestCase() {
+void InstallTest::initTestCase()
+{
     QVERIFY(tmp_.isValid());
     prefix_ = tmp_.filePath(QStringLiteral("prefix"));
     const Run install =
@@ -93,7 +98,8 @@ void InstallTest::initTestCase() {
     QVERIFY2(install.status == 0, qPrintable(describe("cmake --install", install)));
 }
 
-void InstallTest::installsEveryDesktopFile_data() {
+void InstallTest::installsEveryDesktopFile_data()
+{
     QTest::addColumn<QString>("file");
     for (const char* file :
          {"bin/strativa", "bin/strativa-cli", "share/applications/com.corvane.Strativa.desktop",
@@ -108,7 +114,8 @@ void InstallTest::installsEveryDesktopFile_data() {
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
-void InstallTest::installsEveryDesktopFile() {
+void InstallTest::installsEveryDesktopFile()
+{
     QFETCH(QString, file);
     const QFileInfo info(QDir(prefix_).filePath(file));
     QVERIFY2(info.isFile() && info.size() > 0, qPrintable(info.filePath()));
@@ -120,7 +127,8 @@ void InstallTest::installsEveryDesktopFile() {
     }
 }
 
-void InstallTest::desktopEntryAndMetainfoPassTheirValidators() {
+void InstallTest::desktopEntryAndMetainfoPassTheirValidators()
+{
     const QString desktopValidate = tool(QStringLiteral("desktop-file-validate"));
     const QString appstream = tool(QStringLiteral("appstreamcli"));
     QVERIFY(!desktopValidate.isEmpty());
@@ -149,7 +157,8 @@ void InstallTest::desktopEntryAndMetainfoPassTheirValidators() {
     QVERIFY(desktopText.contains("\nIcon=com.corvane.Strativa\n"));
 }
 
-void InstallTest::databaseFilesAreRecognisedByTheirHeader() {
+void InstallTest::databaseFilesAreRecognisedByTheirHeader()
+{
     const QString updateMime = tool(QStringLiteral("update-mime-database"));
     QVERIFY(!updateMime.isEmpty());
     // The system's MIME database rebuilt with our definition added, as installing the package
@@ -195,7 +204,8 @@ void InstallTest::databaseFilesAreRecognisedByTheirHeader() {
     QCOMPARE(mime.mimeTypeForFile(plain).name(), QStringLiteral("application/vnd.sqlite3"));
 }
 
-void InstallTest::manPagesRender_data() {
+void InstallTest::manPagesRender_data()
+{
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("mentions");
     QTest::newRow("strativa") << "strativa"
@@ -205,7 +215,8 @@ void InstallTest::manPagesRender_data() {
                                                  "Half-Life",  "EXIT STATUS", "EXAMPLES"};
 }
 
-void InstallTest::manPagesRender() {
+void InstallTest::manPagesRender()
+{
     QFETCH(QString, page);
     QFETCH(QStringList, mentions);
     const QString man = tool(QStringLiteral("man"));
@@ -227,7 +238,8 @@ void InstallTest::manPagesRender() {
              "the page does not carry the version");
 }
 
-void InstallTest::completionSourcesAndCompletes() {
+void InstallTest::completionSourcesAndCompletes()
+{
     const QString completion =
         QDir(prefix_).filePath(QStringLiteral("share/bash-completion/completions/strativa-cli"));
     QProcessEnvironment env = cleanEnvironment();
@@ -267,18 +279,22 @@ offer strativa-cli ''
     // Every command the tool lists in its help is offered for the first word.
     const Run help = run(QDir(prefix_).filePath(QStringLiteral("bin/strativa-cli")), {"--help"}, env);
     QVERIFY2(help.status == 0, qPrintable(describe("strativa-cli --help", help)));
-    const QString helpText = help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    const QString helpText =
+        help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
     QStringList listed;
     for (const QString& line : helpText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         listed << line.simplified().section(QLatin1Char(' '), 0, 0);
     QVERIFY2(listed.size() >= 10, qPrintable(help.out));
-    const QString firstWord = r.out.section(QStringLiteral("strativa-cli  => "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QString firstWord =
+        r.out.section(QStringLiteral("strativa-cli  => "), 1).section(QLatin1Char('\n'), 0, 0);
     const QStringList offered = firstWord.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& command : listed)
-        QVERIFY2(offered.contains(command), qPrintable(command + QStringLiteral(" not offered: ") + firstWord));
+        QVERIFY2(offered.contains(command),
+                 qPrintable(command + QStringLiteral(" not offered: ") + firstWord));
 }
 
-void InstallTest::installedProgramsStart() {
+void InstallTest::installedProgramsStart()
+{
     const QProcessEnvironment env = cleanEnvironment();
     const Run cli = run(QDir(prefix_).filePath(QStringLiteral("bin/strativa-cli")), {"--version"}, env);
     QVERIFY2(cli.status == 0, qPrintable(describe("strativa-cli", cli)));
@@ -292,7 +308,8 @@ void InstallTest::installedProgramsStart() {
     QCOMPARE(gui.out, QStringLiteral("strativa " STRATIVA_VERSION "\n"));
 }
 
-void InstallTest::debianPackageHoldsTheProgramAndRuns() {
+void InstallTest::debianPackageHoldsTheProgramAndRuns()
+{
     const QString dpkgDeb = tool(QStringLiteral("dpkg-deb"));
     QVERIFY(!dpkgDeb.isEmpty());
     QVERIFY(!tool(QStringLiteral("dpkg-shlibdeps")).isEmpty());
@@ -334,7 +351,8 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns() {
     const QString lintian = tool(QStringLiteral("lintian"));
     QVERIFY(!lintian.isEmpty());
     const Run lint = run(lintian, {"--fail-on", "error", deb}, cleanEnvironment(), 600000);
-    QVERIFY2(lint.status == 0 && !lint.out.contains(QLatin1String("E: ")), qPrintable(describe("lintian", lint)));
+    QVERIFY2(lint.status == 0 && !lint.out.contains(QLatin1String("E: ")),
+             qPrintable(describe("lintian", lint)));
 
     // Unpacked into a clean root, the tool runs and finds its templates under usr/share.
     const QString root = tmp_.filePath(QStringLiteral("root"));

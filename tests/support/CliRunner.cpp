@@ -16,7 +16,8 @@ CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra,
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")), arguments);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")),
+                  arguments);
     CliResult result;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -31,7 +32,9 @@ CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra,
 
 QString describe(const CliResult& result)
 {
-    return QStringLiteral("status %1\nstdout: %2\nstderr: %3").arg(result.status).arg(result.out.left(2000), result.err);
+    return QStringLiteral("status %1\nstdout: %2\nstderr: %3")
+        .arg(result.status)
+        .arg(result.out.left(2000), result.err);
 }
 
 } // namespace strativa::test

@@ -16,13 +16,13 @@ public:
     enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile, Folder, Modal };
     struct Message {
         Kind kind;
-        QString text;  // message text, or dialog title
+        QString text; // message text, or dialog title
         QString title;
     };
 
     // Answers, used in order.
     QQueue<bool> confirmAnswers;
-    QQueue<QString> fileAnswers;   // for openFile, saveFile and chooseFolder ("" = cancel)
+    QQueue<QString> fileAnswers; // for openFile, saveFile and chooseFolder ("" = cancel)
     // Each runModal call takes the next handler; it may act on the dialog (fill fields, click
     // buttons) and returns the result code. With none queued the dialog is rejected.
     QQueue<std::function<int(QDialog*)>> modalHandlers;

@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 
+#include "Error.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
-#include "data/Error.h"
 #include "data/ServerDatabase.h"
 
 #include <QCoreApplication>
@@ -55,9 +55,9 @@ QSqlDatabase adminConnection()
     try {
         return openServerConnection(kAdmin, TestEnvironment::serverLocation(), QString());
     } catch (const Error& e) {
-        throw std::runtime_error(("the test server is not reachable: " + e.message() +
-                                  " (scripts/pg-test-server.sh start)")
-                                     .toStdString());
+        throw std::runtime_error(
+            ("the test server is not reachable: " + e.message() + " (scripts/pg-test-server.sh start)")
+                .toStdString());
     }
 }
 

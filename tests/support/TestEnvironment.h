@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -61,7 +61,8 @@ int WindowFixture::addChemical(const QString& name)
 int WindowFixture::addReference(const QString& text, const QVariant& type)
 {
     const int id = NextId(*db_, QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
-    exec(QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"), {id, text, type});
+    exec(QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"),
+         {id, text, type});
     return id;
 }
 
@@ -146,7 +147,8 @@ void WindowFixture::pickReferences(const QStringList& texts)
     });
 }
 
-void WindowFixture::selectItem(const QString& name, const QString& material, const std::function<void(QDialog*)>& check)
+void WindowFixture::selectItem(const QString& name, const QString& material,
+                               const std::function<void(QDialog*)>& check)
 {
     prompter.modalHandlers.enqueue([name, material, check](QDialog* d) {
         auto* select = qobject_cast<TfrmSelect*>(d);

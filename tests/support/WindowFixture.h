@@ -74,8 +74,7 @@ private:
     std::unique_ptr<AppContext> context_;
 };
 
-template <typename T>
-T* child(QWidget* parent, const QString& name)
+template <typename T> T* child(QWidget* parent, const QString& name)
 {
     T* found = parent->findChild<T*>(name);
     if (!found)

@@ -1,7 +1,7 @@
 // Writes a template database: the schema, and optionally the literature data of a folder.
 // Usage: strativa-template SCHEMA.sql OUTPUT [LITERATURE_DIR]
+#include "Error.h"
 #include "data/Database.h"
-#include "data/Error.h"
 #include "import/LiteratureImport.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "WindowPlacement.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/Prompter.h"
-#include "data/Error.h"
 #include "settings/LayoutStore.h"
 
 #include <QWidget>
@@ -25,7 +25,8 @@ void placeWindow(QWidget* window, const WindowLayout& layout)
         window->setGeometry(left, top, window->width(), window->height());
 }
 
-void saveWindowPlacement(QWidget* window, AppContext& context, const QString& section, const QString& designWidth)
+void saveWindowPlacement(QWidget* window, AppContext& context, const QString& section,
+                         const QString& designWidth)
 {
     try {
         const QRect inside = window->geometry();

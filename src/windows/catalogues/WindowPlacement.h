@@ -16,6 +16,7 @@ void placeWindow(QWidget* window, const WindowLayout& layout);
 
 // Records the window's top, width and left under section. A refused write is reported and the
 // window still closes.
-void saveWindowPlacement(QWidget* window, AppContext& context, const QString& section, const QString& designWidth);
+void saveWindowPlacement(QWidget* window, AppContext& context, const QString& section,
+                         const QString& designWidth);
 
 } // namespace strativa

@@ -1,12 +1,12 @@
 #include "uAddReference.h"
 
 #include "CatalogueTypes.h"
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QButtonGroup>
@@ -32,8 +32,8 @@ TfrmAddReference::TfrmAddReference(AppContext& context, QWidget* parent) : QDial
 {
     setObjectName(QStringLiteral("frmAddReference"));
     // Fixed border, system menu only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     tbRef = new Dataset(context_.database, this);
     tbRef->setObjectName(QStringLiteral("tbRef"));
@@ -179,7 +179,8 @@ void TfrmAddReference::showRow()
 {
     const bool hasRow = tbRef->isOpen() && tbRef->currentRow() >= 0;
     DBMReference->setPlainText(hasRow ? tbRef->value(kText).toString() : QString());
-    presetType(hasRow ? referenceTypeCodes().indexOf(tbRef->value(kType).toString().trimmed().toUpper()) : -1);
+    presetType(hasRow ? referenceTypeCodes().indexOf(tbRef->value(kType).toString().trimmed().toUpper())
+                      : -1);
 }
 
 bool TfrmAddReference::VerifyFieldsFillOuted()
@@ -209,9 +210,10 @@ bool TfrmAddReference::saveRow()
     const QString code = referenceTypeCodes().at(typeIndex());
     bool stored = false;
     guarded(context_.prompter, this, [&] {
-        if (tbRef->state() == Dataset::State::Insert
-            && RecordExists(context_.database, kText, text, kTable, kType, code)) {
-            context_.prompter.error(this, QStringLiteral("You are trying to save a reference that already exist."));
+        if (tbRef->state() == Dataset::State::Insert &&
+            RecordExists(context_.database, kText, text, kTable, kType, code)) {
+            context_.prompter.error(this,
+                                    QStringLiteral("You are trying to save a reference that already exist."));
             RefusedReference = text;
             return;
         }

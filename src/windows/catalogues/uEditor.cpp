@@ -1,17 +1,17 @@
 #include "uEditor.h"
 
 #include "CatalogueButtons.h"
+#include "Error.h"
 #include "WindowPlacement.h"
 #include "app/AppContext.h"
-#include "app/Guarded.h"
 #include "app/DataGrid.h"
+#include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "app/WindowKinds.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/EngineError.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
 
@@ -62,15 +62,17 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
     DBGMaterial->horizontalHeader()->setStretchLastSection(true);
     DBGMaterial->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    btnNew = glyphButton(this, QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("Create a new register"),
-                         QStringLiteral("document-new"));
+    btnNew = glyphButton(this, QStringLiteral("btnNew"), QStringLiteral("New"),
+                         QStringLiteral("Create a new register"), QStringLiteral("document-new"));
     btnDelete = glyphButton(this, QStringLiteral("btnDelete"), QStringLiteral("Delete"),
                             QStringLiteral("Delete the register selected"), QStringLiteral("edit-delete"));
     btnEdit = glyphButton(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"),
                           QStringLiteral("Edit the register selected"), QStringLiteral("document-edit"));
     btnApply = barButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save "));
-    btnClose = barButton(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral("close the window"));
-    btnCancel = barButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel changes"));
+    btnClose =
+        barButton(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral("close the window"));
+    btnCancel = barButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
+                          QStringLiteral("Cancel changes"));
 
     auto* glyphs = new QHBoxLayout;
     glyphs->addWidget(btnNew);
@@ -225,7 +227,8 @@ void TfrmEditor::save()
         }
         if (exists) {
             context_.prompter.error(
-                this, QStringLiteral("The ") + EditorKind + QStringLiteral(" informed can not be included because it already exists."));
+                this, QStringLiteral("The ") + EditorKind +
+                          QStringLiteral(" informed can not be included because it already exists."));
             edtSearch->setFocus();
             return;
         }
@@ -267,12 +270,13 @@ void TfrmEditor::deleteEntry()
     if (editing_ || !DAOqryEditor->isOpen())
         return;
     if (DAOqryEditor->isEmpty()) {
-        context_.prompter.inform(this, QStringLiteral("There are no ") + EditorKind + QStringLiteral(" to be deleted."));
+        context_.prompter.inform(this, QStringLiteral("There are no ") + EditorKind +
+                                           QStringLiteral(" to be deleted."));
         return;
     }
     const QString name = DAOqryEditor->value(QStringLiteral("Description")).toString();
-    if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want do delete ") + EditorKind
-                                             + QStringLiteral(" \"") + name + QStringLiteral("\" ?")))
+    if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want do delete ") + EditorKind +
+                                             QStringLiteral(" \"") + name + QStringLiteral("\" ?")))
         return;
     try {
         // The database refuses to delete an entry that value rows still point to.
@@ -285,8 +289,9 @@ void TfrmEditor::deleteEntry()
             context_.prompter.error(this, e.message());
             return;
         }
-        context_.prompter.error(this, QStringLiteral("This ") + EditorKind
-                                          + QStringLiteral(" can not be deleted. there are some registers related to it."));
+        context_.prompter.error(
+            this, QStringLiteral("This ") + EditorKind +
+                      QStringLiteral(" can not be deleted. there are some registers related to it."));
     }
 }
 
@@ -294,7 +299,8 @@ void TfrmEditor::done(int result)
 {
     saveWindowPlacement(this, context_, kEditorWindow.sectionName(), kEditorWindow.designWidthText());
     if (DAOqryEditor->isOpen() && DAOqryEditor->isEditing()) {
-        if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+        if (!context_.prompter.confirm(this,
+                                       QStringLiteral("Are you sure you want to cancel the operation?"))) {
             if (changed_)
                 emit itemListsOutdated();
             return;

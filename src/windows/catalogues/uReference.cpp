@@ -2,11 +2,11 @@
 
 #include "CatalogueButtons.h"
 #include "CatalogueTypes.h"
+#include "Error.h"
 #include "WindowPlacement.h"
-#include "uAddReference.h"
 #include "app/AppContext.h"
-#include "app/Guarded.h"
 #include "app/DataGrid.h"
+#include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "app/WidgetFit.h"
 #include "app/WindowKinds.h"
@@ -14,10 +14,10 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/EngineError.h"
-#include "data/Error.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
+#include "uAddReference.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,8 +87,8 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     DBMemo1->setReadOnly(true);
     setWholeLineHeight(DBMemo1, 5);
 
-    btnAdd = glyphButton(this, QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("Add a new reference"),
-                         QStringLiteral("list-add"));
+    btnAdd = glyphButton(this, QStringLiteral("btnAdd"), QStringLiteral("Add"),
+                         QStringLiteral("Add a new reference"), QStringLiteral("list-add"));
     btnDelete = glyphButton(this, QStringLiteral("btnDelete"), QStringLiteral("Delete"),
                             QStringLiteral("Delete the seleted reference "), QStringLiteral("list-remove"));
     btnEdit = glyphButton(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"),
@@ -221,7 +221,8 @@ void TfrmReference::Requery()
     });
     // Only the (shortened) text is shown in the grid; the memo shows it whole.
     for (int c = 0; c < model_->columnCount(); ++c)
-        DBGrid1->setColumnHidden(c, model_->headerData(c, Qt::Horizontal).toString() != QLatin1String("Reference"));
+        DBGrid1->setColumnHidden(c, model_->headerData(c, Qt::Horizontal).toString() !=
+                                        QLatin1String("Reference"));
     showCurrentText();
 }
 
@@ -303,18 +304,19 @@ void TfrmReference::deleteReference()
         return;
     }
     const QString text = DAOqryRef->value(QStringLiteral("Reference")).toString();
-    if (!context_.prompter.confirm(this, QStringLiteral("Are you sure that you want to delete Reference ") + text
-                                             + QStringLiteral(" ?  ")))
+    if (!context_.prompter.confirm(this, QStringLiteral("Are you sure that you want to delete Reference ") +
+                                             text + QStringLiteral(" ?  ")))
         return;
     try {
         // The database refuses to delete a reference that value rows or links still use.
-        DeleteWhere(context_.database, QStringLiteral("ReferenceID"), DAOqryRef->value(QStringLiteral("ReferenceID")),
-                    QStringLiteral("REFERENCE"));
+        DeleteWhere(context_.database, QStringLiteral("ReferenceID"),
+                    DAOqryRef->value(QStringLiteral("ReferenceID")), QStringLiteral("REFERENCE"));
     } catch (const Error& e) {
         context_.prompter.error(
             this, isNoRightMessage(e.message())
                       ? e.message()
-                      : QStringLiteral("This Reference can not be deleted. There are some registers related to it."));
+                      : QStringLiteral(
+                            "This Reference can not be deleted. There are some registers related to it."));
     }
     Requery();
 }
@@ -325,8 +327,9 @@ void TfrmReference::selectReference()
     if (ReferenceType.isEmpty())
         return;
     if (callerIndex < 0 || cboFilter->currentIndex() != callerIndex) {
-        context_.prompter.error(this, QStringLiteral("Reference seletion type invalid.You must select a reference "
-                                                     "with the same type as your preview form."));
+        context_.prompter.error(this,
+                                QStringLiteral("Reference seletion type invalid.You must select a reference "
+                                               "with the same type as your preview form."));
         return;
     }
     if (!DAOqryRef->isOpen() || DAOqryRef->isEmpty()) {
@@ -367,7 +370,8 @@ void TfrmReference::done(int result)
     if (!closed_) {
         closed_ = true;
         DAOqryRef->close();
-        saveWindowPlacement(this, context_, kReferenceWindow.sectionName(), kReferenceWindow.designWidthText());
+        saveWindowPlacement(this, context_, kReferenceWindow.sectionName(),
+                            kReferenceWindow.designWidthText());
         prepared_ = false;
     }
     QDialog::done(result);

@@ -1,12 +1,12 @@
 #include "uSelect.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/Guarded.h"
 #include "app/Prompter.h"
 #include "app/WidgetFit.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QComboBox>
@@ -33,8 +33,8 @@ constexpr int kListCharacters = 30;
 TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("frmSelect"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     lblChemical = new QLabel(this);
     lblChemical->setObjectName(QStringLiteral("lblChemical"));
@@ -131,8 +131,9 @@ void TfrmSelect::fillOneList()
     const QString table = db.requireTable(ItemTable);
     const QString itemColumn = db.requireColumn(table, ItemKind + QStringLiteral("Id"));
     // Rows without an item must not hide every item: NOT IN over a null yields no row at all.
-    const QString notNull = (ItemCondition.trimmed().isEmpty() ? QStringLiteral(" Where ") : QStringLiteral(" And "))
-                            + itemColumn + QStringLiteral(" Is Not Null");
+    const QString notNull =
+        (ItemCondition.trimmed().isEmpty() ? QStringLiteral(" Where ") : QStringLiteral(" And ")) +
+        itemColumn + QStringLiteral(" Is Not Null");
 
     Dataset qryMaterial(db);
     qryMaterial.setObjectName(QStringLiteral("qryMaterial"));
@@ -175,10 +176,11 @@ void TfrmSelect::fillBothLists()
         }
         combo->setCurrentIndex(found);
     };
-    qryMaterial.setSql({QStringLiteral("Select cod_Chemical, Chemical From Chemical "), QStringLiteral("Order by Chemical")});
+    qryMaterial.setSql({QStringLiteral("Select cod_Chemical, Chemical From Chemical "),
+                        QStringLiteral("Order by Chemical")});
     fill(cboChemical, kChemical, DefaultChemical);
-    qryMaterial.setSql(
-        {QStringLiteral(" Select cod_Material, Material From Material "), QStringLiteral(" Order by Material")});
+    qryMaterial.setSql({QStringLiteral(" Select cod_Material, Material From Material "),
+                        QStringLiteral(" Order by Material")});
     fill(cboMaterial, kMaterial, DefaultMaterial);
 }
 
@@ -211,10 +213,12 @@ void TfrmSelect::confirm()
         } else if (ItemKind == kBoth) {
             SelectedMaterialId = LookupCode(db, kMaterial, material, QStringLiteral("MATERIAL"));
             SelectedChemicalId = LookupCode(db, kChemical, first, QStringLiteral("CHEMICAL"));
-            if (RecordExists(db, QStringLiteral("ChemicalId"), SelectedChemicalId, QStringLiteral("Adsorption"),
-                             QStringLiteral("MaterialId"), SelectedMaterialId)) {
-                context_.prompter.error(this, QStringLiteral("The Material \"%1\" already exist in the Chemical \"%2\".")
-                                                  .arg(material, first));
+            if (RecordExists(db, QStringLiteral("ChemicalId"), SelectedChemicalId,
+                             QStringLiteral("Adsorption"), QStringLiteral("MaterialId"),
+                             SelectedMaterialId)) {
+                context_.prompter.error(
+                    this, QStringLiteral("The Material \"%1\" already exist in the Chemical \"%2\".")
+                              .arg(material, first));
                 return;
             }
         } else {

@@ -14,7 +14,8 @@ namespace strativa {
 
 namespace {
 
-TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub) {
+TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub)
+{
     if (!sub)
         return nullptr;
     if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
@@ -26,7 +27,8 @@ TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub) {
 
 } // namespace
 
-void installChartCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context) {
+void installChartCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context)
+{
     auto* action = new QAction(QStringLiteral("Chart"), area);
     action->setObjectName(QStringLiteral("mnuChart"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));

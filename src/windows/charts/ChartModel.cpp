@@ -1,9 +1,9 @@
 #include "ChartModel.h"
 
+#include "Error.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/ParameterTables.h"
 
 #include <QHash>
@@ -17,7 +17,8 @@ namespace strativa {
 namespace {
 
 // value in target as the average box converts it; false when it cannot be.
-bool toUnit(double value, const QString& unit, const QString& target, bool withUnit, double* shown) {
+bool toUnit(double value, const QString& unit, const QString& target, bool withUnit, double* shown)
+{
     if (!withUnit) {
         *shown = value;
         return true;
@@ -33,7 +34,8 @@ bool toUnit(double value, const QString& unit, const QString& target, bool withU
 
 } // namespace
 
-QString shortReferenceLabel(const QString& citation) {
+QString shortReferenceLabel(const QString& citation)
+{
     const QString text = citation.simplified();
     if (text.isEmpty())
         return QStringLiteral("(no reference)");
@@ -57,7 +59,8 @@ QString shortReferenceLabel(const QString& citation) {
     return y.hasMatch() ? name + QLatin1Char(' ') + y.captured() : name;
 }
 
-QColor seriesColour(int index) {
+QColor seriesColour(int index)
+{
     static const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
                                      QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
                                      QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
@@ -70,7 +73,8 @@ QColor seriesColour(int index) {
     return round == 0 ? base : round % 2 ? base.darker(140 + 20 * round) : base.lighter(130 + 10 * round);
 }
 
-int ValueChartModel::pointCount() const {
+int ValueChartModel::pointCount() const
+{
     int n = 0;
     for (const ChartSeries& s : series)
         n += int(s.points.size());
@@ -78,7 +82,8 @@ int ValueChartModel::pointCount() const {
 }
 
 ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
-                                int method, const QHash<int, QStringList>* linked) {
+                                int method, const QHash<int, QStringList>* linked)
+{
     ValueChartModel model;
     const bool withUnit = !field.unitColumn.isEmpty();
     model.unit = withUnit ? target : QString();
@@ -86,7 +91,8 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     const int unitColumn = withUnit ? values.columnIndex(field.unitAlias) : -1;
     const int commentColumn = values.columnIndex(QStringLiteral("Comments"));
     const int referenceColumn = values.columnIndex(QStringLiteral("Reference"));
-    const int linkColumn = referenceColumn < 0 && linked ? values.columnIndex(QStringLiteral("EPAPriorityPollutantsID")) : -1;
+    const int linkColumn =
+        referenceColumn < 0 && linked ? values.columnIndex(QStringLiteral("EPAPriorityPollutantsID")) : -1;
     if (valueColumn < 0 || !values.isOpen())
         return model;
 
@@ -145,7 +151,8 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     return model;
 }
 
-RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString& target, bool withUnit) {
+RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString& target, bool withUnit)
+{
     RangeChartModel model;
     model.unit = withUnit ? target : QString();
     QHash<int, int> indexOf;
@@ -180,7 +187,8 @@ RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString&
 }
 
 DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows, int currentMaterialId,
-                                              const QString& unit) {
+                                              const QString& unit)
+{
     DispersivityChartModel model;
     model.unit = unit;
     std::vector<std::pair<double, double>> points;

@@ -2,12 +2,12 @@
 
 #include "data/ChartRows.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/BusyCursor.h"
 #include "app/Prompter.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "windows/parameters/uParameterBase.h"
 #include "windows/parameters/uSoilParameter.h"
 
@@ -47,18 +47,21 @@ namespace strativa {
 
 namespace {
 
-QString number(double value) {
+QString number(double value)
+{
     return formatGeneral(value);
 }
 
 // Four significant digits, for legends.
-QString shortNumber(double value) {
+QString shortNumber(double value)
+{
     return formatGeneral(QString::number(value, 'g', 4).toDouble());
 }
 
 // The axis of the values: logarithmic where every value is above 0, linear otherwise; a little
 // room beyond the smallest and largest value.
-QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title) {
+QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
+{
     if (log) {
         auto* axis = new QLogValueAxis;
         axis->setBase(10);
@@ -84,36 +87,41 @@ QAbstractAxis* valueAxis(bool log, double min, double max, const QString& title)
     return axis;
 }
 
-QString axisTitle(const QString& name, const QString& unit) {
+QString axisTitle(const QString& name, const QString& unit)
+{
     return unit.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, unit);
 }
 
-QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts() {
+QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts()
+{
     static QHash<TfrmParameterBase*, QPointer<TfrmChart>> charts;
     return charts;
 }
 
 // Keeps a chart's MDI child window at the right of its parameter window.
 class DockBeside final : public QObject {
-  public:
+public:
     DockBeside(QMdiSubWindow* anchor, QMdiSubWindow* docked)
-        : QObject(docked), anchor_(anchor), docked_(docked) {
+        : QObject(docked), anchor_(anchor), docked_(docked)
+    {
         anchor->installEventFilter(this);
         place();
     }
-    void place() {
+    void place()
+    {
         if (!anchor_ || !docked_)
             return;
         const QRect a = anchor_->geometry();
         docked_->move(a.right() + 1, a.top());
     }
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == anchor_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
             place();
         return false;
     }
 
-  private:
+private:
     QPointer<QMdiSubWindow> anchor_;
     QPointer<QMdiSubWindow> docked_;
 };
@@ -121,7 +129,8 @@ class DockBeside final : public QObject {
 } // namespace
 
 TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* parent)
-    : QWidget(parent), context_(context), window_(window) {
+    : QWidget(parent), context_(context), window_(window)
+{
     setObjectName(QStringLiteral("frmChart"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Chart - %1").arg(window->windowTitle()));
@@ -191,7 +200,8 @@ TfrmChart::TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* pa
     refresh();
 }
 
-TfrmChart::~TfrmChart() {
+TfrmChart::~TfrmChart()
+{
     for (auto it = openCharts().begin(); it != openCharts().end();) {
         if (it.value() == this || it.value().isNull())
             it = openCharts().erase(it);
@@ -200,7 +210,8 @@ TfrmChart::~TfrmChart() {
     }
 }
 
-QList<TfrmChart::View> TfrmChart::views() const {
+QList<TfrmChart::View> TfrmChart::views() const
+{
     if (!window_)
         return {View::Values};
     switch (window_->table().kind) {
@@ -213,7 +224,8 @@ QList<TfrmChart::View> TfrmChart::views() const {
     }
 }
 
-void TfrmChart::setView(View view) {
+void TfrmChart::setView(View view)
+{
     if (!views().contains(view))
         return;
     view_ = view;
@@ -223,11 +235,13 @@ void TfrmChart::setView(View view) {
     refresh();
 }
 
-QChart* TfrmChart::chart() const {
+QChart* TfrmChart::chart() const
+{
     return chvChart->chart();
 }
 
-void TfrmChart::scheduleRefresh() {
+void TfrmChart::scheduleRefresh()
+{
     // The window reports each step of a change; one drawing after the last is enough.
     if (refreshPending_)
         return;
@@ -238,14 +252,16 @@ void TfrmChart::scheduleRefresh() {
     });
 }
 
-QString TfrmChart::windowItemName() const {
+QString TfrmChart::windowItemName() const
+{
     const Dataset* items = window_->itemDataset();
     if (!items->isOpen() || items->currentRow() < 0)
         return {};
     return items->value(window_->table().catalogue().nameColumn).toString();
 }
 
-void TfrmChart::refresh() {
+void TfrmChart::refresh()
+{
     refreshPending_ = false;
     if (!window_)
         return;
@@ -267,7 +283,8 @@ void TfrmChart::refresh() {
     }
 }
 
-void TfrmChart::clearChart(const QString& title) {
+void TfrmChart::clearChart(const QString& title)
+{
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes()) {
@@ -283,14 +300,16 @@ void TfrmChart::clearChart(const QString& title) {
     lblLeftOutValues->hide();
 }
 
-void TfrmChart::showLeftOut(const QStringList& items, const QString& why) {
+void TfrmChart::showLeftOut(const QStringList& items, const QString& why)
+{
     if (items.isEmpty())
         return;
     lblLeftOutValues->setText(QStringLiteral("Left out (%1): %2").arg(why, items.join(QStringLiteral("; "))));
     lblLeftOutValues->show();
 }
 
-void TfrmChart::drawValues() {
+void TfrmChart::drawValues()
+{
     const ValueField* field = window_->averagedField();
     const QString item = windowItemName();
     clearChart(item.isEmpty() ? window_->windowTitle()
@@ -308,7 +327,8 @@ void TfrmChart::drawValues() {
                           values->columnIndex(QStringLiteral("EPAPriorityPollutantsID")) >= 0;
     if (viaLinks)
         linked = linkedReferences(context_.database);
-    valueModel_ = buildValueChart(*values, *field, unit, window_->averageMethod(), viaLinks ? &linked : nullptr);
+    valueModel_ =
+        buildValueChart(*values, *field, unit, window_->averageMethod(), viaLinks ? &linked : nullptr);
     QChart* c = chart();
 
     QStringList leftOut;
@@ -386,7 +406,8 @@ void TfrmChart::drawValues() {
                  Qt::DashLine, QColor(90, 90, 90));
 }
 
-void TfrmChart::drawRanges() {
+void TfrmChart::drawRanges()
+{
     auto* soil = qobject_cast<TfrmSoilParameter*>(window_.data());
     const QString code = soil ? TfrmSoilParameter::codeOfTab(soil->activeTab()) : QString();
     const QString title = soil ? soil->findChild<QTabWidget*>()->tabText(soil->activeTab()) : QString();
@@ -461,7 +482,8 @@ void TfrmChart::drawRanges() {
     c->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void TfrmChart::drawDispersivity() {
+void TfrmChart::drawDispersivity()
+{
     clearChart(QStringLiteral("Dispersivity against travel distance"));
     dispersivityModel_ = {};
     QString unit = window_->averageUnit();
@@ -555,7 +577,8 @@ void TfrmChart::drawDispersivity() {
     c->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state) {
+void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state)
+{
     if (!state) {
         QToolTip::hideText();
         return;
@@ -565,7 +588,8 @@ void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool sta
         QToolTip::showText(QCursor::pos(), text, chvChart);
 }
 
-QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const {
+QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
+{
     QString text;
     if (pointsOf_.contains(series)) {
         const QList<ChartPoint>& points = pointsOf_.value(series);
@@ -603,7 +627,8 @@ QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
     return text;
 }
 
-void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point) {
+void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point)
+{
     const QList<ChartPoint> points = pointsOf_.value(series);
     const ChartPoint* best = nullptr;
     for (const ChartPoint& p : points) {
@@ -614,12 +639,14 @@ void TfrmChart::onClicked(QScatterSeries* series, const QPointF& point) {
         window_->selectValueRow(best->row);
 }
 
-QSize TfrmChart::imageSize() const {
+QSize TfrmChart::imageSize() const
+{
     const QSize chosen = cboImageSize->currentData().toSize();
     return chosen.isValid() ? chosen : chvChart->viewport()->size();
 }
 
-QImage TfrmChart::renderImage(const QSize& size) {
+QImage TfrmChart::renderImage(const QSize& size)
+{
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QChart* c = chart();
@@ -637,11 +664,13 @@ QImage TfrmChart::renderImage(const QSize& size) {
     return image;
 }
 
-bool TfrmChart::savePng(const QString& path, const QSize& size) {
+bool TfrmChart::savePng(const QString& path, const QSize& size)
+{
     return renderImage(size).save(path, "PNG");
 }
 
-bool TfrmChart::saveSvg(const QString& path, const QSize& size) {
+bool TfrmChart::saveSvg(const QString& path, const QSize& size)
+{
     QSvgGenerator svg;
     svg.setFileName(path);
     svg.setSize(size);
@@ -668,7 +697,8 @@ bool TfrmChart::saveSvg(const QString& path, const QSize& size) {
     return ok && QFileInfo(path).size() > 0;
 }
 
-void TfrmChart::saveChart() {
+void TfrmChart::saveChart()
+{
     QString path =
         context_.prompter.saveFile(this, QStringLiteral("Save Chart"),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
@@ -687,11 +717,13 @@ void TfrmChart::saveChart() {
         context_.prompter.error(this, QStringLiteral("The chart could not be saved as '%1'.").arg(path));
 }
 
-void TfrmChart::copyChart() {
+void TfrmChart::copyChart()
+{
     QApplication::clipboard()->setImage(renderImage(imageSize()));
 }
 
-TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window) {
+TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window)
+{
     if (TfrmChart* open = openCharts().value(window)) {
         open->setView(open->view());
         QWidget* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());

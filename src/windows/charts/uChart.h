@@ -24,7 +24,7 @@ struct AppContext;
 // It follows the window's item, unit and mean, and is closed with it.
 class TfrmChart final : public QWidget {
     Q_OBJECT
-  public:
+public:
     enum class View { Values, Ranges, Dispersivity };
 
     TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* parent = nullptr);
@@ -55,7 +55,7 @@ class TfrmChart final : public QWidget {
     void refresh();
     QSize sizeHint() const override { return {620, 460}; }
 
-  private:
+private:
     void scheduleRefresh();
     void drawValues();
     void drawRanges();

@@ -2,6 +2,7 @@
 // average and conversion boxes, and the window's place on screen.
 #include "uParameterBase.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
@@ -11,14 +12,12 @@
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/ValueRows.h"
 #include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <cmath>
 
 namespace strativa {
 
@@ -221,7 +221,8 @@ void TfrmParameterBase::sortByColumn(int dataColumnNumber)
             values_->setLabel(column.field, column.heading);
             LoadValueRows(currentItemId(), " ORDER BY " + column.sortKey + " desc");
         }
-        DBGValue1->setSortArrow(values_->columnIndex(column.field) + 1, up ? Qt::AscendingOrder : Qt::DescendingOrder);
+        DBGValue1->setSortArrow(values_->columnIndex(column.field) + 1,
+                                up ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
 }
 
@@ -269,13 +270,17 @@ void TfrmParameterBase::RefreshAverage()
     const auto statistics = qScopeGuard([&] { RefreshStatistics(*field, target, where, method); });
     AverageResult result;
     try {
-        auto* average = method == 0 ? &AverageArithmetic : method == 1 ? &AverageGeometric : &AverageLogarithmic;
-        result = average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
+        auto* average = method == 0   ? &AverageArithmetic
+                        : method == 1 ? &AverageGeometric
+                                      : &AverageLogarithmic;
+        result =
+            average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
     } catch (const ResultOverflow& e) {
         reportError(e.message());
         return;
     } catch (const Error& e) {
-        reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message() : config_.averageFailureMessage);
+        reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message()
+                                                                   : config_.averageFailureMessage);
         return;
     }
     // A mean of no rows is no mean: leave the box empty rather than show 0.
@@ -283,11 +288,13 @@ void TfrmParameterBase::RefreshAverage()
         edtAverage->setText(formatAverage(result.mean));
     if (result.leftOut > 0) {
         const QString count = QLocale().toString(result.leftOut);
-        lblLeftOut->setText(result.leftOut == 1 ? QStringLiteral("1 row left out: unit not convertible")
-                                                : count + QStringLiteral(" rows left out: unit not convertible"));
-        lblLeftOut->setToolTip(QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
-                                              "converted into %2.")
-                                   .arg(count, target));
+        lblLeftOut->setText(result.leftOut == 1
+                                ? QStringLiteral("1 row left out: unit not convertible")
+                                : count + QStringLiteral(" rows left out: unit not convertible"));
+        lblLeftOut->setToolTip(
+            QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
+                           "converted into %2.")
+                .arg(count, target));
         lblLeftOut->show();
     }
 }
@@ -317,7 +324,8 @@ void TfrmParameterBase::RefreshConversion()
         const double converted = ConvertUnit(value, unit, cboConversion->currentText());
         if (!std::isfinite(converted)) {
             edtConversion->clear();
-            throw ResultOverflow(QStringLiteral("The converted value is too large to be represented as a number."));
+            throw ResultOverflow(
+                QStringLiteral("The converted value is too large to be represented as a number."));
         }
         edtConversion->setText(formatGeneral(converted));
     });
@@ -345,8 +353,8 @@ bool TfrmParameterBase::saveLayout()
     const QWidget* window = frame();
     try {
         context_.layout.SaveWindowLayout(table_.layoutSection, QString::number(window->y()),
-                                         QString::number(table_.designWidth), QString::number(window->width()),
-                                         QString::number(window->x()));
+                                         QString::number(table_.designWidth),
+                                         QString::number(window->width()), QString::number(window->x()));
     } catch (const Error& e) {
         // The window must still close when the layout file cannot be written.
         reportError(e.message());
@@ -383,7 +391,8 @@ void TfrmParameterBase::closeEvent(QCloseEvent* event)
 {
     saveLayout();
     if (values_->isEditing()) {
-        if (!context_.prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+        if (!context_.prompter.confirm(this,
+                                       QStringLiteral("Are you sure you want to cancel the operation?"))) {
             event->ignore();
             return;
         }

@@ -2,14 +2,14 @@
 // delete an item, and pick a row's reference.
 #include "uParameterBase.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
-#include "data/Database.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
 #include "calc/UnitConversion.h"
+#include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
 #include "windows/catalogues/uReference.h"
@@ -39,14 +39,16 @@ void TfrmParameterBase::SetEditState(EditState state)
     btnReference->setEnabled(editing);
     binder_->setEditable(editing);
     // Anything that would move the item list or start another operation waits for Save or Cancel.
-    for (QWidget* w : {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
-                       static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem),
-                       static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(DBGMaterial)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
+          static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem),
+          static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(DBGMaterial)})
         w->setEnabled(!editing);
     // A role that may only read browses, averages and exports; it cannot start an edit.
     if (context_.database.isReadOnly()) {
-        for (QWidget* w : {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
-                           static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit), static_cast<QWidget*>(btnDelete),
+              static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem)})
             w->setEnabled(false);
     }
     if (!editing) {
@@ -166,7 +168,8 @@ bool TfrmParameterBase::flushInput()
             readNumber(text);
         } catch (const Error&) {
             // The wording of every other place that reads a number.
-            context_.prompter.error(this, QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+            context_.prompter.error(this,
+                                    QStringLiteral("'%1' is not a valid floating point value.").arg(text));
             edit->setFocus();
             edit->selectAll();
             return false;
@@ -189,7 +192,8 @@ void TfrmParameterBase::saveRow()
     guarded([&] {
         prepareSave();
         for (const RequiredField& required : requiredFields()) {
-            const bool missing = required.missing ? required.missing() : values_->value(required.field).isNull();
+            const bool missing =
+                required.missing ? required.missing() : values_->value(required.field).isNull();
             if (missing) {
                 context_.prompter.warn(this, required.message);
                 if (required.focus)
@@ -331,8 +335,8 @@ void TfrmParameterBase::deleteItem()
 {
     if (!items_->isOpen() || items_->isEmpty())
         return;
-    const QString question =
-        QStringLiteral("Do you want to delete '") + currentItemName() + QStringLiteral("' and all it associated informations?");
+    const QString question = QStringLiteral("Do you want to delete '") + currentItemName() +
+                             QStringLiteral("' and all it associated informations?");
     if (!context_.prompter.confirm(this, question))
         return;
     guarded([this] {

@@ -21,11 +21,12 @@ namespace {
 
 // Ctrl+C on a result box with nothing selected copies its number followed by the unit it is in.
 class CopyWithUnit final : public QObject {
-  public:
+public:
     CopyWithUnit(QLineEdit* box, QComboBox* unit) : QObject(box), box_(box), unit_(unit) {}
 
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -43,14 +44,15 @@ class CopyWithUnit final : public QObject {
         return true;
     }
 
-  private:
+private:
     QLineEdit* box_;
     QComboBox* unit_;
 };
 
 } // namespace
 
-void TfrmParameterBase::installKeys() {
+void TfrmParameterBase::installKeys()
+{
     const auto shortcut = [this](const QKeySequence& keys, const QString& name, auto slot) {
         auto* s = new QShortcut(keys, this);
         s->setObjectName(name);

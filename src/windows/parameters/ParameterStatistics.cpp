@@ -2,12 +2,12 @@
 // median, and the spread that belongs to the chosen mean.
 #include "uParameterBase.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +20,8 @@ namespace strativa {
 namespace {
 
 // A factor such as the geometric SD with three significant digits and no exponent below 10,000.
-QString formatFactor(double factor) {
+QString formatFactor(double factor)
+{
     // Rounded to three digits first, so 9.99997 reads 10.0 rather than 10.00.
     const double rounded = QString::number(factor, 'g', 3).toDouble();
     if (rounded >= 10000)
@@ -31,7 +32,8 @@ QString formatFactor(double factor) {
 
 } // namespace
 
-QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box) {
+QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
+{
     lblStatistics = new QLabel(box);
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
     lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -51,16 +53,19 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box) {
     return lblStatistics;
 }
 
-QString TfrmParameterBase::averageUnit() const {
+QString TfrmParameterBase::averageUnit() const
+{
     const ValueField* field = averageField();
     return field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
 }
 
-int TfrmParameterBase::averageMethod() const {
+int TfrmParameterBase::averageMethod() const
+{
     return cboAverage->currentIndex();
 }
 
-bool TfrmParameterBase::selectValueRow(int row) {
+bool TfrmParameterBase::selectValueRow(int row)
+{
     if (values_->isEditing() || !values_->isOpen() || row < 0 || row >= values_->rowCount())
         return false;
     DBGValue1->selectRow(row);
@@ -69,12 +74,14 @@ bool TfrmParameterBase::selectValueRow(int row) {
     return true;
 }
 
-QString TfrmParameterBase::formatStatistic(double value) const {
+QString TfrmParameterBase::formatStatistic(double value) const
+{
     return formatAverage(value).trimmed();
 }
 
 void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
-                                          const QString& wherePart, int method) {
+                                          const QString& wherePart, int method)
+{
     // Not clear(): that drops the label's text control, which a selectable label then builds anew
     // on every move to another item.
     lblStatistics->setText(QString());

@@ -1,8 +1,8 @@
 #include "ReferenceLinks.h"
 
+#include "Error.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
 
@@ -15,7 +15,8 @@ const QString kReferenceId = QStringLiteral("ReferenceID");
 const QString kRowId = QStringLiteral("EPAPriorityPollutantsID");
 const QString kLinkTable = QStringLiteral("EPA_REF");
 
-QString idList(const QList<int>& ids) {
+QString idList(const QList<int>& ids)
+{
     if (ids.isEmpty())
         return QStringLiteral("0"); // ReferenceIDs start at 1, so this matches nothing
     QStringList texts;
@@ -26,12 +27,14 @@ QString idList(const QList<int>& ids) {
 
 } // namespace
 
-ReferenceLinks::ReferenceLinks(Database& database, QObject* parent) : QObject(parent), database_(database) {
+ReferenceLinks::ReferenceLinks(Database& database, QObject* parent) : QObject(parent), database_(database)
+{
     links_ = new Dataset(database, this);
     links_->setObjectName(QStringLiteral("qryEPA_REF"));
 }
 
-void ReferenceLinks::LoadReferenceLinks(int rowId) {
+void ReferenceLinks::LoadReferenceLinks(int rowId)
+{
     links_->close();
     links_->setSql(
         {QStringLiteral("SELECT "), QStringLiteral("'O' AS Status,"),
@@ -44,7 +47,8 @@ void ReferenceLinks::LoadReferenceLinks(int rowId) {
     links_->open();
 }
 
-void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds) {
+void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QList<int>& storedIds)
+{
     auto part = [](const QString& status, const QList<int>& ids) {
         return QStringList{QStringLiteral("SELECT "),
                            QStringLiteral("'%1' AS Status,").arg(status),
@@ -65,7 +69,8 @@ void ReferenceLinks::ShowReferenceLinks(const QList<int>& pendingIds, const QLis
     links_->open();
 }
 
-QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const {
+QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const
+{
     QList<int> ids;
     if (!links_->isOpen())
         return ids;
@@ -80,7 +85,8 @@ QList<int> ReferenceLinks::PendingLinkIds(int leaveOut) const {
     return ids;
 }
 
-QList<int> ReferenceLinks::StoredLinkIds(int rowId) const {
+QList<int> ReferenceLinks::StoredLinkIds(int rowId) const
+{
     Dataset query(database_);
     query.setSql({QStringLiteral("Select ReferenceId From EPA_REF Where EPAPriorityPollutantsID = ?")});
     query.addBindValue(rowId);
@@ -94,7 +100,8 @@ QList<int> ReferenceLinks::StoredLinkIds(int rowId) const {
     return ids;
 }
 
-void ReferenceLinks::addPicked(int rowId, const QList<int>& picked) {
+void ReferenceLinks::addPicked(int rowId, const QList<int>& picked)
+{
     QList<int> pending = PendingLinkIds();
     for (int id : picked) {
         if (!pending.contains(id))
@@ -103,7 +110,8 @@ void ReferenceLinks::addPicked(int rowId, const QList<int>& picked) {
     ShowReferenceLinks(pending, StoredLinkIds(rowId));
 }
 
-void ReferenceLinks::removeCurrent(int rowId) {
+void ReferenceLinks::removeCurrent(int rowId)
+{
     const int id = links_->value(kReferenceId).toInt();
     const bool pending = links_->value(kStatus).toString() == QLatin1String("N");
     // A stored link goes when the row is saved, so Cancel can still keep it.
@@ -112,7 +120,8 @@ void ReferenceLinks::removeCurrent(int rowId) {
     ShowReferenceLinks(PendingLinkIds(pending ? id : 0), StoredLinkIds(rowId));
 }
 
-void ReferenceLinks::SavePendingLinks(int rowId) {
+void ReferenceLinks::SavePendingLinks(int rowId)
+{
     const QList<int> adding = PendingLinkIds();
     try {
         WriteTransaction transaction(database_.connection());
@@ -132,11 +141,13 @@ void ReferenceLinks::SavePendingLinks(int rowId) {
     }
 }
 
-void ReferenceLinks::deleteRowLinks(int rowId) {
+void ReferenceLinks::deleteRowLinks(int rowId)
+{
     DeleteWhere(database_, kRowId, rowId, kLinkTable);
 }
 
-void ReferenceLinks::deleteItemLinks(int chemicalId) {
+void ReferenceLinks::deleteItemLinks(int chemicalId)
+{
     ExecuteSql(
         database_,
         QStringLiteral("DELETE FROM EPA_REF WHERE EPAPriorityPollutantsID IN "

@@ -14,7 +14,7 @@ class Dataset;
 // transaction, so a row is never stored without its references nor links without their row.
 class ReferenceLinks final : public QObject {
     Q_OBJECT
-  public:
+public:
     ReferenceLinks(Database& database, QObject* parent = nullptr);
 
     // The grid's dataset (columns Status, ReferenceID, Reference, Type).
@@ -45,7 +45,7 @@ class ReferenceLinks final : public QObject {
     void deleteRowLinks(int rowId);
     void deleteItemLinks(int chemicalId);
 
-  private:
+private:
     Database& database_;
     Dataset* links_ = nullptr;
     // Stored links the user removed during the pending edit.

@@ -1,11 +1,11 @@
 #include "uAdsorption.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/Prompter.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "windows/catalogues/uSelect.h"
 
@@ -42,9 +42,11 @@ ParameterWindowConfig adsorptionConfig()
     c.noUnitMessage = QStringLiteral("Please complete unit information first.");
     // Enter has no meaning of its own in either search box.
     c.searchEnterSelects = false;
-    c.gridColumns = {{QStringLiteral("BestEstimate"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
-                     {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 266, QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = {
+        {QStringLiteral("BestEstimate"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
+        {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
+        {QStringLiteral("Reference"), QStringLiteral("Reference"), 266,
+         QStringLiteral("REFERENCE.Reference")}};
     return c;
 }
 
@@ -94,9 +96,8 @@ void TfrmAdsorption::buildChemicalList()
             DBGrid1->setColumnHidden(c, c != nameColumn);
     });
     connect(chemicals_, &Dataset::afterScroll, this, &TfrmAdsorption::onChemicalScrolled);
-    connect(edtSearch1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        guarded([&] { LocateChemical(text); });
-    });
+    connect(edtSearch1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { guarded([&] { LocateChemical(text); }); });
     connect(DBGrid1, &DataGrid::cellClicked, this, &TfrmAdsorption::onChemicalClicked);
     connect(DBGrid1, &DataGrid::keyReleased, this, [this](int key) {
         if (key == Qt::Key_Up || key == Qt::Key_Down)
@@ -179,8 +180,10 @@ void TfrmAdsorption::enterList(const QString& list)
 {
     activeList_ = list;
     const bool chemical = list == QLatin1String("C");
-    btnDeleteItem->setToolTip(chemical ? QStringLiteral("Delete selected chemical") : QStringLiteral("Delete selected material"));
-    btnNew->setToolTip(chemical ? QStringLiteral("Add a new chemical") : QStringLiteral("Add a new Material"));
+    btnDeleteItem->setToolTip(chemical ? QStringLiteral("Delete selected chemical")
+                                       : QStringLiteral("Delete selected material"));
+    btnNew->setToolTip(chemical ? QStringLiteral("Add a new chemical")
+                                : QStringLiteral("Add a new Material"));
 }
 
 void TfrmAdsorption::followEditState()
@@ -306,8 +309,8 @@ void TfrmAdsorption::deleteItem()
     } else {
         return;
     }
-    const QString question =
-        QStringLiteral("Do you want to delete '") + name + QStringLiteral("' and all it associated informations?");
+    const QString question = QStringLiteral("Do you want to delete '") + name +
+                             QStringLiteral("' and all it associated informations?");
     if (!context().prompter.confirm(this, question))
         return;
     guarded([&] {

@@ -29,11 +29,15 @@ ParameterWindowConfig dispersivityConfig()
     c.deleteItemHint = QStringLiteral("Delete selected material");
     c.selectFirstMessage = QStringLiteral("Please select a material first.");
     c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
-    c.gridColumns = {{QStringLiteral("DispValue"), kDispersivity, 90, QStringLiteral("DispersityBestEstimate")},
-                     {QStringLiteral("DispUnit"), QStringLiteral("Unit Disp."), 66, QStringLiteral("DispersityBestEstimateUnit")},
-                     {QStringLiteral("DistValue"), kDistance, 66, QStringLiteral("DistanceBestEstimate")},
-                     {QStringLiteral("DistUnit"), QStringLiteral("Unit Dist."), 66, QStringLiteral("DistanceBestEstimateUnit")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 207, QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = {
+        {QStringLiteral("DispValue"), kDispersivity, 90, QStringLiteral("DispersityBestEstimate")},
+        {QStringLiteral("DispUnit"), QStringLiteral("Unit Disp."), 66,
+         QStringLiteral("DispersityBestEstimateUnit")},
+        {QStringLiteral("DistValue"), kDistance, 66, QStringLiteral("DistanceBestEstimate")},
+        {QStringLiteral("DistUnit"), QStringLiteral("Unit Dist."), 66,
+         QStringLiteral("DistanceBestEstimateUnit")},
+        {QStringLiteral("Reference"), QStringLiteral("Reference"), 207,
+         QStringLiteral("REFERENCE.Reference")}};
     c.itemColumnWidth = 140;
     c.averageLabel = QStringLiteral("Average:");
     c.averageFields = {kDispersivity, kDistance};
@@ -131,12 +135,16 @@ const ValueField* TfrmDispersivity::averageField() const
 
 QList<TfrmParameterBase::RequiredField> TfrmDispersivity::requiredFields() const
 {
-    return {{QStringLiteral("DistValue"), QStringLiteral("Please complete distance information first"), DBEValueDistance},
-            {QStringLiteral("DispValue"), QStringLiteral("Please complete dispersivity information first"),
-             DBEValueDispersivity},
-            {QStringLiteral("DistUnit"), QStringLiteral("Please complete unit distance information first."), cboUnitDist},
-            {QStringLiteral("DispUnit"), QStringLiteral("Please complete unit dispersivity information first"), cboUnitDisp},
-            {QStringLiteral("ReferenceID"), QStringLiteral("Please select a reference first."), btnReference}};
+    return {
+        {QStringLiteral("DistValue"), QStringLiteral("Please complete distance information first"),
+         DBEValueDistance},
+        {QStringLiteral("DispValue"), QStringLiteral("Please complete dispersivity information first"),
+         DBEValueDispersivity},
+        {QStringLiteral("DistUnit"), QStringLiteral("Please complete unit distance information first."),
+         cboUnitDist},
+        {QStringLiteral("DispUnit"), QStringLiteral("Please complete unit dispersivity information first"),
+         cboUnitDisp},
+        {QStringLiteral("ReferenceID"), QStringLiteral("Please select a reference first."), btnReference}};
 }
 
 QWidget* TfrmDispersivity::firstInputWidget() const

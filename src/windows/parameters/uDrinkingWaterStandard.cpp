@@ -30,7 +30,8 @@ ParameterWindowConfig drinkingWaterConfig()
                       QStringLiteral("MaximumContaminantLevelUnit")},
                      {QStringLiteral("MaximumContaminantLevelStandardType"), QStringLiteral("Type"), 63,
                       QStringLiteral("MaximumContaminantLevelStandardType")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 222, QStringLiteral("REFERENCE.Reference")}};
+                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 222,
+                      QStringLiteral("REFERENCE.Reference")}};
     c.averageDecimals = 6;
     c.valueBoxCaption = QStringLiteral(" Maximum Concentration Level ");
     c.closeCaption = QStringLiteral("OK");

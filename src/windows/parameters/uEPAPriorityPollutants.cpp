@@ -1,5 +1,7 @@
 #include "uEPAPriorityPollutants.h"
 
+#include "Error.h"
+#include "ReferenceLinks.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
@@ -9,10 +11,8 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
-#include "ReferenceLinks.h"
 #include "windows/catalogues/uReference.h"
 
 #include <QAction>
@@ -59,7 +59,8 @@ ParameterWindowConfig chemicalPropertiesConfig()
     c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
     c.noItemMessage = QStringLiteral("No contaminant was found. Please add a contaminant first.");
     c.noRowToDeleteMessage = QStringLiteral("There is no values to be deleted.");
-    c.averageFailureMessage = QStringLiteral("It was not possible to calc the average, because some field is empty.");
+    c.averageFailureMessage =
+        QStringLiteral("It was not possible to calc the average, because some field is empty.");
     struct Column {
         const char* field;
         const char* heading;
@@ -175,10 +176,11 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBEPressureEst = numberBox(QStringLiteral("DBEPressureEst"), QStringLiteral("VapourPressureEstimate"));
     DBELogEst = numberBox(QStringLiteral("DBELogEst"), QStringLiteral("LogKowEstimate"));
     DBEDensityEst = numberBox(QStringLiteral("DBEDensityEst"), QStringLiteral("DensityEstimate"));
-    DBEDensityMin = unitBox(QStringLiteral("DBEDensityMin"), QStringLiteral("DensityUnit"), QStringLiteral("Density"));
+    DBEDensityMin =
+        unitBox(QStringLiteral("DBEDensityMin"), QStringLiteral("DensityUnit"), QStringLiteral("Density"));
     DBESolubilityEst = numberBox(QStringLiteral("DBESolubilityEst"), QStringLiteral("SolubilityEstimate"));
-    DBESolubilityMin =
-        unitBox(QStringLiteral("DBESolubilityMin"), QStringLiteral("SolubilityUnit"), QStringLiteral("Solubility"));
+    DBESolubilityMin = unitBox(QStringLiteral("DBESolubilityMin"), QStringLiteral("SolubilityUnit"),
+                               QStringLiteral("Solubility"));
 
     auto pair = [&](QLineEdit* value, QComboBox* unit, const QString& unitLabelName) {
         auto* line = new QHBoxLayout;
@@ -192,11 +194,14 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     grid->addWidget(DBECas, 1, 1);
     grid->addWidget(caption(box, QStringLiteral("Chemical Type:"), QStringLiteral("lblChemicalType")), 1, 2);
     grid->addWidget(DBEChemicalType, 1, 3);
-    grid->addWidget(caption(box, QStringLiteral("Dynamic Viscosity (cp)"), QStringLiteral("lblViscosity")), 2, 0);
+    grid->addWidget(caption(box, QStringLiteral("Dynamic Viscosity (cp)"), QStringLiteral("lblViscosity")), 2,
+                    0);
     grid->addWidget(DBEKinimeatic, 2, 1);
-    grid->addWidget(caption(box, QStringLiteral("Henry's Coefficient (atm m3/mol)"), QStringLiteral("lblHenrys")), 2, 2);
+    grid->addWidget(
+        caption(box, QStringLiteral("Henry's Coefficient (atm m3/mol)"), QStringLiteral("lblHenrys")), 2, 2);
     grid->addWidget(DBEHenrysEst, 2, 3);
-    grid->addWidget(caption(box, QStringLiteral("Vapour Pressure (mmHg)"), QStringLiteral("lblPressure")), 3, 0);
+    grid->addWidget(caption(box, QStringLiteral("Vapour Pressure (mmHg)"), QStringLiteral("lblPressure")), 3,
+                    0);
     grid->addWidget(DBEPressureEst, 3, 1);
     grid->addWidget(caption(box, QStringLiteral("Log Kow ( l )"), QStringLiteral("lblLogKow")), 3, 2);
     grid->addWidget(DBELogEst, 3, 3);
@@ -205,7 +210,8 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     grid->addWidget(caption(box, QStringLiteral("Solubility:"), QStringLiteral("lblSolubility")), 4, 2);
     grid->addLayout(pair(DBESolubilityEst, DBESolubilityMin, QStringLiteral("lblSolubilityUnit")), 4, 3);
 
-    grid->addWidget(caption(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), 5, 0, Qt::AlignTop);
+    grid->addWidget(caption(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), 5, 0,
+                    Qt::AlignTop);
     DBMComments = new QPlainTextEdit(box);
     DBMComments->setObjectName(QStringLiteral("DBMComments"));
     DBMComments->setTabChangesFocus(true);
@@ -213,7 +219,8 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     binder()->bindMemo(DBMComments, QStringLiteral("Comments"));
     grid->addWidget(DBMComments, 5, 1, 1, 3);
 
-    grid->addWidget(caption(box, QStringLiteral("Reference(s):"), QStringLiteral("lblReferences")), 6, 0, Qt::AlignTop);
+    grid->addWidget(caption(box, QStringLiteral("Reference(s):"), QStringLiteral("lblReferences")), 6, 0,
+                    Qt::AlignTop);
     DBGReference = new DataGrid(box);
     DBGReference->setObjectName(QStringLiteral("DBGReference"));
     DBGReference->setDatasetModel(linkModel_);
@@ -332,11 +339,14 @@ QList<TfrmParameterBase::RequiredField> TfrmEPAPriorityPollutants::requiredField
     return {
         {QStringLiteral("CAS"), QStringLiteral("Please complete CAS information first."), DBECas,
          [=] { return blank(QStringLiteral("CAS")); }},
-        {QStringLiteral("DensityUnit"), QStringLiteral("Please complete Density Unit information first."), DBEDensityMin,
+        {QStringLiteral("DensityUnit"), QStringLiteral("Please complete Density Unit information first."),
+         DBEDensityMin,
          [=] { return present(QStringLiteral("DensityEstimate")) && blank(QStringLiteral("DensityUnit")); }},
-        {QStringLiteral("SolubilityUnit"), QStringLiteral("Please complete Solubility Unit information first."),
-         DBESolubilityMin,
-         [=] { return present(QStringLiteral("SolubilityEstimate")) && blank(QStringLiteral("SolubilityUnit")); }},
+        {QStringLiteral("SolubilityUnit"),
+         QStringLiteral("Please complete Solubility Unit information first."), DBESolubilityMin,
+         [=] {
+             return present(QStringLiteral("SolubilityEstimate")) && blank(QStringLiteral("SolubilityUnit"));
+         }},
         {QString(), QStringLiteral("Please complete Reference information first."), btnReference,
          [this] { return !links_->dataset()->isOpen() || links_->dataset()->isEmpty(); }},
     };
@@ -448,7 +458,9 @@ void TfrmEPAPriorityPollutants::removeLink()
         return;
     if (links->rowCount() == 1) {
         context().prompter.warn(
-            this, QStringLiteral("Unabled to delete. You need to have at least one reference associated to the chemical."));
+            this,
+            QStringLiteral(
+                "Unabled to delete. You need to have at least one reference associated to the chemical."));
         return;
     }
     if (!context().prompter.confirm(this, QStringLiteral("Confirm delete reference from this chemical?")))

@@ -112,8 +112,9 @@ TfrmParameterBase::TfrmParameterBase(AppContext& context, ParameterWindowConfig 
     itemModel_ = new DatasetModel(items_, this);
     valueModel_ = new DatasetModel(values_, this);
     for (const ValueField& f : table_.fields) {
-        valueModel_->setFormatter(f.valueAlias,
-                                  [](const QVariant& v) { return v.isNull() ? QString() : formatGeneral(v.toDouble()); });
+        valueModel_->setFormatter(f.valueAlias, [](const QVariant& v) {
+            return v.isNull() ? QString() : formatGeneral(v.toDouble());
+        });
         valueModel_->setAlignment(f.valueAlias, Qt::AlignRight | Qt::AlignVCenter);
     }
     binder_ = new FieldBinder(values_, this);
@@ -124,7 +125,8 @@ TfrmParameterBase::~TfrmParameterBase() = default;
 QSize TfrmParameterBase::sizeHint() const
 {
     const QSize content = QWidget::sizeHint();
-    return {std::max(table_.designWidth, minimumSizeHint().width()), std::max(config_.designHeight, content.height())};
+    return {std::max(table_.designWidth, minimumSizeHint().width()),
+            std::max(config_.designHeight, content.height())};
 }
 
 void TfrmParameterBase::initialise()
@@ -168,9 +170,12 @@ void TfrmParameterBase::buildLayout()
     connect(DBGValue1, &DataGrid::headingClicked, this, &TfrmParameterBase::onHeadingClicked);
 
     auto* rowButtons = new QHBoxLayout;
-    btnAdd = toolButton(right, QStringLiteral("btnAdd"), QStringLiteral("+"), QStringLiteral("Add a new row"));
-    btnDelete = toolButton(right, QStringLiteral("btnDelete"), QStringLiteral("\u2212"), QStringLiteral("Delete the selected row"));
-    btnEdit = toolButton(right, QStringLiteral("btnEdit"), QStringLiteral("\u270E"), QStringLiteral("Edit the selected row"));
+    btnAdd =
+        toolButton(right, QStringLiteral("btnAdd"), QStringLiteral("+"), QStringLiteral("Add a new row"));
+    btnDelete = toolButton(right, QStringLiteral("btnDelete"), QStringLiteral("\u2212"),
+                           QStringLiteral("Delete the selected row"));
+    btnEdit = toolButton(right, QStringLiteral("btnEdit"), QStringLiteral("\u270E"),
+                         QStringLiteral("Edit the selected row"));
     rowButtons->addWidget(btnAdd);
     rowButtons->addWidget(btnDelete);
     rowButtons->addWidget(btnEdit);
@@ -191,9 +196,12 @@ void TfrmParameterBase::buildLayout()
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnApply = pushButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save values"));
-    btnClose = pushButton(this, QStringLiteral("btnClose"), config_.closeCaption, QStringLiteral("Close the window"));
-    btnCancel = pushButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel changes"));
+    btnApply =
+        pushButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save values"));
+    btnClose = pushButton(this, QStringLiteral("btnClose"), config_.closeCaption,
+                          QStringLiteral("Close the window"));
+    btnCancel = pushButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
+                           QStringLiteral("Cancel changes"));
     bottom->addWidget(btnApply);
     bottom->addWidget(btnClose);
     bottom->addWidget(btnCancel);
@@ -248,7 +256,8 @@ QWidget* TfrmParameterBase::buildLeftPanel()
 
     auto* buttons = new QHBoxLayout;
     btnNew = toolButton(panel, QStringLiteral("btnNew"), QStringLiteral("+"), config_.newHint);
-    btnDeleteItem = toolButton(panel, config_.deleteItemName, QStringLiteral("\u2212"), config_.deleteItemHint);
+    btnDeleteItem =
+        toolButton(panel, config_.deleteItemName, QStringLiteral("\u2212"), config_.deleteItemHint);
     buttons->addWidget(btnNew);
     buttons->addWidget(btnDeleteItem);
     buttons->addStretch(1);
@@ -273,8 +282,9 @@ QWidget* TfrmParameterBase::buildAverageBox()
         connect(cboFields, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::averageFieldChanged);
     }
     line->addWidget(label(box, config_.averageLabel, QStringLiteral("lblAverage")));
-    cboAverage = dropDown(box, QStringLiteral("cboAverage"),
-                          {QStringLiteral("Arithmetic"), QStringLiteral("Geometric"), QStringLiteral("Logarithmic")});
+    cboAverage =
+        dropDown(box, QStringLiteral("cboAverage"),
+                 {QStringLiteral("Arithmetic"), QStringLiteral("Geometric"), QStringLiteral("Logarithmic")});
     line->addWidget(cboAverage);
     line->addWidget(label(box, QStringLiteral("Unit conversion:"), QStringLiteral("lblUnitConversion")));
     cboUnitConversion = dropDown(box, QStringLiteral("cboUnitConversion"), table_.units);
@@ -400,12 +410,14 @@ int TfrmParameterBase::extraValueRows(QGridLayout*, int row)
 void TfrmParameterBase::addCommentsAndReference(QGridLayout* grid, int row, int columns)
 {
     QWidget* box = grid->parentWidget();
-    grid->addWidget(label(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), row, 0, Qt::AlignTop);
+    grid->addWidget(label(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), row, 0,
+                    Qt::AlignTop);
     DBMComments = memo(box, QStringLiteral("DBMComments"), 2);
     binder_->bindMemo(DBMComments, QStringLiteral("Comments"));
     grid->addWidget(DBMComments, row, 1, 1, columns);
 
-    grid->addWidget(label(box, QStringLiteral("Reference:"), QStringLiteral("lblReference")), row + 1, 0, Qt::AlignTop);
+    grid->addWidget(label(box, QStringLiteral("Reference:"), QStringLiteral("lblReference")), row + 1, 0,
+                    Qt::AlignTop);
     auto* referenceLine = new QHBoxLayout;
     auto* stack = new QGridLayout;
     DBMReference = memo(box, QStringLiteral("DBMReference"), 2);

@@ -44,12 +44,12 @@ struct GridColumn {
 struct ParameterWindowConfig {
     ParameterKind kind = ParameterKind::HalfLife;
     int designHeight = 434;
-    QString itemDatasetName; // "DAOqryHalfLife"
-    QString searchLabel;     // "Enter Chemical"
-    int searchMaxLength = 0; // 0: no limit
+    QString itemDatasetName;        // "DAOqryHalfLife"
+    QString searchLabel;            // "Enter Chemical"
+    int searchMaxLength = 0;        // 0: no limit
     bool searchEnterSelects = true; // Enter in the search box takes the found item's name
     QString newHint;
-    QString deleteItemName;  // "btnDeleteChemical" / "btnDeleteMat"
+    QString deleteItemName; // "btnDeleteChemical" / "btnDeleteMat"
     QString deleteItemHint;
     QString selectFirstMessage;
     QString noItemMessage;
@@ -120,7 +120,6 @@ signals:
     void averageRefreshed();
 
 public:
-
 protected:
     // While a command runs several steps that each recompute the average (Save, and a window's
     // own steps after it), only the first failure is shown, once the outermost command is done.
@@ -145,8 +144,8 @@ protected:
     QComboBox* cboField = nullptr; // only with config().conversionFields
     QComboBox* cboConversion = nullptr;
     QLineEdit* edtConversion = nullptr;
-    QLineEdit* DBEValue = nullptr;   // the default value box only
-    QComboBox* DBCUnit = nullptr;    // the default value box only
+    QLineEdit* DBEValue = nullptr; // the default value box only
+    QComboBox* DBCUnit = nullptr;  // the default value box only
     QPlainTextEdit* DBMComments = nullptr;
     QPlainTextEdit* DBMReference = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -228,7 +227,8 @@ protected:
     void RefreshAverage();
     void RefreshConversion();
     // The statistics line under the average box for the rows the average just read; never throws.
-    void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart, int method);
+    void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
+                           int method);
     // The text of a figure on the statistics line: the average box's rule, without its padding.
     virtual QString formatStatistic(double value) const;
     void SetEditState(EditState state);

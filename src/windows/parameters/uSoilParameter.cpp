@@ -2,13 +2,13 @@
 
 #include "data/ParameterTables.h"
 
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
 #include "app/FieldBinder.h"
 #include "app/Prompter.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
 #include "data/QueryHelpers.h"
 
 #include <QComboBox>
@@ -45,7 +45,8 @@ ParameterWindowConfig soilConfig()
     c.noUnitMessage = QStringLiteral("Please complete unit information first");
     c.gridColumns = {{QStringLiteral("Valor"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
                      {QStringLiteral("Unit"), QStringLiteral("Unit"), 66, QStringLiteral("Unit")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 265, QStringLiteral("REFERENCE.Reference")}};
+                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 265,
+                      QStringLiteral("REFERENCE.Reference")}};
     return c;
 }
 
@@ -58,7 +59,8 @@ struct SoilTab {
 const QList<SoilTab>& soilTabs()
 {
     static const QList<SoilTab> tabs{
-        {QStringLiteral("tabHidra"), QStringLiteral("Hydraulic Conductivity"), soilUnits(QStringLiteral("HC"))},
+        {QStringLiteral("tabHidra"), QStringLiteral("Hydraulic Conductivity"),
+         soilUnits(QStringLiteral("HC"))},
         {QStringLiteral("tabPorosity"), QStringLiteral("Porosity"), soilUnits(QStringLiteral("PO"))},
         {QStringLiteral("tabYield"), QStringLiteral("Specific Yield"), soilUnits(QStringLiteral("SY"))},
         {QStringLiteral("tabStotage"), QStringLiteral("Specific Storage"), soilUnits(QStringLiteral("SS"))}};
@@ -68,9 +70,9 @@ const QList<SoilTab>& soilTabs()
 // The controls that only make sense for a property with units.
 const QStringList& unitControlNames()
 {
-    static const QStringList names{QStringLiteral("DBCUnit"),          QStringLiteral("lblUnit"),
-                                   QStringLiteral("lblConversion"),    QStringLiteral("lblSeta"),
-                                   QStringLiteral("cboConversion"),    QStringLiteral("edtConversion"),
+    static const QStringList names{QStringLiteral("DBCUnit"),           QStringLiteral("lblUnit"),
+                                   QStringLiteral("lblConversion"),     QStringLiteral("lblSeta"),
+                                   QStringLiteral("cboConversion"),     QStringLiteral("edtConversion"),
                                    QStringLiteral("lblUnitConversion"), QStringLiteral("cboUnitConversion")};
     return names;
 }
@@ -145,7 +147,8 @@ QString TfrmSoilParameter::selectCondition() const
 void TfrmSoilParameter::deleteItemRows(int itemId)
 {
     // Only the active property goes; the material's other properties stay.
-    DeleteWhere(context().database, table().itemIdColumn, itemId, table().table, kParameter, codeOfTab(activeTab_));
+    DeleteWhere(context().database, table().itemIdColumn, itemId, table().table, kParameter,
+                codeOfTab(activeTab_));
 }
 
 void TfrmSoilParameter::prepareSave()
@@ -215,7 +218,8 @@ void TfrmSoilParameter::onTabChanged(int index)
     if (index == activeTab_)
         return;
     if (valueDataset()->isEditing()) {
-        if (!context().prompter.confirm(this, QStringLiteral("Are you sure you want to cancel the operation?"))) {
+        if (!context().prompter.confirm(this,
+                                        QStringLiteral("Are you sure you want to cancel the operation?"))) {
             const QSignalBlocker blocker(pagParameter);
             pagParameter->setCurrentIndex(activeTab_);
             return;

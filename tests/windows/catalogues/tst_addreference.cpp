@@ -125,7 +125,8 @@ void AddReferenceTest::sameTextIsStoredOncePerType()
     dialog->DBMReference->setPlainText("Smith 1990");
     dialog->presetType(0);
     dialog->btnSaveClose->click();
-    QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{"You are trying to save a reference that already exist."});
+    QCOMPARE(f_->prompter.texts(Kind::Error),
+             QStringList{"You are trying to save a reference that already exist."});
     QCOMPARE(dialog->RefusedReference, QString("Smith 1990"));
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->tbRef->state(), Dataset::State::Insert);
@@ -135,8 +136,9 @@ void AddReferenceTest::sameTextIsStoredOncePerType()
     dialog->presetType(1);
     dialog->btnSaveClose->click();
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(f_->column("SELECT Type FROM REFERENCE WHERE Reference = ? ORDER BY ReferenceID", {"Smith 1990"}),
-             (QStringList{"SP", "AD"}));
+    QCOMPARE(
+        f_->column("SELECT Type FROM REFERENCE WHERE Reference = ? ORDER BY ReferenceID", {"Smith 1990"}),
+        (QStringList{"SP", "AD"}));
     QCOMPARE(dialog->LastSavedReference, QString("Smith 1990"));
 }
 
@@ -165,7 +167,8 @@ void AddReferenceTest::refusedDuplicateIsNeverStored()
         dialog->findChild<QPushButton*>(closeBy)->click();
     }
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(f_->column("SELECT COUNT(*) FROM REFERENCE WHERE Reference = ?", {"Smith 1990"}), QStringList{"1"});
+    QCOMPARE(f_->column("SELECT COUNT(*) FROM REFERENCE WHERE Reference = ?", {"Smith 1990"}),
+             QStringList{"1"});
     const int expected = closeBy == "btnSaveClose" ? 2 : 1;
     QCOMPARE(f_->rowCount("REFERENCE"), expected);
 }

@@ -23,7 +23,7 @@ using namespace strativa::test;
 class CatalogueExpectationsTest final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void ctrlClickAddsToChemicalPropertiesPick();
     void editorEnterSavesAndStaysOpen();
     void editorListScrollsToFoundAndSavedEntry();
@@ -33,17 +33,20 @@ class CatalogueExpectationsTest final : public QObject {
 
 namespace {
 
-QPoint rowCentre(DataGrid* grid, int row, int column) {
+QPoint rowCentre(DataGrid* grid, int row, int column)
+{
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 
-bool rowVisible(DataGrid* grid, int row, int column) {
+bool rowVisible(DataGrid* grid, int row, int column)
+{
     return grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, column)));
 }
 
 } // namespace
 
-void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick() {
+void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick()
+{
     WindowFixture f;
     for (const char* text : {"Alpha 1990", "Beta 1991", "Gamma 1992"})
         f.addReference(QString::fromLatin1(text), QStringLiteral("PP"));
@@ -62,7 +65,8 @@ void CatalogueExpectationsTest::ctrlClickAddsToChemicalPropertiesPick() {
     QCOMPARE(picked, (QStringList{"1", "3"}));
 }
 
-void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen() {
+void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen()
+{
     WindowFixture f;
     f.addMaterial(QStringLiteral("Clay"));
     TfrmEditor editor(f.context());
@@ -77,7 +81,8 @@ void CatalogueExpectationsTest::editorEnterSavesAndStaysOpen() {
     QCOMPARE(f.prompter.messages.size(), 0);
 }
 
-void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry() {
+void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry()
+{
     WindowFixture f;
     for (int i = 1; i <= 80; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -98,10 +103,11 @@ void CatalogueExpectationsTest::editorListScrollsToFoundAndSavedEntry() {
     QVERIFY2(rowVisible(editor.DBGMaterial, saved, 1), "the saved entry is in view");
 }
 
-void CatalogueExpectationsTest::referenceWindowReopensWhereItWas() {
+void CatalogueExpectationsTest::referenceWindowReopensWhereItWas()
+{
     WindowFixture f;
     f.layout().SaveWindowLayout(QStringLiteral("REFERENCE"), QStringLiteral("140"), QStringLiteral("800"),
-                              QStringLiteral("820"), QStringLiteral("90"));
+                                QStringLiteral("820"), QStringLiteral("90"));
     QPoint first;
     for (int opening = 0; opening < 3; ++opening) {
         TfrmReference window(f.context());
@@ -115,7 +121,8 @@ void CatalogueExpectationsTest::referenceWindowReopensWhereItWas() {
     QCOMPARE(f.layout().LoadWindowLayout(QStringLiteral("REFERENCE")).top, QString::number(first.y()));
 }
 
-void CatalogueExpectationsTest::selectListOpensAtBoundedHeight() {
+void CatalogueExpectationsTest::selectListOpensAtBoundedHeight()
+{
     WindowFixture f;
     for (int i = 1; i <= 120; ++i)
         f.addChemical(QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));

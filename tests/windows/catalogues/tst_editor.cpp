@@ -118,10 +118,14 @@ void EditorTest::duplicateNamesAreRefused_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
-    QTest::newRow("new, same name") << "btnNew" << "Sand";
-    QTest::newRow("new, other letter case") << "btnNew" << "SAND";
-    QTest::newRow("rename to another entry") << "btnEdit" << "Sand";
-    QTest::newRow("new, other letter case beyond ASCII") << "btnNew" << "ÉCORCE DE PIN";
+    QTest::newRow("new, same name") << "btnNew"
+                                    << "Sand";
+    QTest::newRow("new, other letter case") << "btnNew"
+                                            << "SAND";
+    QTest::newRow("rename to another entry") << "btnEdit"
+                                             << "Sand";
+    QTest::newRow("new, other letter case beyond ASCII") << "btnNew"
+                                                         << "ÉCORCE DE PIN";
 }
 
 void EditorTest::duplicateNamesAreRefused()
@@ -232,7 +236,8 @@ void EditorTest::deleteIsRefusedWhileRowsUseTheEntry()
 
     f_->prompter.confirmAnswers << true;
     editor->btnDelete->click();
-    QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Are you sure you want do delete Chemical \"Benzene\" ?"});
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
+             QStringList{"Are you sure you want do delete Chemical \"Benzene\" ?"});
     QCOMPARE(f_->prompter.texts(Kind::Error),
              QStringList{"This Chemical can not be deleted. there are some registers related to it."});
     QCOMPARE(listed(*editor), (QStringList{"Benzene", "Toluene"}));
@@ -266,7 +271,8 @@ void EditorTest::closeWithPendingEntryAsks()
 
     f_->prompter.confirmAnswers << false;
     editor->btnClose->click();
-    QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Are you sure you want to cancel the operation?"});
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
+             QStringList{"Are you sure you want to cancel the operation?"});
     QVERIFY(editor->isVisible());
     QVERIFY(editor->DAOqryEditor->isEditing());
 

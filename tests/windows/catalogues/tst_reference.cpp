@@ -105,7 +105,8 @@ void ReferenceTest::searchMatchesTheLiteralBeginning_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("beginning, any letter case") << "smith" << QStringList{"Smith 1990", "Smith_1991", "SmithX1991"};
+    QTest::newRow("beginning, any letter case")
+        << "smith" << QStringList{"Smith 1990", "Smith_1991", "SmithX1991"};
     QTest::newRow("middle of a text finds nothing") << "1990" << QStringList{};
     QTest::newRow("leading and trailing blanks ignored") << "  Smith 1 " << QStringList{"Smith 1990"};
     QTest::newRow("percent is a percent") << "50%" << QStringList{"50% porosity"};
@@ -113,16 +114,16 @@ void ReferenceTest::searchMatchesTheLiteralBeginning_data()
     QTest::newRow("apostrophe") << "O'Br" << QStringList{"O'Brien 1985"};
     QTest::newRow("backslash") << "C:\\" << QStringList{"C:\\data report"};
     QTest::newRow("empty keeps every row")
-        << "" << QStringList{"50 percent", "50% porosity", "C:\\data report", "O'Brien 1985", "Smith 1990", "Smith_1991",
-                             "SmithX1991"};
+        << "" << QStringList{"50 percent", "50% porosity", "C:\\data report", "O'Brien 1985",
+                             "Smith 1990", "Smith_1991",   "SmithX1991"};
 }
 
 void ReferenceTest::searchMatchesTheLiteralBeginning()
 {
     QFETCH(QString, search);
     QFETCH(QStringList, expected);
-    for (const char* text : {"Smith 1990", "Smith_1991", "SmithX1991", "50% porosity", "50 percent", "O'Brien 1985",
-                             "C:\\data report"})
+    for (const char* text : {"Smith 1990", "Smith_1991", "SmithX1991", "50% porosity", "50 percent",
+                             "O'Brien 1985", "C:\\data report"})
         f_->addReference(text, "SP");
     auto window = open();
     window->edtSearch->setText(search);
@@ -192,9 +193,10 @@ void ReferenceTest::selectRefusesAnotherTypeFilter()
     auto window = open(type);
     window->cboFilter->setCurrentIndex(filter);
     window->btnSelect->click();
-    QCOMPARE(f_->prompter.texts(Kind::Error),
-             QStringList{"Reference seletion type invalid.You must select a reference with the same type as your "
-                         "preview form."});
+    QCOMPARE(
+        f_->prompter.texts(Kind::Error),
+        QStringList{"Reference seletion type invalid.You must select a reference with the same type as your "
+                    "preview form."});
     QVERIFY(window->isVisible());
     QVERIFY(PickedReferenceText.isEmpty());
 }
@@ -238,7 +240,8 @@ void ReferenceTest::multiPickSkipsReferencesAlreadyLinked()
     const int c = f_->addReference("Gamma", "");
     f_->addReference("Delta", "PP");
     const int chemical = f_->addChemical("Benzene");
-    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (?, ?)", {7, chemical});
+    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId) VALUES (?, ?)",
+             {7, chemical});
     f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {b, 7});
 
     auto window = open("PP");
@@ -286,7 +289,8 @@ void ReferenceTest::deleteAsksAndIsRefusedForUsedReference()
 
     f_->prompter.confirmAnswers.enqueue(false);
     window->btnDelete->click();
-    QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Are you sure that you want to delete Reference Alpha ?  "});
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
+             QStringList{"Are you sure that you want to delete Reference Alpha ?  "});
     QCOMPARE(f_->rowCount("REFERENCE"), 2);
 
     f_->prompter.clear();
@@ -309,8 +313,8 @@ void ReferenceTest::emptyListEditAndDeleteWarn()
     auto window = open();
     window->btnEdit->click();
     window->btnDelete->click();
-    QCOMPARE(f_->prompter.texts(Kind::Warning),
-             (QStringList{"There is no Reference to be to edited.", "There is no Reference to be to deleted."}));
+    QCOMPARE(f_->prompter.texts(Kind::Warning), (QStringList{"There is no Reference to be to edited.",
+                                                             "There is no Reference to be to deleted."}));
     QCOMPARE(f_->prompter.texts(Kind::Modal), QStringList{});
 }
 
@@ -343,8 +347,9 @@ void ReferenceTest::addPresetsTypeAndMovesToSavedReference()
     QCOMPARE(seenType, presetType);
     QCOMPARE(window->DAOqryRef->value("Reference").toString(), QString("Moench 1995"));
     QCOMPARE(window->DBMemo1->toPlainText(), QString("Moench 1995"));
-    QCOMPARE(f_->column("SELECT ReferenceID || '|' || Type FROM REFERENCE WHERE Reference = ?", {"Moench 1995"}),
-             QStringList{QString("3|%1").arg(window->typeCodeOf(presetType))});
+    QCOMPARE(
+        f_->column("SELECT ReferenceID || '|' || Type FROM REFERENCE WHERE Reference = ?", {"Moench 1995"}),
+        QStringList{QString("3|%1").arg(window->typeCodeOf(presetType))});
 }
 
 void ReferenceTest::editMovesToEditedReference()

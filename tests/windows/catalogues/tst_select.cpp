@@ -26,7 +26,8 @@ private slots:
     void cancelAfterRefusedPairConfirmsNothing();
 
 private:
-    std::unique_ptr<TfrmSelect> open(const QString& table, const QString& kind, const QString& condition = {});
+    std::unique_ptr<TfrmSelect> open(const QString& table, const QString& kind,
+                                     const QString& condition = {});
     static QStringList entries(QComboBox* combo);
     std::unique_ptr<test::WindowFixture> f_;
 };
@@ -41,7 +42,8 @@ void SelectTest::cleanup()
     f_.reset();
 }
 
-std::unique_ptr<TfrmSelect> SelectTest::open(const QString& table, const QString& kind, const QString& condition)
+std::unique_ptr<TfrmSelect> SelectTest::open(const QString& table, const QString& kind,
+                                             const QString& condition)
 {
     auto dialog = std::make_unique<TfrmSelect>(f_->context());
     dialog->ItemTable = table;
@@ -65,14 +67,25 @@ void SelectTest::oneListOffersItemsWithoutRows_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Soil Properties, porosity tab")
-        << "SoilParameter" << "Material" << " Where Parameter = 'PO'" << QStringList{"Sand", "Silt"};
+        << "SoilParameter"
+        << "Material"
+        << " Where Parameter = 'PO'" << QStringList{"Sand", "Silt"};
     QTest::newRow("Soil Properties, conductivity tab")
-        << "SoilParameter" << "Material" << " Where Parameter = 'HC'" << QStringList{"Clay", "Silt"};
-    QTest::newRow("Dispersivity") << "Dispersity" << "Material" << "" << QStringList{"Clay", "Sand", "Silt"};
-    QTest::newRow("Half-Life") << "HalfLife" << "Chemical" << "" << QStringList{"Toluene"};
-    QTest::newRow("Drinking Water Standard") << "DrinkingWaterStandard" << "Chemical" << "" << QStringList{"Benzene"};
-    QTest::newRow("Chemical Properties") << "PriorityPollutants" << "Chemical" << ""
-                                         << QStringList{"Benzene", "Toluene"};
+        << "SoilParameter"
+        << "Material"
+        << " Where Parameter = 'HC'" << QStringList{"Clay", "Silt"};
+    QTest::newRow("Dispersivity") << "Dispersity"
+                                  << "Material"
+                                  << "" << QStringList{"Clay", "Sand", "Silt"};
+    QTest::newRow("Half-Life") << "HalfLife"
+                               << "Chemical"
+                               << "" << QStringList{"Toluene"};
+    QTest::newRow("Drinking Water Standard") << "DrinkingWaterStandard"
+                                             << "Chemical"
+                                             << "" << QStringList{"Benzene"};
+    QTest::newRow("Chemical Properties") << "PriorityPollutants"
+                                         << "Chemical"
+                                         << "" << QStringList{"Benzene", "Toluene"};
 }
 
 void SelectTest::oneListOffersItemsWithoutRows()
@@ -86,10 +99,13 @@ void SelectTest::oneListOffersItemsWithoutRows()
     f_->addMaterial("Silt");
     const int benzene = f_->addChemical("Benzene");
     const int toluene = f_->addChemical("Toluene");
-    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (1, ?, 'HC')", {sand});
-    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (2, ?, 'PO')", {clay});
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (1, ?, 'HC')",
+             {sand});
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (2, ?, 'PO')",
+             {clay});
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (1, ?)", {benzene});
-    f_->exec("INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID) VALUES (1, ?)", {toluene});
+    f_->exec("INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID) VALUES (1, ?)",
+             {toluene});
     // Rows without an item must not hide the others.
     f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (3, NULL, 'PO')");
     f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, Parameter) VALUES (4, NULL, 'HC')");
@@ -175,9 +191,18 @@ void SelectTest::bothRefusesNoChoiceInOrder_data()
     QTest::addColumn<QString>("material");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("neither") << "" << "" << "You did not select any Chemical" << "cboChemical";
-    QTest::newRow("no chemical") << "" << "Sand" << "You did not select any Chemical" << "cboChemical";
-    QTest::newRow("no material") << "Benzene" << "" << "You did not select any Material" << "cboMaterial";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "You did not select any Chemical"
+                             << "cboChemical";
+    QTest::newRow("no chemical") << ""
+                                 << "Sand"
+                                 << "You did not select any Chemical"
+                                 << "cboChemical";
+    QTest::newRow("no material") << "Benzene"
+                                 << ""
+                                 << "You did not select any Material"
+                                 << "cboMaterial";
 }
 
 void SelectTest::bothRefusesNoChoiceInOrder()
@@ -204,7 +229,8 @@ void SelectTest::bothRefusesPairWithRowsUntilChanged()
     const int sand = f_->addMaterial("Sand");
     const int clay = f_->addMaterial("Clay");
     const int benzene = f_->addChemical("Benzene");
-    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)",
+             {benzene, sand});
     auto dialog = open("Adsorption", "Both");
     dialog->DefaultMaterial = "Sand";
     dialog->DefaultChemical = "Benzene";
@@ -227,7 +253,8 @@ void SelectTest::cancelAfterRefusedPairConfirmsNothing()
 {
     const int sand = f_->addMaterial("Sand");
     const int benzene = f_->addChemical("Benzene");
-    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)", {benzene, sand});
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)",
+             {benzene, sand});
     auto dialog = open("Adsorption", "Both");
     dialog->DefaultMaterial = "Sand";
     dialog->DefaultChemical = "Benzene";

@@ -30,7 +30,8 @@ using namespace strativa::test;
 
 namespace {
 
-bool near(double actual, double expected, double tolerance = 1e-9) {
+bool near(double actual, double expected, double tolerance = 1e-9)
+{
     return std::abs(actual - expected) <= tolerance * std::max(1.0, std::abs(expected));
 }
 
@@ -45,7 +46,7 @@ bool near(double actual, double expected, double tolerance = 1e-9) {
 class TestCharts final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -61,7 +62,7 @@ class TestCharts final : public QObject {
     void savedPicturesAreValidAndSized_data();
     void savedPicturesAreValidAndSized();
 
-  private:
+private:
     int addHalfLife(int chemical, double value, const QString& unit, int reference,
                     const QString& comment = {});
     TfrmChart* openHalfLifeChart();
@@ -73,7 +74,8 @@ class TestCharts final : public QObject {
     int mackay_ = 0;
 };
 
-void TestCharts::init() {
+void TestCharts::init()
+{
     QLocale::setDefault(QLocale::c());
     f_ = std::make_unique<WindowFixture>();
     howard_ =
@@ -81,14 +83,16 @@ void TestCharts::init() {
     mackay_ = f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "HL");
 }
 
-void TestCharts::cleanup() {
+void TestCharts::cleanup()
+{
     delete chart_.data();
     delete window_.data();
     f_.reset();
 }
 
 int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int reference,
-                            const QString& comment) {
+                            const QString& comment)
+{
     const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)",
@@ -96,7 +100,8 @@ int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int
     return id;
 }
 
-TfrmChart* TestCharts::openHalfLifeChart() {
+TfrmChart* TestCharts::openHalfLifeChart()
+{
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
     addHalfLife(1, 2, "Years", howard_, "aerobic");
@@ -110,7 +115,8 @@ TfrmChart* TestCharts::openHalfLifeChart() {
     return chart_;
 }
 
-void TestCharts::shortReferenceLabels_data() {
+void TestCharts::shortReferenceLabels_data()
+{
     QTest::addColumn<QString>("citation");
     QTest::addColumn<QString>("label");
     QTest::newRow("initials and year in brackets") << "Howard, P.H. et al. (1991) Handbook"
@@ -126,7 +132,8 @@ void TestCharts::shortReferenceLabels_data() {
                            << "(no reference)";
 }
 
-void TestCharts::shortReferenceLabels() {
+void TestCharts::shortReferenceLabels()
+{
     QFETCH(QString, citation);
     QFETCH(QString, label);
     QCOMPARE(shortReferenceLabel(citation), label);
@@ -134,7 +141,8 @@ void TestCharts::shortReferenceLabels() {
 
 // Every listed row with a convertible unit is one dot in the chosen unit, in its reference's
 // series and colour; the row in m is listed under the chart, not drawn; the chart follows the unit.
-void TestCharts::valueSeriesHoldTheListedRowsByReference() {
+void TestCharts::valueSeriesHoldTheListedRowsByReference()
+{
     TfrmChart* chart = openHalfLifeChart();
     const ValueChartModel& m = chart->valueModel();
     QCOMPARE(m.unit, QString("Days"));
@@ -181,7 +189,8 @@ void TestCharts::valueSeriesHoldTheListedRowsByReference() {
     QVERIFY(chart->findChild<QLabel*>("lblLeftOutValues")->isHidden());
 }
 
-void TestCharts::clickOnADotSelectsItsRow() {
+void TestCharts::clickOnADotSelectsItsRow()
+{
     TfrmChart* chart = openHalfLifeChart();
     Dataset* values = window_->valueDataset();
     values->moveTo(0);
@@ -196,7 +205,8 @@ void TestCharts::clickOnADotSelectsItsRow() {
 }
 
 // A dot of a row stored in Years, shown in Days: both figures, the comment and the whole citation.
-void TestCharts::hoverShowsValueUnitCommentAndReference() {
+void TestCharts::hoverShowsValueUnitCommentAndReference()
+{
     TfrmChart* chart = openHalfLifeChart();
     QScatterSeries* howard = nullptr;
     for (QAbstractSeries* s : chart->chart()->series())
@@ -218,14 +228,19 @@ void TestCharts::hoverShowsValueUnitCommentAndReference() {
 
 // Chemical-property rows have no reference column: each dot's series is the set of references
 // linked to its row, labelled by their short forms.
-void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences() {
+void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences()
+{
     f_->addChemical(1, "Benzene");
-    const int howardPP = f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "PP");
-    const int mackayPP = f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "PP");
+    const int howardPP =
+        f_->addReference("Howard, P.H. et al. (1991) Handbook of environmental degradation rates", "PP");
+    const int mackayPP =
+        f_->addReference("Mackay, D. and Shiu, W.Y. 2006. Physical-chemical properties", "PP");
     f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, LogKowEstimate) "
-             "VALUES (?, ?, ?, ?)", {1, 1, "71-43-2", 2.13});
+             "VALUES (?, ?, ?, ?)",
+             {1, 1, "71-43-2", 2.13});
     f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, LogKowEstimate) "
-             "VALUES (?, ?, ?, ?)", {2, 1, "71-43-2", 1.99});
+             "VALUES (?, ?, ?, ?)",
+             {2, 1, "71-43-2", 1.99});
     f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {howardPP, 1});
     f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {mackayPP, 1});
     f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {mackayPP, 2});
@@ -248,7 +263,8 @@ void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences() {
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
 // fit stays close, r2 drops below 1 and the band holds the line.
-void TestCharts::powerLawFitRecoversItsParameters() {
+void TestCharts::powerLawFitRecoversItsParameters()
+{
     std::vector<std::pair<double, double>> exact;
     std::vector<std::pair<double, double>> scattered;
     for (int i = 0; i < 20; ++i) {
@@ -282,7 +298,8 @@ void TestCharts::powerLawFitRecoversItsParameters() {
 
 // All materials of the property, by median, each from its smallest to its largest value in the
 // chosen unit; values in a unit of another quantity counted as left out.
-void TestCharts::rangeChartOrderAndEnds() {
+void TestCharts::rangeChartOrderAndEnds()
+{
     f_->addMaterial(1, "Clay");
     f_->addMaterial(2, "Gravel");
     f_->addMaterial(3, "Sand");
@@ -324,7 +341,8 @@ void TestCharts::rangeChartOrderAndEnds() {
     QVERIFY(!chart_->findChild<QLabel*>("lblLeftOutValues")->isHidden());
 }
 
-void TestCharts::dispersivityChartHighlightsTheMaterial() {
+void TestCharts::dispersivityChartHighlightsTheMaterial()
+{
     f_->addMaterial(1, "Alluvium");
     f_->addMaterial(2, "Sandstone");
     const int ref = f_->addReference("Gelhar et al. 1992", "DI");
@@ -356,7 +374,8 @@ void TestCharts::dispersivityChartHighlightsTheMaterial() {
     COMPARE_NEAR(m.fit->a, 0.1, 1e-6);
 }
 
-void TestCharts::savedPicturesAreValidAndSized_data() {
+void TestCharts::savedPicturesAreValidAndSized_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("sizeChoice");
     QTest::addColumn<QSize>("size");
@@ -366,7 +385,8 @@ void TestCharts::savedPicturesAreValidAndSized_data() {
     QTest::newRow("no suffix is png") << "plain" << 1 << QSize(800, 600);
 }
 
-void TestCharts::savedPicturesAreValidAndSized() {
+void TestCharts::savedPicturesAreValidAndSized()
+{
     QFETCH(QString, file);
     QFETCH(int, sizeChoice);
     QFETCH(QSize, size);

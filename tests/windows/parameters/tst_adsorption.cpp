@@ -47,7 +47,10 @@ private:
     TfrmAdsorption* open();
     void addRow(int chemical, int material, double value, const QString& unit = "ml/g");
     QStringList names(Dataset* dataset, const QString& column) const;
-    QStringList chemicals() const { return names(window_->findChild<Dataset*>("DAOqryChemical"), "Chemical"); }
+    QStringList chemicals() const
+    {
+        return names(window_->findChild<Dataset*>("DAOqryChemical"), "Chemical");
+    }
     QStringList materials() const { return names(window_->itemDataset(), "Material"); }
     QVariantList values() const { return WindowFixture::column(window_->valueDataset(), "BestEstimate"); }
     QLineEdit* chemicalSearch() const { return child<QLineEdit>(window_, "edtSearch1"); }
@@ -86,7 +89,8 @@ TfrmAdsorption* TestAdsorption::open()
 void TestAdsorption::addRow(int chemical, int material, double value, const QString& unit)
 {
     const int id = NextId(f_->db(), "AdsorptionId", "Adsorption");
-    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, BestEstimateUnit) "
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
+             "BestEstimateUnit) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {id, chemical, material, reference_, value, unit});
 }
@@ -110,7 +114,8 @@ void TestAdsorption::emptyTableGivesEmptyListsAndAddMessages()
     QTest::keyClicks(materialSearch(), "x");
     click(window_, "btnAdd");
     QCOMPARE(f_->prompter.texts(Kind::Information),
-             (QStringList{"Please select material first.", "No material was found. Please add a material first."}));
+             (QStringList{"Please select material first.",
+                          "No material was found. Please add a material first."}));
 }
 
 void TestAdsorption::chemicalChangeReloadsMaterialsAndClearsMaterialSearch()
@@ -266,9 +271,11 @@ void TestAdsorption::newPairRefusedWhenItHasRowsThenStoredAndListed()
     click(window_, "btnReference");
     click(window_, "btnApply");
     QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList());
-    QCOMPARE(f_->count("SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ? AND BestEstimate = 12",
-                       {int(Xylene), int(Gravel)}),
-             1);
+    QCOMPARE(
+        f_->count(
+            "SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ? AND BestEstimate = 12",
+            {int(Xylene), int(Gravel)}),
+        1);
     QCOMPARE(chemicals(), (QStringList{"Benzene", "Toluene", "Xylene"}));
     QCOMPARE(window_->findChild<Dataset*>("DAOqryChemical")->value("Chemical").toString(), QString("Xylene"));
     QCOMPARE(materials(), QStringList{"Gravel"});

@@ -106,13 +106,16 @@ TfrmEPAPriorityPollutants* TestChemicalProperties::open()
     return window_;
 }
 
-int TestChemicalProperties::addRow(int chemical, const QString& cas, const QVariant& density, const QString& densityUnit,
-                                   const QList<int>& references, const QVariant& logKow, const QVariant& vapour)
+int TestChemicalProperties::addRow(int chemical, const QString& cas, const QVariant& density,
+                                   const QString& densityUnit, const QList<int>& references,
+                                   const QVariant& logKow, const QVariant& vapour)
 {
     const int id = NextId(f_->db(), "EPAPriorityPollutantsID", "PriorityPollutants");
-    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, DensityEstimate, DensityUnit, "
+    f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, DensityEstimate, "
+             "DensityUnit, "
              "LogKowEstimate, VapourPressureEstimate) VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {id, chemical, cas, density, densityUnit.isEmpty() ? QVariant() : QVariant(densityUnit), logKow, vapour});
+             {id, chemical, cas, density, densityUnit.isEmpty() ? QVariant() : QVariant(densityUnit), logKow,
+              vapour});
     for (int reference : references)
         f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)", {reference, id});
     return id;
@@ -300,8 +303,9 @@ void TestChemicalProperties::failedLinkSaveStoresNothing()
     click(window_, "btnApply");
     const QStringList notices = f_->notices();
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().startsWith("The row was not stored, because its references could not be stored: "),
-             qPrintable(notices.first()));
+    QVERIFY2(
+        notices.first().startsWith("The row was not stored, because its references could not be stored: "),
+        qPrintable(notices.first()));
     QCOMPARE(f_->prompter.texts(Kind::Error), notices);
     QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants"), 1);
     QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants WHERE CAS = 'changed'"), 0);
@@ -320,7 +324,8 @@ void TestChemicalProperties::failedLinkSaveStoresNothing()
     QVERIFY(!window_->valueDataset()->isEditing());
     const int rowId = window_->valueDataset()->value("EPAPriorityPollutantsID").toInt();
     QCOMPARE(f_->count("SELECT COUNT(*) FROM PriorityPollutants WHERE CAS = 'changed'"), 1);
-    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ?", {rowId}), edit ? 2 : 1);
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ?", {rowId}),
+             edit ? 2 : 1);
     QCOMPARE(f_->count("SELECT COUNT(*) FROM EPA_REF WHERE EPAPriorityPollutantsID = ? AND ReferenceID = ?",
                        {rowId, jones_}),
              1);
@@ -334,7 +339,8 @@ void TestChemicalProperties::lastListedReferenceCannotBeRemoved()
     QVERIFY(action("mnuDelete")->isEnabled());
     action("mnuDelete")->trigger();
     QCOMPARE(f_->prompter.texts(Kind::Warning),
-             QStringList{"Unabled to delete. You need to have at least one reference associated to the chemical."});
+             QStringList{
+                 "Unabled to delete. You need to have at least one reference associated to the chemical."});
     QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList());
     QCOMPARE(links(), QStringList{"O Smith 1990"});
 }
@@ -348,16 +354,42 @@ void TestChemicalProperties::saveChecksInOrder_data()
     QTest::addColumn<bool>("withReference");
     QTest::addColumn<QString>("warning"); // empty: saved
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no CAS") << "" << "1" << "" << "" << false << "Please complete CAS information first." << "DBECas";
-    QTest::newRow("blank CAS") << "  " << "" << "" << "" << true << "Please complete CAS information first." << "DBECas";
-    QTest::newRow("density without unit")
-        << "71-43-2" << "0.88" << "" << "" << true << "Please complete Density Unit information first." << "DBEDensityMin";
-    QTest::newRow("solubility without unit") << "71-43-2" << "0.88" << "g/cm3" << "1780" << true
-                                             << "Please complete Solubility Unit information first." << "DBESolubilityMin";
-    QTest::newRow("no reference") << "71-43-2" << "" << "" << "" << false
-                                  << "Please complete Reference information first." << "btnReference";
-    QTest::newRow("no density needs no unit") << "71-43-2" << "" << "" << "" << true << "" << "";
-    QTest::newRow("density with unit") << "71-43-2" << "0.88" << "g/cm3" << "" << true << "" << "";
+    QTest::newRow("no CAS") << ""
+                            << "1"
+                            << ""
+                            << "" << false << "Please complete CAS information first."
+                            << "DBECas";
+    QTest::newRow("blank CAS") << "  "
+                               << ""
+                               << ""
+                               << "" << true << "Please complete CAS information first."
+                               << "DBECas";
+    QTest::newRow("density without unit") << "71-43-2"
+                                          << "0.88"
+                                          << ""
+                                          << "" << true << "Please complete Density Unit information first."
+                                          << "DBEDensityMin";
+    QTest::newRow("solubility without unit")
+        << "71-43-2"
+        << "0.88"
+        << "g/cm3"
+        << "1780" << true << "Please complete Solubility Unit information first."
+        << "DBESolubilityMin";
+    QTest::newRow("no reference") << "71-43-2"
+                                  << ""
+                                  << ""
+                                  << "" << false << "Please complete Reference information first."
+                                  << "btnReference";
+    QTest::newRow("no density needs no unit") << "71-43-2"
+                                              << ""
+                                              << ""
+                                              << "" << true << ""
+                                              << "";
+    QTest::newRow("density with unit") << "71-43-2"
+                                       << "0.88"
+                                       << "g/cm3"
+                                       << "" << true << ""
+                                       << "";
 }
 
 void TestChemicalProperties::saveChecksInOrder()
@@ -401,9 +433,12 @@ void TestChemicalProperties::densityAverageConvertsEachRow_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<double>("expected");
     // 1 g/cm3 is 1000 kg/m3.
-    QTest::newRow("density in kg/m3") << "Density" << "kg/m3" << (1000.0 + 500.0) / 2;
-    QTest::newRow("density in g/cm3") << "Density" << "g/cm3" << (1.0 + 0.5) / 2;
-    QTest::newRow("log Kow as stored") << "Log Kow" << "I" << (2.1 + 2.7) / 2;
+    QTest::newRow("density in kg/m3") << "Density"
+                                      << "kg/m3" << (1000.0 + 500.0) / 2;
+    QTest::newRow("density in g/cm3") << "Density"
+                                      << "g/cm3" << (1.0 + 0.5) / 2;
+    QTest::newRow("log Kow as stored") << "Log Kow"
+                                       << "I" << (2.1 + 2.7) / 2;
 }
 
 void TestChemicalProperties::densityAverageConvertsEachRow()
@@ -511,7 +546,8 @@ void TestChemicalProperties::sortHeadingsOfColumnsFourAndSix()
     auto clickHeading = [&](const QString& field) {
         QHeaderView* header = grid->horizontalHeader();
         const int logical = rows->columnIndex(field);
-        const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     clickHeading("LogKowEstimate");

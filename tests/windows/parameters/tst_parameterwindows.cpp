@@ -47,32 +47,66 @@ struct WindowCase {
     QString valueColumn; // the number the first grid column shows
     QString unitColumn;
     QString referenceType;
-    QString valueEdit;   // the box the first number is typed in
+    QString valueEdit; // the box the first number is typed in
     QString unitCombo;
     QString deleteItemButton;
     QString selectFirst;
     QString noItem;
     QString firstHeading;
-    QString unit;        // a unit of the window
+    QString unit; // a unit of the window
 };
 
 WindowCase caseOf(Window w)
 {
     switch (w) {
     case Window::HalfLife:
-        return {"HalfLife", "HalfLifeID", "CHEMICAL", "Cod_Chemical", "ChemicalId", "BestEstimateParameterValue",
-                "BestEstimateUnit", "HL", "DBEValue", "DBCUnit", "btnDeleteChemical", "Please select a chemical first.",
-                "No contaminant was found. Please add a chemical first.", "Value", "Days"};
+        return {"HalfLife",
+                "HalfLifeID",
+                "CHEMICAL",
+                "Cod_Chemical",
+                "ChemicalId",
+                "BestEstimateParameterValue",
+                "BestEstimateUnit",
+                "HL",
+                "DBEValue",
+                "DBCUnit",
+                "btnDeleteChemical",
+                "Please select a chemical first.",
+                "No contaminant was found. Please add a chemical first.",
+                "Value",
+                "Days"};
     case Window::DrinkingWater:
-        return {"DrinkingWaterStandard", "DrinkingWaterStandardID", "CHEMICAL", "Cod_Chemical", "ChemicalID",
-                "MaximumContaminantLevelStandard", "MaximumContaminantLevelUnit", "DW", "DBEValue", "DBCUnit",
-                "btnDeleteChemical", "Please select a chemical first.",
-                "No contaminant was found. Please add a chemical first.", "Value", "mg/L"};
+        return {"DrinkingWaterStandard",
+                "DrinkingWaterStandardID",
+                "CHEMICAL",
+                "Cod_Chemical",
+                "ChemicalID",
+                "MaximumContaminantLevelStandard",
+                "MaximumContaminantLevelUnit",
+                "DW",
+                "DBEValue",
+                "DBCUnit",
+                "btnDeleteChemical",
+                "Please select a chemical first.",
+                "No contaminant was found. Please add a chemical first.",
+                "Value",
+                "mg/L"};
     case Window::Dispersivity:
-        return {"Dispersity", "DispersityID", "MATERIAL", "Cod_Material", "MaterialId", "DispersityBestEstimate",
-                "DispersityBestEstimateUnit", "DI", "DBEValueDispersivity", "cboUnitDisp", "btnDeleteMat",
-                "Please select a material first.", "No material was found. Please add a material first.",
-                "Dispersivity", "m"};
+        return {"Dispersity",
+                "DispersityID",
+                "MATERIAL",
+                "Cod_Material",
+                "MaterialId",
+                "DispersityBestEstimate",
+                "DispersityBestEstimateUnit",
+                "DI",
+                "DBEValueDispersivity",
+                "cboUnitDisp",
+                "btnDeleteMat",
+                "Please select a material first.",
+                "No material was found. Please add a material first.",
+                "Dispersivity",
+                "m"};
     }
     return {};
 }
@@ -144,15 +178,17 @@ private:
     QStringList itemNames(TfrmParameterBase* w) const;
     QList<double> gridValues(TfrmParameterBase* w, const QString& column) const;
     void clickHeading(TfrmParameterBase* w, const QString& field);
-    template <typename T>
-    T* child(QWidget* w, const QString& name)
+    template <typename T> T* child(QWidget* w, const QString& name)
     {
         T* found = w->findChild<T*>(name);
         if (!found)
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    void click(QWidget* w, const QString& name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
+    void click(QWidget* w, const QString& name)
+    {
+        QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
+    }
     int count(const QString& sql);
 
     std::unique_ptr<strativa::test::TestEnvironment> env_;
@@ -212,20 +248,22 @@ TfrmParameterBase* TestParameterWindows::open(Window w)
 
 void TestParameterWindows::addItem(const WindowCase& c, int id, const QString& name)
 {
-    ExecuteSql(*db_, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                         .arg(c.itemTable, c.itemCode, c.itemTable == "CHEMICAL" ? "Chemical" : "Material"),
+    ExecuteSql(*db_,
+               QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                   .arg(c.itemTable, c.itemCode, c.itemTable == "CHEMICAL" ? "Chemical" : "Material"),
                {id, name});
 }
 
 int TestParameterWindows::addReference(const QString& text, const QString& type)
 {
     const int id = nextReference_++;
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)", {id, text, type});
+    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
+               {id, text, type});
     return id;
 }
 
-void TestParameterWindows::addRow(const WindowCase& c, int itemId, double value, const QString& unit, int referenceId,
-                                  const QString& comment)
+void TestParameterWindows::addRow(const WindowCase& c, int itemId, double value, const QString& unit,
+                                  int referenceId, const QString& comment)
 {
     const int rowId = NextId(*db_, c.rowId, c.table);
     if (c.table == "Dispersity") {
@@ -237,10 +275,11 @@ void TestParameterWindows::addRow(const WindowCase& c, int itemId, double value,
                    {rowId, itemId, referenceId, value, unit, value * 10, unit, comment});
         return;
     }
-    ExecuteSql(*db_,
-               QStringLiteral("INSERT INTO %1 (%2, %3, ReferenceID, %4, %5, Comments) VALUES (?, ?, ?, ?, ?, ?)")
-                   .arg(c.table, c.rowId, c.itemColumn, c.valueColumn, c.unitColumn),
-               {rowId, itemId, referenceId, value, unit, comment});
+    ExecuteSql(
+        *db_,
+        QStringLiteral("INSERT INTO %1 (%2, %3, ReferenceID, %4, %5, Comments) VALUES (?, ?, ?, ?, ?, ?)")
+            .arg(c.table, c.rowId, c.itemColumn, c.valueColumn, c.unitColumn),
+        {rowId, itemId, referenceId, value, unit, comment});
 }
 
 QStringList TestParameterWindows::itemNames(TfrmParameterBase* w) const
@@ -269,7 +308,8 @@ void TestParameterWindows::clickHeading(TfrmParameterBase* w, const QString& fie
     QHeaderView* header = grid->horizontalHeader();
     const int logical = w->valueDataset()->columnIndex(field);
     QVERIFY(logical >= 0 && !header->isSectionHidden(logical));
-    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                    header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
@@ -325,7 +365,8 @@ void TestParameterWindows::searchMovesToFirstPrefixAndIgnoresNoMatch()
     search->clear();
     QTest::keyClicks(search, "T");
     QCOMPARE(w->itemDataset()->currentRow(), 2);
-    QCOMPARE(gridValues(w, c.valueColumn == "DispersityBestEstimate" ? "DispValue" : c.valueColumn), QList<double>{3});
+    QCOMPARE(gridValues(w, c.valueColumn == "DispersityBestEstimate" ? "DispValue" : c.valueColumn),
+             QList<double>{3});
 }
 
 void TestParameterWindows::deletingOnlyRowRemovesItem()
@@ -405,7 +446,8 @@ void TestParameterWindows::headingClickTogglesSortOnThatHeadingOnly()
     clickHeading(w, field);
     QCOMPARE(gridValues(w, field), (QList<double>{1, 2, 3}));
     QCOMPARE(rows->label(field), c.firstHeading + " ");
-    QCOMPARE(rows->label(unitField), window == Window::Dispersivity ? QString("Unit Disp.") : QString("Unit"));
+    QCOMPARE(rows->label(unitField),
+             window == Window::Dispersivity ? QString("Unit Disp.") : QString("Unit"));
     QCOMPARE(rows->label("Reference"), QString("Reference"));
 
     // Another item and back: unsorted again, the heading keeps its blank.
@@ -438,7 +480,7 @@ void TestParameterWindows::closingDuringEditAsksFirst()
     prompter_.confirmAnswers.enqueue(true);
     QVERIFY(w->close());
     QCOMPARE(prompter_.texts(Kind::Confirm), (QStringList{"Are you sure you want to cancel the operation?",
-                                                           "Are you sure you want to cancel the operation?"}));
+                                                          "Are you sure you want to cancel the operation?"}));
     QCOMPARE(count("SELECT COUNT(*) FROM " + c.table), 1);
     // The window wrote its place on closing.
     QVERIFY(layout_->readKey(window_->table().layoutSection, "WIDTH_DEFAUT") != QString());
@@ -452,7 +494,8 @@ void TestParameterWindows::editStateLocksItemList()
     addItem(c, 1, "Alpha");
     addRow(c, 1, 1, c.unit, ref);
     auto* w = open(window);
-    const QStringList locked{"edtSearch", "DBGMaterial", "btnAdd", "btnEdit", "btnDelete", "btnNew", c.deleteItemButton};
+    const QStringList locked{"edtSearch", "DBGMaterial", "btnAdd",          "btnEdit",
+                             "btnDelete", "btnNew",      c.deleteItemButton};
     for (const QString& name : locked)
         QVERIFY2(child<QWidget>(w, name)->isEnabled(), qPrintable(name));
     QVERIFY(!child<QWidget>(w, "btnApply")->isEnabled());
@@ -588,7 +631,9 @@ void TestParameterWindows::editedRowIsStored()
     // The list stays on the edited item and the grid shows the stored row.
     QCOMPARE(w->itemDataset()->currentRow(), 1);
     QCOMPARE(child<QLineEdit>(w, "edtSearch")->text(), QString("Be"));
-    QCOMPARE(w->valueDataset()->value(window == Window::Dispersivity ? "DispValue" : c.valueColumn).toDouble(), 4.0);
+    QCOMPARE(
+        w->valueDataset()->value(window == Window::Dispersivity ? "DispValue" : c.valueColumn).toDouble(),
+        4.0);
 }
 
 void TestParameterWindows::reloadWaitsForPendingRowAndKeepsPlace()
@@ -634,7 +679,8 @@ void TestParameterWindows::layoutIsRestoredAndSaved()
     QCOMPARE(layout_->readKey(section, "LEFT"), QString("15"));
     QCOMPARE(layout_->readKey(section, "TOP"), QString("25"));
     QCOMPARE(layout_->readKey(section, "WIDTH"), QString("900"));
-    QCOMPARE(layout_->readKey(section, "WIDTH_DEFAUT"), window == Window::Dispersivity ? QString("712") : QString("676"));
+    QCOMPARE(layout_->readKey(section, "WIDTH_DEFAUT"),
+             window == Window::Dispersivity ? QString("712") : QString("676"));
 }
 
 // --- Half-Life ---
@@ -667,8 +713,10 @@ void TestParameterWindows::halfLifeAverages_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<double>("mean");
-    QTest::newRow("arithmetic") << "Arithmetic" << QLocale().toString(455.0, 'f', 5).rightJustified(10) << 455.0;
-    QTest::newRow("geometric") << "Geometric" << QLocale().toString(362.49138, 'f', 5).rightJustified(10) << 362.49138;
+    QTest::newRow("arithmetic") << "Arithmetic" << QLocale().toString(455.0, 'f', 5).rightJustified(10)
+                                << 455.0;
+    QTest::newRow("geometric") << "Geometric" << QLocale().toString(362.49138, 'f', 5).rightJustified(10)
+                               << 362.49138;
     QTest::newRow("logarithmic") << "Logarithmic" << QString() << 362.49138;
 }
 
@@ -699,9 +747,11 @@ void TestParameterWindows::halfLifeConversion_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("years") << "Years" << "10";
+    QTest::newRow("years") << "Years"
+                           << "10";
     QTest::newRow("month") << "Month" << QLocale().toString(121.6667, 'g', 15);
-    QTest::newRow("no target") << "" << "0";
+    QTest::newRow("no target") << ""
+                               << "0";
 }
 
 void TestParameterWindows::halfLifeConversion()
@@ -751,8 +801,9 @@ void TestParameterWindows::halfLifeSaveChecksInOrder()
     click(w, "btnApply");
     child<QComboBox>(w, "DBCUnit")->setCurrentText("Years");
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning), (QStringList{"Please add a value first.", "Please complete unit value first",
-                                                          "Please select a reference first."}));
+    QCOMPARE(prompter_.texts(Kind::Warning),
+             (QStringList{"Please add a value first.", "Please complete unit value first",
+                          "Please select a reference first."}));
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(count("SELECT COUNT(*) FROM HalfLife"), 1);
 }
@@ -833,7 +884,8 @@ void TestParameterWindows::dispersivityConversion_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("12 in in ft") << 12.0 << "in" << QLocale().toString(0.99999996, 'g', 15);
     QTest::newRow("1 m in ft") << 1.0 << "m" << QLocale().toString(3.28083, 'g', 15);
-    QTest::newRow("2 ft in ft") << 2.0 << "ft" << "2";
+    QTest::newRow("2 ft in ft") << 2.0 << "ft"
+                                << "2";
 }
 
 void TestParameterWindows::dispersivityConversion()
@@ -857,11 +909,31 @@ void TestParameterWindows::dispersivitySaveChecksInOrder_data()
     QTest::addColumn<QString>("distance");
     QTest::addColumn<QString>("distUnit");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << "" << "" << "" << "" << "Please complete distance information first";
-    QTest::newRow("distance only") << "" << "m" << "5" << "m" << "Please complete dispersivity information first";
-    QTest::newRow("no units") << "1" << "" << "5" << "" << "Please complete unit distance information first.";
-    QTest::newRow("no dispersivity unit") << "1" << "" << "5" << "m" << "Please complete unit dispersivity information first";
-    QTest::newRow("no reference") << "1" << "cm" << "5" << "m" << "Please select a reference first.";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "Please complete distance information first";
+    QTest::newRow("distance only") << ""
+                                   << "m"
+                                   << "5"
+                                   << "m"
+                                   << "Please complete dispersivity information first";
+    QTest::newRow("no units") << "1"
+                              << ""
+                              << "5"
+                              << ""
+                              << "Please complete unit distance information first.";
+    QTest::newRow("no dispersivity unit") << "1"
+                                          << ""
+                                          << "5"
+                                          << "m"
+                                          << "Please complete unit dispersivity information first";
+    QTest::newRow("no reference") << "1"
+                                  << "cm"
+                                  << "5"
+                                  << "m"
+                                  << "Please select a reference first.";
 }
 
 void TestParameterWindows::dispersivitySaveChecksInOrder()
@@ -878,9 +950,11 @@ void TestParameterWindows::dispersivitySaveChecksInOrder()
     QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "S");
     click(w, "btnAdd");
     child<QLineEdit>(w, "DBEValueDispersivity")->setText(dispersivity);
-    child<QComboBox>(w, "cboUnitDisp")->setCurrentIndex(child<QComboBox>(w, "cboUnitDisp")->findText(dispUnit));
+    child<QComboBox>(w, "cboUnitDisp")
+        ->setCurrentIndex(child<QComboBox>(w, "cboUnitDisp")->findText(dispUnit));
     child<QLineEdit>(w, "DBEValueDistance")->setText(distance);
-    child<QComboBox>(w, "cboUnitDist")->setCurrentIndex(child<QComboBox>(w, "cboUnitDist")->findText(distUnit));
+    child<QComboBox>(w, "cboUnitDist")
+        ->setCurrentIndex(child<QComboBox>(w, "cboUnitDist")->findText(distUnit));
     click(w, "btnApply");
     QCOMPARE(prompter_.texts(Kind::Warning), QStringList{message});
     QVERIFY(w->valueDataset()->isEditing());
@@ -897,15 +971,17 @@ void TestParameterWindows::resultsBeyondTheRangeAreMessagesNotInf()
     auto* w = open(Window::HalfLife);
     QCOMPARE(child<QComboBox>(w, "cboUnitConversion")->currentText(), QString("Days"));
     QCOMPARE(child<QLineEdit>(w, "edtAverage")->text(), QString());
-    QVERIFY2(prompter_.texts(Kind::Error).contains(
-                 "A value converted into Days is too large to be represented, so no mean can be given."),
-             qPrintable(prompter_.allTexts().join('\n')));
+    QVERIFY2(
+        prompter_.texts(Kind::Error)
+            .contains("A value converted into Days is too large to be represented, so no mean can be given."),
+        qPrintable(prompter_.allTexts().join('\n')));
 
     prompter_.clear();
     auto* conversion = child<QComboBox>(w, "cboConversion");
     conversion->setCurrentIndex(conversion->findText("Days"));
     QCOMPARE(child<QLineEdit>(w, "edtConversion")->text(), QString());
-    QVERIFY2(prompter_.texts(Kind::Error).contains("The converted value is too large to be represented as a number."),
+    QVERIFY2(prompter_.texts(Kind::Error)
+                 .contains("The converted value is too large to be represented as a number."),
              qPrintable(prompter_.allTexts().join('\n')));
 }
 

@@ -36,7 +36,8 @@ void fill(WindowFixture& f)
     f.addChemical(1, "Benzene");
     f.addChemical(2, "Toluene");
     const int ref = f.addReference("Howard 1991", "HL");
-    f.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, BestEstimateUnit) "
+    f.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+           "BestEstimateUnit) "
            "VALUES (1, 1, ?, 10, 'Days'), (2, 2, ?, 20, 'Days'), (3, 2, ?, 30, 'Days')",
            {ref, ref, ref});
 }

@@ -25,7 +25,8 @@ namespace {
 
 const QString kNoRight = QStringLiteral("You have no right to change this database. ");
 
-void fill(WindowFixture& f) {
+void fill(WindowFixture& f)
+{
     f.addMaterial(1, "Sand");
     f.addChemical(1, "Benzene");
     const int ref = f.addReference("Howard 1991", "HL");
@@ -35,12 +36,14 @@ void fill(WindowFixture& f) {
            {ref});
 }
 
-void run(Database& db, const QString& statement) {
+void run(Database& db, const QString& statement)
+{
     QSqlQuery query(db.connection());
     QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
 }
 
-QString asUser(const QString& location, const QString& user) {
+QString asUser(const QString& location, const QString& user)
+{
     QString text = location;
     text.replace(QRegularExpression("user='[^']*'"), "user='" + user + "'");
     return text;
@@ -53,7 +56,8 @@ struct ReaderClient {
     AppContext context;
 
     ReaderClient(WindowFixture& f, const QString& layoutFile)
-        : layout(layoutFile), context{db, f.prompter, layout} {
+        : layout(layoutFile), context{db, f.prompter, layout}
+    {
         db.setPath(asUser(f.db().path(), "strativa_reader"));
         db.open();
     }
@@ -61,7 +65,8 @@ struct ReaderClient {
 
 // Ends every session of the program on the database but the caller's own, as a server restart
 // or a network failure would.
-void dropSessions(Database& db) {
+void dropSessions(Database& db)
+{
     run(db, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'Strativa' "
             "AND datname = current_database() AND pid <> pg_backend_pid()");
 }
@@ -70,7 +75,7 @@ void dropSessions(Database& db) {
 
 class TestServerWindows final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void readerCannotStartAChange();
     void refusedWriteNamesTheRight_data();
     void refusedWriteNamesTheRight();
@@ -78,7 +83,8 @@ class TestServerWindows final : public QObject {
     void lostConnectionKeepsTheForm();
 };
 
-void TestServerWindows::readerCannotStartAChange() {
+void TestServerWindows::readerCannotStartAChange()
+{
     WindowFixture f(Engine::PostgreSQL);
     fill(f);
     run(f.db(), "GRANT SELECT ON ALL TABLES IN SCHEMA public TO strativa_reader");
@@ -111,14 +117,16 @@ void TestServerWindows::readerCannotStartAChange() {
     delete window.data();
 }
 
-void TestServerWindows::refusedWriteNamesTheRight_data() {
+void TestServerWindows::refusedWriteNamesTheRight_data()
+{
     QTest::addColumn<QString>("action");
     QTest::newRow("editor saves a new name") << "editor save";
     QTest::newRow("editor deletes") << "editor delete";
     QTest::newRow("reference list deletes") << "reference delete";
 }
 
-void TestServerWindows::refusedWriteNamesTheRight() {
+void TestServerWindows::refusedWriteNamesTheRight()
+{
     QFETCH(QString, action);
     WindowFixture f(Engine::PostgreSQL);
     fill(f);
@@ -163,13 +171,15 @@ void TestServerWindows::refusedWriteNamesTheRight() {
     QCOMPARE(f.count("SELECT COUNT(*) FROM REFERENCE"), 1);
 }
 
-void TestServerWindows::lostConnectionKeepsTheForm_data() {
+void TestServerWindows::lostConnectionKeepsTheForm_data()
+{
     QTest::addColumn<QString>("window");
     QTest::newRow("catalogue editor") << "editor";
     QTest::newRow("Half-Life window") << "halflife";
 }
 
-void TestServerWindows::lostConnectionKeepsTheForm() {
+void TestServerWindows::lostConnectionKeepsTheForm()
+{
     QFETCH(QString, window);
     WindowFixture f(Engine::PostgreSQL);
     fill(f);

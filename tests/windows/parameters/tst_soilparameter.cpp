@@ -83,9 +83,10 @@ TfrmSoilParameter* TestSoilParameter::open()
 void TestSoilParameter::addSoil(int material, const QString& code, double value, const QString& unit)
 {
     const int id = NextId(f_->db(), "SoilParameterID", "SoilParameter");
-    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             {id, material, reference_, code, value, unit.isEmpty() ? QVariant() : QVariant(unit)});
+    f_->exec(
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {id, material, reference_, code, value, unit.isEmpty() ? QVariant() : QVariant(unit)});
 }
 
 QStringList TestSoilParameter::listed() const
@@ -226,8 +227,10 @@ void TestSoilParameter::fractionCheckedOnLeavingValue_data()
     QTest::newRow("yield -0.1") << int(SY) << "-0.1" << yield;
     QTest::newRow("yield 0") << int(SY) << "0" << QString();
     QTest::newRow("yield 1") << int(SY) << "1" << QString();
-    QTest::newRow("porosity 1.01") << int(PO) << "1.01" << "Porosity value must be a number between 0 and 1.";
-    QTest::newRow("porosity not a number") << int(PO) << "abc" << "'abc' is not a valid floating point value.";
+    QTest::newRow("porosity 1.01") << int(PO) << "1.01"
+                                   << "Porosity value must be a number between 0 and 1.";
+    QTest::newRow("porosity not a number") << int(PO) << "abc"
+                                           << "'abc' is not a valid floating point value.";
     QTest::newRow("conductivity 5 is no fraction") << int(HC) << "5" << QString();
 }
 
@@ -255,7 +258,8 @@ void TestSoilParameter::fractionCheckedOnLeavingValue()
         click(window_, "btnReference");
         click(window_, "btnApply");
         if (typed == "abc")
-            QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{"'abc' is not a valid floating point value."});
+            QCOMPARE(f_->prompter.texts(Kind::Error),
+                     QStringList{"'abc' is not a valid floating point value."});
         else
             QCOMPARE(f_->notices(), QStringList{error});
         QVERIFY(window_->valueDataset()->isEditing());
@@ -343,7 +347,8 @@ void TestSoilParameter::tabChangeDuringEditAsksFirst()
 
     f_->prompter.confirmAnswers.enqueue(false);
     tabs->setCurrentIndex(PO);
-    QCOMPARE(f_->prompter.texts(Kind::Confirm), QStringList{"Are you sure you want to cancel the operation?"});
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
+             QStringList{"Are you sure you want to cancel the operation?"});
     QCOMPARE(tabs->currentIndex(), int(HC));
     QVERIFY(window_->valueDataset()->isEditing());
 
@@ -354,7 +359,6 @@ void TestSoilParameter::tabChangeDuringEditAsksFirst()
     QCOMPARE(values(), QVariantList{0.4});
     QCOMPARE(f_->count("SELECT COUNT(*) FROM SoilParameter"), 2);
 }
-
 
 void TestSoilParameter::smallMeansKeepTheirDigits_data()
 {

@@ -25,7 +25,7 @@ using namespace strativa::test;
 class TestStatisticsLine final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -33,7 +33,7 @@ class TestStatisticsLine final : public QObject {
     void fractionsWithoutUnitsAndSmallValues();
     void cliStatsAgreesWithTheLine();
 
-  private:
+private:
     void addHalfLife(int chemical, double value, const QString& unit);
     QString line() const { return child<QLabel>(window_, "lblStatistics")->text(); }
 
@@ -42,7 +42,8 @@ class TestStatisticsLine final : public QObject {
     int reference_ = 0;
 };
 
-void TestStatisticsLine::init() {
+void TestStatisticsLine::init()
+{
     // German numbers: a decimal comma shows the line goes through the user's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
@@ -50,20 +51,23 @@ void TestStatisticsLine::init() {
     reference_ = f_->addReference("Howard 1991", "HL");
 }
 
-void TestStatisticsLine::cleanup() {
+void TestStatisticsLine::cleanup()
+{
     delete window_.data();
     f_.reset();
     QLocale::setDefault(QLocale::c());
 }
 
-void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit) {
+void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit)
+{
     const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (?, ?, ?, ?, ?)",
              {id, chemical, reference_, value, unit});
 }
 
-void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits() {
+void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits()
+{
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
     // 1, 10 and 100 Days, and a row whose unit cannot be converted.
@@ -107,7 +111,8 @@ void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits() {
 }
 
 // Porosity has no units: the stored fractions; hydraulic conductivities in m/s are tiny.
-void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues() {
+void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues()
+{
     f_->addMaterial(1, "Sand");
     const int ref = f_->addReference("Freeze and Cherry 1979", "SP");
     int id = 0;
@@ -135,7 +140,8 @@ void TestStatisticsLine::fractionsWithoutUnitsAndSmallValues() {
 }
 
 // strativa-cli stats on the window's database and selection gives the figures the line shows.
-void TestStatisticsLine::cliStatsAgreesWithTheLine() {
+void TestStatisticsLine::cliStatsAgreesWithTheLine()
+{
     f_->addChemical(1, "Benzene");
     for (const auto& [value, unit] : std::initializer_list<std::pair<double, QString>>{
              {2, "Years"}, {6, "Month"}, {45, "Days"}, {0.5, "Decade"}, {3, "m"}})

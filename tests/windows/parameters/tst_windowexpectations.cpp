@@ -29,7 +29,7 @@ using Kind = ScriptedPrompter::Kind;
 class TestWindowExpectations final : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -46,7 +46,7 @@ class TestWindowExpectations final : public QObject {
     void sortedColumnShowsArrow();
     void longItemNameHasToolTip();
 
-  private:
+private:
     void addRow(int id, int chemical, double value, const QString& unit, int reference);
     TfrmHalfLife* open();
     void activate();
@@ -55,33 +55,39 @@ class TestWindowExpectations final : public QObject {
     QPointer<TfrmHalfLife> window_;
 };
 
-void TestWindowExpectations::init() {
+void TestWindowExpectations::init()
+{
     f_ = std::make_unique<WindowFixture>();
 }
 
-void TestWindowExpectations::cleanup() {
+void TestWindowExpectations::cleanup()
+{
     delete window_.data();
     f_.reset();
 }
 
-void TestWindowExpectations::addRow(int id, int chemical, double value, const QString& unit, int reference) {
+void TestWindowExpectations::addRow(int id, int chemical, double value, const QString& unit, int reference)
+{
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (?, ?, ?, ?, ?)",
              {id, chemical, reference, value, unit});
 }
 
-TfrmHalfLife* TestWindowExpectations::open() {
+TfrmHalfLife* TestWindowExpectations::open()
+{
     window_ = new TfrmHalfLife(f_->context());
     window_->show();
     return window_;
 }
 
-void TestWindowExpectations::activate() {
+void TestWindowExpectations::activate()
+{
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
 }
 
-void TestWindowExpectations::numberBoxShowsItsStart() {
+void TestWindowExpectations::numberBoxShowsItsStart()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     addRow(1, 1, 3.30200995886204e-6, "Days", ref);
@@ -100,7 +106,8 @@ void TestWindowExpectations::numberBoxShowsItsStart() {
     }
 }
 
-void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept() {
+void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     addRow(1, 1, 3, "Fortnights", ref);
@@ -122,7 +129,8 @@ void TestWindowExpectations::storedUnitOutsideTheListIsShownAndKept() {
     QCOMPARE(unit->findText("Fortnights"), -1);
 }
 
-void TestWindowExpectations::searchScrollsItemIntoView() {
+void TestWindowExpectations::searchScrollsItemIntoView()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     for (int i = 1; i <= 60; ++i) {
         f_->addChemical(i, QStringLiteral("Chemical %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -137,7 +145,8 @@ void TestWindowExpectations::searchScrollsItemIntoView() {
     QVERIFY2(list->viewport()->rect().contains(cell), "the found item is scrolled into view");
 }
 
-void TestWindowExpectations::saveSelectsTheSavedRow() {
+void TestWindowExpectations::saveSelectsTheSavedRow()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
@@ -157,7 +166,8 @@ void TestWindowExpectations::saveSelectsTheSavedRow() {
     QCOMPARE(grid->currentIndex().row(), w->valueDataset()->currentRow());
 }
 
-void TestWindowExpectations::failingAverageAfterSaveShowsOneBox() {
+void TestWindowExpectations::failingAverageAfterSaveShowsOneBox()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
@@ -177,7 +187,8 @@ void TestWindowExpectations::failingAverageAfterSaveShowsOneBox() {
     QCOMPARE(w->valueDataset()->value("HalfLifeID").toInt(), 2);
 }
 
-void TestWindowExpectations::newItemWithoutDatabaseOpensNoDialog() {
+void TestWindowExpectations::newItemWithoutDatabaseOpensNoDialog()
+{
     f_->db().close();
     f_->db().setPath(f_->context().layout.path() + QStringLiteral(".missing.sqlite"));
     auto* w = open();
@@ -187,7 +198,8 @@ void TestWindowExpectations::newItemWithoutDatabaseOpensNoDialog() {
     QCOMPARE(f_->prompter.texts(Kind::Modal), QStringList());
 }
 
-void TestWindowExpectations::keysSaveCancelDeleteAndSearch() {
+void TestWindowExpectations::keysSaveCancelDeleteAndSearch()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     addRow(1, 1, 1, "Days", ref);
@@ -226,7 +238,8 @@ void TestWindowExpectations::keysSaveCancelDeleteAndSearch() {
     QVERIFY(child<QLineEdit>(w, "edtSearch")->hasFocus());
 }
 
-void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit() {
+void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     addRow(1, 1, 2, "Years", ref);
@@ -247,7 +260,8 @@ void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit() {
     QCOMPARE(QApplication::clipboard()->text(), QLocale().toString(455.0, 'f', 5) + " Days");
 }
 
-void TestWindowExpectations::memosShowWholeLines() {
+void TestWindowExpectations::memosShowWholeLines()
+{
     auto* w = open();
     for (const char* name : {"DBMComments", "DBMReference"}) {
         auto* memo = child<QPlainTextEdit>(w, name);
@@ -266,7 +280,8 @@ void TestWindowExpectations::memosShowWholeLines() {
     }
 }
 
-void TestWindowExpectations::leftOutLineDoesNotMoveTheLayout() {
+void TestWindowExpectations::leftOutLineDoesNotMoveTheLayout()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
@@ -282,7 +297,8 @@ void TestWindowExpectations::leftOutLineDoesNotMoveTheLayout() {
     QCOMPARE(grid->geometry(), before);
 }
 
-void TestWindowExpectations::sortedColumnShowsArrow() {
+void TestWindowExpectations::sortedColumnShowsArrow()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     f_->addChemical(1, "Benzene");
     addRow(1, 1, 2, "Days", ref);
@@ -301,7 +317,8 @@ void TestWindowExpectations::sortedColumnShowsArrow() {
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
-void TestWindowExpectations::longItemNameHasToolTip() {
+void TestWindowExpectations::longItemNameHasToolTip()
+{
     const int ref = f_->addReference("Smith 1990", "HL");
     const QString longName = "1,2-Dibromo-3-chloropropane and its technical-grade mixtures with isomers";
     f_->addChemical(1, longName);

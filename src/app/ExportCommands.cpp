@@ -1,10 +1,10 @@
 #include "ExportCommands.h"
 
-#include "ExportQueries.h"
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/Prompter.h"
 #include "data/Dataset.h"
-#include "data/Error.h"
+#include "export/ExportQueries.h"
 
 #include <QAction>
 #include <QApplication>

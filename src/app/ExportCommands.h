@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uExcelExport.h"
+#include "export/uExcelExport.h"
 
 #include <QObject>
 #include <QString>

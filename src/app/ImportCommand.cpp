@@ -1,16 +1,17 @@
 #include "ImportCommand.h"
 
-#include "LiteratureImport.h"
+#include "Error.h"
 #include "app/AppContext.h"
 #include "app/BusyCursor.h"
 #include "app/Prompter.h"
-#include "data/Error.h"
+#include "import/LiteratureImport.h"
 
 #include <QDir>
 
 namespace strativa {
 
-bool importLiteratureInteractive(Database& db, Prompter& prompter, QWidget* owner) {
+bool importLiteratureInteractive(Database& db, Prompter& prompter, QWidget* owner)
+{
     const QString folder =
         prompter.chooseFolder(owner, QStringLiteral("Import Literature Data"), QDir::homePath());
     if (folder.isEmpty())
@@ -27,7 +28,8 @@ bool importLiteratureInteractive(Database& db, Prompter& prompter, QWidget* owne
     return true;
 }
 
-bool importLiteratureInteractive(AppContext& context, QWidget* owner) {
+bool importLiteratureInteractive(AppContext& context, QWidget* owner)
+{
     return importLiteratureInteractive(context.database, context.prompter, owner);
 }
 
