@@ -446,7 +446,9 @@ ParameterTable chemicalProperties()
         "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId)    INNER JOIN (REFERENCE INNER JOIN EPA_REF "
         "ON "
         "REFERENCE.ReferenceID = EPA_REF.ReferenceID) ON    "
-        "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID ");
+        "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID "
+        // A server keeps no row order: each row's links follow the row, as a file lists them.
+        "ORDER BY PriorityPollutants.EPAPriorityPollutantsID, EPA_REF.ReferenceID");
     t.csvFile = "chemical_properties.csv";
     t.csvColumns = {
         itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
