@@ -101,11 +101,17 @@ void TfrmPrincipal::newServerDatabase(bool empty)
             Database full(QStringLiteral("strativa-default-data"));
             full.setPath(source);
             full.open();
-            Database target(QStringLiteral("strativa-server-target"));
-            target.setPassword(password);
-            target.setPath(location);
-            target.open();
-            copyDatabase(full, target, false);
+            try {
+                Database target(QStringLiteral("strativa-server-target"));
+                target.setPassword(password);
+                target.setPath(location);
+                target.open();
+                copyDatabase(full, target, false);
+            } catch (const Error&) {
+                // New tables that could not be filled: the server database stays as it was found.
+                dropServerSchema(location, password);
+                throw;
+            }
         }
         switchToServer(location, password);
     } catch (const DatabaseNotEmpty& e) {

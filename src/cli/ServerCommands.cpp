@@ -49,10 +49,16 @@ void newServerDatabase(const QString& location, bool empty)
         Database source(QStringLiteral("strativa-cli-template"));
         source.setPath(templatePath(QStringLiteral("dbgwfull.dll")));
         source.open();
-        Database target(QStringLiteral("strativa-cli"));
-        target.setPath(location);
-        target.open();
-        copyDatabase(source, target, false);
+        try {
+            Database target(QStringLiteral("strativa-cli"));
+            target.setPath(location);
+            target.open();
+            copyDatabase(source, target, false);
+        } catch (const Error&) {
+            // Tables that could not be filled are not a database: leave the server as it was.
+            dropServerSchema(location);
+            throw;
+        }
     }
     writeOut(QStringLiteral("Created %1 from the %2 template.\n")
                  .arg(locationWithoutPassword(location),
@@ -86,10 +92,13 @@ int runCopy(const QStringList& arguments)
     Database source(QStringLiteral("strativa-cli-source"));
     openDatabase(source, from);
 
-    QString madeFile; // removed again when the copy fails
+    QString madeFile;        // removed again when the copy fails
+    bool madeTables = false; // the same for tables made on a server
     if (isServerLocation(to)) {
-        if (!serverDatabaseHasTables(to))
+        if (!serverDatabaseHasTables(to)) {
             createServerSchema(to);
+            madeTables = true;
+        }
     } else if (!QFileInfo::exists(to)) {
         if (!QFileInfo(QFileInfo(to).absolutePath()).isDir())
             throw UsageError(QStringLiteral("The folder of %1 does not exist.").arg(to));
@@ -112,6 +121,8 @@ int runCopy(const QStringList& arguments)
         target.close();
         if (!madeFile.isEmpty())
             QFile::remove(madeFile);
+        if (madeTables)
+            dropServerSchema(to);
         throw;
     }
     int rows = 0;

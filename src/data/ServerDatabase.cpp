@@ -265,6 +265,47 @@ void createServerSchema(const QString& location, const QString& password)
         throw Error(failure);
 }
 
+void dropServerSchema(const QString& location, const QString& password)
+{
+    // What the schema makes, last first: its tables (their indexes, keys and triggers go with
+    // them) and its functions. The extension may be used by others and stays.
+    QStringList drops;
+    const QRegularExpression made(QStringLiteral("^\\s*CREATE\\s+(TABLE|FUNCTION)\\s+(\\w+)"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : statementsOf(serverSchemaText())) {
+        const QRegularExpressionMatch m = made.match(statement);
+        if (!m.hasMatch())
+            continue;
+        const bool table = m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0;
+        drops.prepend(table ? QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(m.captured(2))
+                            : QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(m.captured(2)));
+    }
+    const QString name = QStringLiteral("strativa-drop-server");
+    QString failure;
+    {
+        QSqlDatabase db = openServerConnection(name, location, password);
+        try {
+            WriteTransaction transaction(db);
+            QSqlQuery query(db);
+            for (const QString& statement : drops) {
+                if (!query.exec(statement)) {
+                    failure = engineMessage(query.lastError());
+                    break;
+                }
+            }
+            query.finish();
+            if (failure.isEmpty())
+                transaction.commit();
+        } catch (const Error& e) {
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
 bool serverDatabaseHasTables(const QString& location, const QString& password)
 {
     const QString name = QStringLiteral("strativa-probe-server");

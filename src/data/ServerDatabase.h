@@ -32,6 +32,10 @@ QSqlDatabase openServerConnection(const QString& name, const QString& location, 
 // A database that already holds tables is refused (DatabaseNotEmpty) and nothing is changed.
 void createServerSchema(const QString& location, const QString& password = QString());
 
+// Drops what createServerSchema made, in one transaction: for a database whose new tables could
+// not be filled, so it is left as empty as it was found.
+void dropServerSchema(const QString& location, const QString& password = QString());
+
 // True when the server database at location holds any table.
 bool serverDatabaseHasTables(const QString& location, const QString& password = QString());
 

@@ -44,6 +44,7 @@ private slots:
     void newOntoAServer_data();
     void newOntoAServer();
     void copyBetweenFileAndServer();
+    void failedCopyLeavesTheServerEmpty();
     void missingPasswordNamesPgpass();
 
 private:
@@ -149,6 +150,37 @@ void TestCliEngines::copyBetweenFileAndServer()
 
     const Result same = runCli({"copy", "--from", back, "--to", back});
     QCOMPARE(same.status, 2);
+}
+
+// A file row the server refuses (text in a number column, which a file keeps) fails the copy; the
+// tables the copy made on the server go again, so the database is as empty as it was found.
+void TestCliEngines::failedCopyLeavesTheServerEmpty()
+{
+    TestEnvironment env;
+    const QString file = env.database(Engine::SQLite);
+    {
+        Database db(QStringLiteral("bad-row"));
+        db.setPath(file);
+        QSqlQuery insert(db.connection());
+        QVERIFY(insert.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')"));
+        QVERIFY(insert.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, BestEstimateParameterValue) "
+                            "VALUES (1, 1, 'n/a')"));
+    }
+    const QString serverLocation = env.emptyServerDatabase();
+    const Result copied = runCli({"copy", "--from", file, "--to", serverLocation});
+    QVERIFY2(copied.status != 0 && !copied.err.isEmpty(), qPrintable(describe(copied)));
+    QVERIFY(!serverDatabaseHasTables(serverLocation));
+
+    // The server is still a valid target: the same copy without the bad row goes through.
+    {
+        Database db(QStringLiteral("bad-row"));
+        db.setPath(file);
+        QSqlQuery update(db.connection());
+        QVERIFY(update.exec("UPDATE HalfLife SET BestEstimateParameterValue = 2.5"));
+    }
+    const Result again = runCli({"copy", "--from", file, "--to", serverLocation});
+    QVERIFY2(again.status == 0, qPrintable(describe(again)));
+    QCOMPARE(rowCount(serverLocation, "HalfLife"), 1);
 }
 
 void TestCliEngines::missingPasswordNamesPgpass()
