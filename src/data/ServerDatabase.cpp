@@ -8,9 +8,11 @@
 
 #include <QHash>
 #include <QRegularExpression>
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 
 #include <libpq-fe.h>
 
@@ -226,30 +228,20 @@ QString Database::resultColumnName(const QString& fieldName, const QString& sql,
     return m.hasMatch() ? m.captured(1) : fieldName;
 }
 
-void createServerSchema(const QString& location, const QString& password)
+namespace {
+
+// Runs work on a connection of its own in one transaction, committed when work returns no failure
+// text; the connection is removed again. Returns the failure text (empty on success).
+QString inServerTransaction(const QString& name, const QString& location, const QString& password,
+                            const std::function<QString(QSqlQuery&)>& work)
 {
-    const QString name = QStringLiteral("strativa-create-server");
     QString failure;
-    bool notEmpty = false;
     {
         QSqlDatabase db = openServerConnection(name, location, password);
         try {
             WriteTransaction transaction(db);
             QSqlQuery query(db);
-            if (!query.exec(kCountTables) || !query.next()) {
-                failure = engineMessage(query.lastError());
-            } else if (query.value(0).toInt() > 0) {
-                notEmpty = true;
-                failure = QStringLiteral("The database %1 already holds tables; nothing was changed.")
-                              .arg(locationWithoutPassword(location));
-            } else {
-                for (const QString& statement : statementsOf(serverSchemaText())) {
-                    if (!query.exec(statement)) {
-                        failure = engineMessage(query.lastError());
-                        break;
-                    }
-                }
-            }
+            failure = work(query);
             query.finish();
             if (failure.isEmpty())
                 transaction.commit();
@@ -259,6 +251,35 @@ void createServerSchema(const QString& location, const QString& password)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+// Runs each statement in turn; the engine's message of the first that fails.
+QString runStatements(QSqlQuery& query, const QStringList& statements)
+{
+    for (const QString& statement : statements) {
+        if (!query.exec(statement))
+            return engineMessage(query.lastError());
+    }
+    return {};
+}
+
+} // namespace
+
+void createServerSchema(const QString& location, const QString& password)
+{
+    bool notEmpty = false;
+    const QString failure = inServerTransaction(
+        QStringLiteral("strativa-create-server"), location, password, [&](QSqlQuery& query) {
+            if (!query.exec(kCountTables) || !query.next())
+                return engineMessage(query.lastError());
+            if (query.value(0).toInt() > 0) {
+                notEmpty = true;
+                return QStringLiteral("The database %1 already holds tables; nothing was changed.")
+                    .arg(locationWithoutPassword(location));
+            }
+            return runStatements(query, statementsOf(serverSchemaText()));
+        });
     if (notEmpty)
         throw DatabaseNotEmpty(failure);
     if (!failure.isEmpty())
@@ -280,28 +301,9 @@ void dropServerSchema(const QString& location, const QString& password)
         drops.prepend(table ? QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(m.captured(2))
                             : QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(m.captured(2)));
     }
-    const QString name = QStringLiteral("strativa-drop-server");
-    QString failure;
-    {
-        QSqlDatabase db = openServerConnection(name, location, password);
-        try {
-            WriteTransaction transaction(db);
-            QSqlQuery query(db);
-            for (const QString& statement : drops) {
-                if (!query.exec(statement)) {
-                    failure = engineMessage(query.lastError());
-                    break;
-                }
-            }
-            query.finish();
-            if (failure.isEmpty())
-                transaction.commit();
-        } catch (const Error& e) {
-            failure = e.message();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString failure =
+        inServerTransaction(QStringLiteral("strativa-drop-server"), location, password,
+                            [&](QSqlQuery& query) { return runStatements(query, drops); });
     if (!failure.isEmpty())
         throw Error(failure);
 }
