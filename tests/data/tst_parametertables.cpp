@@ -53,7 +53,8 @@ QString failureOf(const QString& statement)
 // letter case ("DDT" sorts before "aldrin" by code point).
 void insertItemFixture(QSqlDatabase connection)
 {
-    QStringList statements{"INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Fixture', 'HL')"};
+    QStringList statements{
+        "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Fixture', 'HL')"};
     const QStringList chemicals{"Benzene", "aldrin", "DDT", "chlordane", "endrin", "Zineb"};
     for (int i = 0; i < chemicals.size(); ++i)
         statements << QStringLiteral("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (%1, '%2')")
@@ -69,21 +70,21 @@ void insertItemFixture(QSqlDatabase connection)
         for (const QString& value : values)
             statements << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(table).arg(++key).arg(value);
     };
-    rows("HalfLife", {"1, 1, 2, 'Days', ''", "1, 1, 3, 'Days', ''", "1, 1, 4, 'Days', ''",
-                          "2, 1, 5, 'Days', ''", "3, 1, 6, 'Days', ''", "3, 1, 7, 'Days', ''",
-                          "6, 1, 8, 'Days', ''"});
-    rows("DrinkingWaterStandard", {"4, 1, 1, 'MCL', 'mg/L', ''", "4, 1, 2, 'MCL', 'mg/L', ''",
-                                       "3, 1, 3, 'MCL', 'mg/L', ''"});
+    rows("HalfLife",
+         {"1, 1, 2, 'Days', ''", "1, 1, 3, 'Days', ''", "1, 1, 4, 'Days', ''", "2, 1, 5, 'Days', ''",
+          "3, 1, 6, 'Days', ''", "3, 1, 7, 'Days', ''", "6, 1, 8, 'Days', ''"});
+    rows("DrinkingWaterStandard",
+         {"4, 1, 1, 'MCL', 'mg/L', ''", "4, 1, 2, 'MCL', 'mg/L', ''", "3, 1, 3, 'MCL', 'mg/L', ''"});
     const QString noProperties = "'', '', 1, 1, 'g/cm3', 1, 'mg/L', 1, 1, 1, ''";
-    rows("PriorityPollutants", {"6, " + noProperties, "2, " + noProperties, "2, " + noProperties,
-                                    "1, " + noProperties});
+    rows("PriorityPollutants",
+         {"6, " + noProperties, "2, " + noProperties, "2, " + noProperties, "1, " + noProperties});
     rows("Adsorption", {"1, 1, 1, 1, 'L/kg', ''", "1, 1, 1, 2, 'L/kg', ''", "1, 5, 1, 3, 'L/kg', ''",
-                            "1, 2, 1, 4, 'L/kg', ''", "3, 3, 1, 5, 'L/kg', ''"});
-    rows("Dispersity", {"3, 1, 1, 'm', 1, 'm', ''", "3, 1, 2, 'm', 1, 'm', ''",
-                            "5, 1, 3, 'm', 1, 'm', ''", "2, 1, 4, 'm', 1, 'm', ''"});
+                        "1, 2, 1, 4, 'L/kg', ''", "3, 3, 1, 5, 'L/kg', ''"});
+    rows("Dispersity", {"3, 1, 1, 'm', 1, 'm', ''", "3, 1, 2, 'm', 1, 'm', ''", "5, 1, 3, 'm', 1, 'm', ''",
+                        "2, 1, 4, 'm', 1, 'm', ''"});
     rows("SoilParameter", {"1, 1, 'HC', 1, 'm/d', ''", "1, 1, 'HC', 2, 'm/d', ''", "1, 1, 'PO', 1, '', ''",
-                               "2, 1, 'HC', 3, 'm/d', ''", "5, 1, 'PO', 2, '', ''", "5, 1, 'PO', 3, '', ''",
-                               "3, 1, 'HC', 4, 'm/d', ''"});
+                           "2, 1, 'HC', 3, 'm/d', ''", "5, 1, 'PO', 2, '', ''", "5, 1, 'PO', 3, '', ''",
+                           "3, 1, 'HC', 4, 'm/d', ''"});
     QSqlQuery query(connection);
     for (const QString& statement : statements)
         QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
@@ -209,7 +210,8 @@ void ParameterTablesTest::itemListsMatchTheJoinedRows_data()
     };
     const auto join = [&](const ParameterTable& t, const QString& where = {}) {
         const ItemCatalogue& c = catalogueOf(listed(t));
-        return QStringLiteral("SELECT DISTINCT %1.%2, %3.%4 FROM %3 INNER JOIN %1 ON %3.%5 = %1.%2 %6 ORDER BY %3.%4")
+        return QStringLiteral(
+                   "SELECT DISTINCT %1.%2, %3.%4 FROM %3 INNER JOIN %1 ON %3.%5 = %1.%2 %6 ORDER BY %3.%4")
             .arg(t.table, itemColumn(t), c.table, c.nameColumn, c.codeColumn, where);
     };
     const QList<QPair<ParameterKind, int>> kinds{{ParameterKind::Adsorption, 2},
@@ -219,9 +221,9 @@ void ParameterTablesTest::itemListsMatchTheJoinedRows_data()
                                                  {ParameterKind::ChemicalProperties, 3}};
     for (const auto& [kind, count] : kinds) {
         const ParameterTable& t = parameterTable(kind);
-        QTest::newRow(qPrintable(t.title)) << t.itemQueryLines({}) << join(t) << itemColumn(t)
-                                           << catalogueOf(listed(t)).nameColumn
-                                           << (kind != ParameterKind::ChemicalProperties) << count;
+        QTest::newRow(qPrintable(t.title))
+            << t.itemQueryLines({}) << join(t) << itemColumn(t) << catalogueOf(listed(t)).nameColumn
+            << (kind != ParameterKind::ChemicalProperties) << count;
     }
     const ParameterTable& soil = parameterTable(ParameterKind::SoilProperties);
     for (const auto& [code, count] : QList<QPair<QString, int>>{{"HC", 3}, {"PO", 2}, {"SS", 0}}) {
