@@ -93,8 +93,8 @@ int stepAll(sqlite3* db, const char* sql, int bind = -1)
 }
 
 const char* const kItemSql =
-    "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
-    "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
+    "SELECT CHEMICAL.Cod_Chemical AS ChemicalId, CHEMICAL.Chemical FROM CHEMICAL WHERE EXISTS "
+    "(SELECT 1 FROM HalfLife WHERE HalfLife.ChemicalId = CHEMICAL.Cod_Chemical) ORDER BY CHEMICAL.Chemical";
 const char* const kRowsSql =
     "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS "
     "Reference, "

@@ -338,8 +338,8 @@ ServerFixture& fixture()
 
 // The window's queries, as it writes them (the value rows sorted by their key).
 const char* const kItemSql =
-    "SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical FROM CHEMICAL INNER JOIN "
-    "HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ORDER BY CHEMICAL.Chemical";
+    "SELECT CHEMICAL.Cod_Chemical AS ChemicalId, CHEMICAL.Chemical FROM CHEMICAL WHERE EXISTS "
+    "(SELECT 1 FROM HalfLife WHERE HalfLife.ChemicalId = CHEMICAL.Cod_Chemical) ORDER BY CHEMICAL.Chemical";
 std::string rowsSql(int chemical)
 {
     return "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS "

@@ -23,6 +23,39 @@ QStringList withAddedUnits(QStringList units, const char* quantity)
 // A soil property code goes into the query text, so only the known codes are accepted.
 bool isSoilCode(const QString& code);
 
+// The item list of a window: the catalogue entries that have at least one row in the parameter
+// table, each once. The catalogue is walked by name and each entry probes the table's item index,
+// so the engine never joins and sorts every value row only to drop the duplicates again (on a
+// large table over a network that was most of the time it took to open a window). The id comes
+// under the item column's name, as the value rows name it.
+QStringList itemsWithRows(const QString& catalogue, const QString& nameColumn, const QString& codeColumn,
+                          const QString& table, const QString& itemColumn, const QString& condition = {},
+                          const QString& extraColumn = {}, bool orderByName = true)
+{
+    QStringList lines{QStringLiteral("SELECT %1.%2 AS %3, %1.%4%5")
+                          .arg(catalogue, codeColumn, itemColumn, nameColumn,
+                               extraColumn.isEmpty() ? QString() : QStringLiteral(", ") + extraColumn),
+                      QStringLiteral("FROM %1").arg(catalogue),
+                      QStringLiteral("WHERE EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%4%5)")
+                          .arg(table, itemColumn, catalogue, codeColumn, condition)};
+    if (orderByName)
+        lines << QStringLiteral("ORDER BY %1.%2").arg(catalogue, nameColumn);
+    return lines;
+}
+
+QStringList materialsWithRows(const QString& table, const QString& itemColumn, const QString& condition = {},
+                              const QString& extraColumn = {})
+{
+    return itemsWithRows(QStringLiteral("MATERIAL"), QStringLiteral("Material"),
+                         QStringLiteral("Cod_Material"), table, itemColumn, condition, extraColumn);
+}
+
+QStringList chemicalsWithRows(const QString& table, const QString& itemColumn, bool orderByName = true)
+{
+    return itemsWithRows(QStringLiteral("CHEMICAL"), QStringLiteral("Chemical"),
+                         QStringLiteral("Cod_Chemical"), table, itemColumn, {}, {}, orderByName);
+}
+
 // The columns of the literature CSV files.
 CsvColumn itemColumn(const char* name, ItemKind kind, const char* column)
 {
@@ -108,10 +141,15 @@ ParameterTable soilProperties()
                     referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString& code) {
+        if (isSoilCode(code)) {
+            return materialsWithRows(QStringLiteral("SoilParameter"), QStringLiteral("MaterialId"),
+                                     QStringLiteral(" AND SoilParameter.Parameter = '%1'").arg(code),
+                                     QStringLiteral("'%1' AS Parameter").arg(code));
+        }
+        // Without a property every material comes once per property it has rows of.
         QStringList lines{
             "SELECT DISTINCT  SoilParameter.MaterialId,  MATERIAL.Material,  SoilParameter.Parameter "
             "FROM MATERIAL INNER JOIN SoilParameter  ON MATERIAL.Cod_Material = SoilParameter.MaterialId "};
-        lines << (isSoilCode(code) ? QStringLiteral(" WHERE Parameter = '%1'").arg(code) : QString());
         lines << " ORDER BY MATERIAL.Material ";
         return lines;
     };
@@ -178,12 +216,7 @@ ParameterTable adsorption()
     // The chemical list. The material list depends on the chemical chosen in it, so the window
     // builds that one from adsorptionMaterialLines().
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT",
-                           "Adsorption.ChemicalId, ",
-                           "CHEMICAL.Chemical",
-                           "FROM CHEMICAL INNER JOIN Adsorption ON ",
-                           "CHEMICAL.Cod_Chemical = Adsorption.ChemicalId",
-                           "ORDER BY CHEMICAL.Chemical"};
+        return chemicalsWithRows(QStringLiteral("Adsorption"), QStringLiteral("ChemicalId"));
     };
     t.valueRowLines = [](const ValueRowKey& key) {
         return QStringList{"SELECT ",
@@ -245,12 +278,7 @@ ParameterTable dispersivity()
                     referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT ",
-                           "Dispersity.MaterialId, ",
-                           "MATERIAL.Material",
-                           "FROM MATERIAL INNER JOIN Dispersity ",
-                           "ON MATERIAL.Cod_Material = Dispersity.MaterialId",
-                           "ORDER BY MATERIAL.Material"};
+        return materialsWithRows(QStringLiteral("Dispersity"), QStringLiteral("MaterialId"));
     };
     t.valueRowLines = [](const ValueRowKey& key) {
         return QStringList{"SELECT ",
@@ -308,12 +336,7 @@ ParameterTable halfLife()
                     unitColumn("unit", "BestEstimateUnit", "time", t.units), referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT",
-                           "HalfLife.ChemicalId, ",
-                           "CHEMICAL.Chemical",
-                           "FROM CHEMICAL INNER JOIN HalfLife ON ",
-                           "CHEMICAL.Cod_Chemical = HalfLife.ChemicalId",
-                           "ORDER BY CHEMICAL.Chemical"};
+        return chemicalsWithRows(QStringLiteral("HalfLife"), QStringLiteral("ChemicalId"));
     };
     t.valueRowLines = [](const ValueRowKey& key) {
         return QStringList{"SELECT ",
@@ -375,13 +398,7 @@ ParameterTable drinkingWater()
                     referenceColumn("ReferenceID"),
                     commentColumn()};
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT",
-                           "DrinkingWaterStandard.ChemicalID, ",
-                           "CHEMICAL.Chemical",
-                           "FROM CHEMICAL INNER JOIN DrinkingWaterStandard ON ",
-                           "CHEMICAL.Cod_Chemical = DrinkingWaterStandard.ChemicalID",
-                           "ORDER BY CHEMICAL.Chemical",
-                           ""};
+        return chemicalsWithRows(QStringLiteral("DrinkingWaterStandard"), QStringLiteral("ChemicalID"));
     };
     t.valueRowLines = [](const ValueRowKey& key) {
         return QStringList{"SELECT ",
@@ -464,10 +481,9 @@ ParameterTable chemicalProperties()
         numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false),
         commentColumn("comments"),
         {"ref_keys", CsvColumn::Kind::References, {}, true}};
+    // This list has always come in the engine's order, not by name.
     t.itemQueryLines = [](const QString&) {
-        return QStringList{"SELECT DISTINCT", "PriorityPollutants.ChemicalId, ", "CHEMICAL.Chemical",
-                           "FROM CHEMICAL INNER JOIN PriorityPollutants ON ",
-                           " CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId"};
+        return chemicalsWithRows(QStringLiteral("PriorityPollutants"), QStringLiteral("ChemicalId"), false);
     };
     t.valueRowLines = [](const ValueRowKey& key) {
         return QStringList{"SELECT ",
@@ -539,13 +555,8 @@ const ParameterTable& parameterTable(ParameterKind kind)
 
 QStringList adsorptionMaterialLines(int chemicalId)
 {
-    return {"SELECT DISTINCT",
-            "Adsorption.MaterialId, ",
-            "MATERIAL.Material ",
-            "FROM MATERIAL INNER JOIN Adsorption ON ",
-            "MATERIAL.Cod_Material = Adsorption.MaterialId ",
-            "WHERE Adsorption.ChemicalId = " + id(chemicalId),
-            "ORDER BY MATERIAL.Material"};
+    return materialsWithRows(QStringLiteral("Adsorption"), QStringLiteral("MaterialId"),
+                             " AND Adsorption.ChemicalId = " + id(chemicalId));
 }
 
 const QStringList& lengthUnits()
