@@ -194,6 +194,23 @@ void Dataset::refresh()
     open();
 }
 
+void Dataset::requery()
+{
+    if (state_ != State::Browse) {
+        close();
+        open();
+        return;
+    }
+    try {
+        readResult(QVariant());
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (!rows_.isEmpty())
+        emit afterScroll();
+}
+
 void Dataset::execute()
 {
     QSqlQuery query(database_.connection());

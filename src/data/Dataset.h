@@ -60,6 +60,10 @@ public:
     bool isOpen() const { return state_ != State::Inactive; }
     // Runs the query again and goes back to the first row.
     void refresh();
+    // Runs the (new) SQL text in place of the rows shown and goes to the first row: models see one
+    // reset and the state stays Browse, rather than emptying everything bound to the dataset only to
+    // fill it again. A closed or editing dataset is closed and opened; on failure it is left closed.
+    void requery();
     // Runs the SQL text as a statement that returns no rows.
     void execute();
 

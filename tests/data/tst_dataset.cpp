@@ -34,6 +34,7 @@ private slots:
     void boundValuesReachTheQuery();
     void columnsReportTheirKinds();
     void modelFollowsTheDataset();
+    void requeryReplacesTheRowsInOneReset();
 
 private:
     void useValueQuery(Dataset& ds, int chemical);
@@ -378,6 +379,46 @@ void DatasetTest::modelFollowsTheDataset()
     QCOMPARE(ds.state(), Dataset::State::Insert);
     ds.cancel();
     QCOMPARE(model.rowCount(), 2);
+}
+
+void DatasetTest::requeryReplacesTheRowsInOneReset()
+{
+    Dataset ds(*db_);
+    useValueQuery(ds, 1);
+    ds.open();
+    ds.next();
+    DatasetModel model(&ds);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy state(&ds, &Dataset::stateChanged);
+    QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    // Rows listed one at a time, as a grid sees them: never an empty result in between.
+    QList<int> rowsSeen;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { rowsSeen << model.rowCount(); });
+
+    useValueQuery(ds, 0);
+    ds.requery();
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QVERIFY(ds.isEmpty());
+    QCOMPARE(scrolled.count(), 0);
+    useValueQuery(ds, 1);
+    ds.requery();
+    QCOMPARE(ds.currentRow(), 0);
+    QCOMPARE(ds.value("Comments").toString(), QString("aerobic"));
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(rowsSeen, QList<int>({0, 2}));
+    QCOMPARE(state.count(), 0);
+
+    // A pending row is dropped, as by closing and opening.
+    ds.insert();
+    ds.requery();
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(ds.rowCount(), 2);
+
+    // A query that fails leaves the dataset closed, not showing the old rows.
+    ds.setSql({"SELECT NoSuchColumn FROM HalfLife"});
+    QVERIFY_THROWS_EXCEPTION(Error, ds.requery());
+    QVERIFY(!ds.isOpen());
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(DatasetTest)

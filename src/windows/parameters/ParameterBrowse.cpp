@@ -173,13 +173,14 @@ void TfrmParameterBase::onItemClicked()
 
 void TfrmParameterBase::LoadValueRows(int itemId, const QString& sortClause)
 {
-    values_->close();
     QStringList lines = valueRowLines(itemId);
     // Unsorted rows come in the order they were added (a server keeps no order of its own).
     lines << (sortClause.isEmpty() ? QStringLiteral("ORDER BY %1.%2").arg(table_.table, table_.rowIdColumn)
                                    : sortClause);
     values_->setSql(lines);
-    values_->open();
+    // The new rows replace the old in one step: closing first would empty the grid and the edit
+    // fields only to fill them again.
+    values_->requery();
     if (sortClause.isEmpty())
         DBGValue1->setSortArrow(0, Qt::AscendingOrder);
     // A non-empty result has already run both through its first row's after-scroll step.
