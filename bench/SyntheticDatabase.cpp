@@ -245,4 +245,14 @@ void makeSyntheticDatabase(const QString& path, int chemicals, int halfLifeRows)
     makeSyntheticDatabase(path, shape);
 }
 
+std::vector<int> someChemicals(int chemicals)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(1, chemicals - 1000);
+    std::vector<int> rows(64);
+    for (int& r : rows)
+        r = pick(random);
+    return rows;
+}
+
 } // namespace strativa::bench

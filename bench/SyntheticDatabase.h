@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace strativa::bench {
 
 // How many rows of each kind a synthetic database gets. Value rows point at random catalogue
@@ -26,6 +28,10 @@ void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape);
 
 // The common case: chemicals and half-life rows (materials and references 1,000 each).
 void makeSyntheticDatabase(const QString& path, int chemicals, int halfLifeRows);
+
+// 64 chemical keys between 1 and chemicals - 1000, the same every run: the items the window-move
+// benchmarks go to, so a window and its raw baseline visit the same rows.
+std::vector<int> someChemicals(int chemicals);
 
 // The schema file the generator reads.
 QString schemaFile();

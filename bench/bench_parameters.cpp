@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -195,20 +194,10 @@ void BM_WindowOpen(benchmark::State& state)
     report(state, "open", total);
 }
 
-std::vector<int> someChemicals()
-{
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> pick(1, kChemicals - 1000);
-    std::vector<int> rows(64);
-    for (int& r : rows)
-        r = pick(random);
-    return rows;
-}
-
 void BM_RawMove(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const std::vector<int> chemicals = someChemicals();
+    const std::vector<int> chemicals = bench::someChemicals(kChemicals);
     std::size_t i = 0;
     double total = 0, cpu = 0;
     for (auto _ : state) {
@@ -231,7 +220,7 @@ void BM_WindowMove(benchmark::State& state)
     Fixture& f = fixture();
     auto* window = new TfrmHalfLife(f.context);
     window->show();
-    const std::vector<int> rows = someChemicals();
+    const std::vector<int> rows = bench::someChemicals(kChemicals);
     std::size_t i = 0;
     double total = 0, cpu = 0;
     for (auto _ : state) {
@@ -259,7 +248,7 @@ void BM_SearchKeystroke(benchmark::State& state)
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
     // Whole names typed one character at a time; every prefix locates again.
     std::vector<QString> keystrokes;
-    for (int chemical : someChemicals()) {
+    for (int chemical : bench::someChemicals(kChemicals)) {
         const QString name = QStringLiteral("Chemical %1").arg(chemical, 7, 10, QLatin1Char('0'));
         for (int n = 1; n <= name.size(); ++n)
             keystrokes.push_back(name.left(n));

@@ -50,7 +50,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -492,22 +491,12 @@ void BM_WindowOpen(benchmark::State& state)
         state.SkipWithError("the window reported an error");
 }
 
-std::vector<int> someChemicals()
-{
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> pick(1, kChemicals - 1000);
-    std::vector<int> rows(64);
-    for (int& r : rows)
-        r = pick(random);
-    return rows;
-}
-
 void BM_RawLibpqMove(benchmark::State& state)
 {
     ServerFixture& f = fixture();
     // The chemicals at the rows the window moves to (the list is sorted by name, and the names
     // follow the keys).
-    const std::vector<int> chemicals = someChemicals();
+    const std::vector<int> chemicals = bench::someChemicals(kChemicals);
     std::size_t i = 0;
     Measure m;
     for (auto _ : state) {
@@ -530,7 +519,7 @@ void BM_WindowMove(benchmark::State& state)
     auto* window = new TfrmHalfLife(f.context);
     window->show();
     QCoreApplication::processEvents();
-    const std::vector<int> rows = someChemicals();
+    const std::vector<int> rows = bench::someChemicals(kChemicals);
     std::size_t i = 0;
     Measure m;
     for (auto _ : state) {
@@ -554,7 +543,7 @@ void BM_SearchKeystroke(benchmark::State& state)
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("edtSearch"));
     // Whole names typed one character at a time; every prefix locates again.
     std::vector<QString> keystrokes;
-    for (int chemical : someChemicals()) {
+    for (int chemical : bench::someChemicals(kChemicals)) {
         const QString name = QStringLiteral("Chemical %1").arg(chemical, 7, 10, QLatin1Char('0'));
         for (int n = 1; n <= name.size(); ++n)
             keystrokes.push_back(name.left(n));
