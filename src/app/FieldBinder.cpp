@@ -26,9 +26,9 @@ void setLineText(QLineEdit* edit, const QString& text)
 FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), dataset_(dataset)
 {
     connect(dataset_, &Dataset::currentRowChanged, this, &FieldBinder::refresh);
-    connect(dataset_, &Dataset::reset, this, &FieldBinder::refresh);
-    connect(dataset_, &Dataset::rowChanged, this, [this](int row) {
-        if (row == dataset_->currentRow())
+    connect(dataset_, &Dataset::rowsReplaced, this, &FieldBinder::refresh);
+    connect(dataset_, &Dataset::rowsChanged, this, [this](int first, int last) {
+        if (dataset_->currentRow() >= first && dataset_->currentRow() <= last)
             refresh();
     });
 }

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace strativa {
 
 namespace {
@@ -184,6 +186,7 @@ void Dataset::close()
     eof_ = bof_ = true;
     setState(State::Inactive);
     emit reset();
+    emit rowsReplaced();
 }
 
 void Dataset::refresh()
@@ -202,7 +205,7 @@ void Dataset::requery()
         return;
     }
     try {
-        readResult(QVariant());
+        readResult(QVariant(), Replace::InPlace);
     } catch (...) {
         close();
         throw;
@@ -221,7 +224,7 @@ void Dataset::execute()
         throw Error(engineMessage(query.lastError()));
 }
 
-void Dataset::readResult(const QVariant& keyToFind)
+void Dataset::readResult(const QVariant& keyToFind, Replace replace)
 {
     QSqlDatabase db = database_.connection();
     QSqlQuery query(db);
@@ -239,12 +242,11 @@ void Dataset::readResult(const QVariant& keyToFind)
             throw Error(engineMessage(query.lastError()));
     }
 
-    emit aboutToReset();
     const QSqlRecord record = query.record();
     // Columns of the update table come from the connection's cached catalogue, not a new query.
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);
-    columns_.clear();
-    columnIndex_.clear();
+    QList<Column> columns;
+    QHash<QString, int> columnIndex;
     const QString text = sqlText();
     for (int i = 0; i < record.count(); ++i) {
         Column column;
@@ -254,49 +256,103 @@ void Dataset::readResult(const QVariant& keyToFind)
         column.label = labels_.value(lower, column.name);
         if (!updateTable.isEmpty())
             column.baseColumn = database_.columnName(updateTable, aliases_.value(lower, column.name));
-        columns_.append(column);
-        columnIndex_.insert(lower, i);
+        columns.append(column);
+        columnIndex.insert(lower, i);
     }
     // A base column read under an alias can be reached by its own name too.
-    for (int i = 0; i < columns_.size(); ++i) {
-        const QString base = columns_[i].baseColumn.toLower();
-        if (!base.isEmpty() && !columnIndex_.contains(base))
-            columnIndex_.insert(base, i);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString base = columns[i].baseColumn.toLower();
+        if (!base.isEmpty() && !columnIndex.contains(base))
+            columnIndex.insert(base, i);
     }
 
-    rows_.clear();
+    QList<QList<QVariant>> rows;
     const int n = record.count();
     while (query.next()) {
         QList<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(query.value(i));
-        rows_.append(std::move(row));
+        rows.append(std::move(row));
     }
     // Computed columns have no declared type: take it from the first value.
-    for (int i = 0; i < n && !rows_.isEmpty(); ++i) {
-        if (columns_[i].kind == FieldKind::Unknown) {
-            for (const auto& row : std::as_const(rows_)) {
+    for (int i = 0; i < n && !rows.isEmpty(); ++i) {
+        if (columns[i].kind == FieldKind::Unknown) {
+            for (const auto& row : std::as_const(rows)) {
                 if (!row[i].isNull()) {
-                    columns_[i].kind = kindOf(row[i].metaType());
+                    columns[i].kind = kindOf(row[i].metaType());
                     break;
                 }
             }
         }
     }
-    original_.clear();
-    current_ = rows_.isEmpty() ? -1 : 0;
+    int current = rows.isEmpty() ? -1 : 0;
     if (keyToFind.isValid() && !keyColumn_.isEmpty()) {
-        const int k = columnIndex(keyColumn_);
-        for (int r = 0; k >= 0 && r < rows_.size(); ++r) {
-            if (rows_[r][k] == keyToFind) {
-                current_ = r;
+        const int k = columnIndex.value(keyColumn_.toLower(), -1);
+        for (int r = 0; k >= 0 && r < rows.size(); ++r) {
+            if (rows[r][k] == keyToFind) {
+                current = r;
                 break;
             }
         }
     }
+
+    // A computed column without a value in either result has no kind yet: that is no difference.
+    const auto sameColumn = [](const Column& a, const Column& b) {
+        return a.name == b.name && a.label == b.label && a.baseColumn == b.baseColumn &&
+               (a.kind == b.kind || a.kind == FieldKind::Unknown || b.kind == FieldKind::Unknown);
+    };
+    if (replace == Replace::InPlace &&
+        std::equal(columns.begin(), columns.end(), columns_.begin(), columns_.end(), sameColumn)) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].kind != FieldKind::Unknown)
+                columns_[i].kind = columns[i].kind;
+        }
+        replaceRowsInPlace(rows, current);
+        return;
+    }
+
+    emit aboutToReset();
+    columns_ = std::move(columns);
+    columnIndex_ = std::move(columnIndex);
+    rows_ = std::move(rows);
+    original_.clear();
+    current_ = current;
     eof_ = bof_ = rows_.isEmpty();
     emit reset();
+    emit rowsReplaced();
+    emit currentRowChanged(current_);
+}
+
+void Dataset::replaceRowsInPlace(QList<QList<QVariant>>& rows, int current)
+{
+    const int before = int(rows_.size());
+    const int after = int(rows.size());
+    original_.clear();
+    // A current row that is about to go is let go first, so no view moves to a row of its own choice.
+    if (current_ >= after) {
+        current_ = -1;
+        emit currentRowChanged(current_);
+    }
+    if (after < before) {
+        emit rowsAboutToBeRemoved(after, before - 1);
+        rows_.resize(after);
+        emit rowsRemoved(after, before - 1);
+    }
+    const int common = std::min(before, after);
+    for (int r = 0; r < common; ++r)
+        rows_[r] = std::move(rows[r]);
+    if (after > before) {
+        emit rowsAboutToBeInserted(before, after - 1);
+        for (int r = before; r < after; ++r)
+            rows_.append(std::move(rows[r]));
+        emit rowsInserted(before, after - 1);
+    }
+    current_ = current;
+    eof_ = bof_ = rows_.isEmpty();
+    if (common > 0)
+        emit rowsChanged(0, common - 1);
+    emit rowsReplaced();
     emit currentRowChanged(current_);
 }
 
@@ -398,7 +454,7 @@ void Dataset::setValue(const QString& name, const QVariant& value)
     if (rows_[current_][c] == value && rows_[current_][c].isNull() == value.isNull())
         return;
     rows_[current_][c] = value;
-    emit rowChanged(current_);
+    emit rowsChanged(current_, current_);
 }
 
 void Dataset::setLabel(const QString& name, const QString& label)
@@ -422,13 +478,13 @@ void Dataset::insertAt(int row)
     requireBrowse("insert");
     if (updateTable_.isEmpty())
         throw Error(QStringLiteral("The dataset %1 cannot be modified.").arg(objectName()));
-    emit rowAboutToBeInserted(row);
+    emit rowsAboutToBeInserted(row, row);
     rows_.insert(row, QList<QVariant>(columns_.size()));
     original_.clear();
     current_ = row;
     eof_ = bof_ = false;
     setState(State::Insert);
-    emit rowInserted(row);
+    emit rowsInserted(row, row);
     emit currentRowChanged(row);
     emit afterScroll();
 }
@@ -524,9 +580,9 @@ void Dataset::cancel()
     requireOpen();
     if (state_ == State::Insert) {
         const int row = current_;
-        emit rowAboutToBeRemoved(row);
+        emit rowsAboutToBeRemoved(row, row);
         rows_.removeAt(row);
-        emit rowRemoved(row);
+        emit rowsRemoved(row, row);
         current_ = -1;
         setState(State::Browse);
         setCurrent(row, false);
@@ -535,7 +591,7 @@ void Dataset::cancel()
         rows_[current_] = original_;
         original_.clear();
         setState(State::Browse);
-        emit rowChanged(current_);
+        emit rowsChanged(current_, current_);
     }
 }
 
@@ -552,9 +608,9 @@ void Dataset::remove()
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, database_.requireColumn(table, keyColumn_)),
         {keyValue()});
     const int row = current_;
-    emit rowAboutToBeRemoved(row);
+    emit rowsAboutToBeRemoved(row, row);
     rows_.removeAt(row);
-    emit rowRemoved(row);
+    emit rowsRemoved(row, row);
     current_ = -1;
     setCurrent(row, !rows_.isEmpty());
     if (rows_.isEmpty())

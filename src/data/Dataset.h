@@ -60,9 +60,11 @@ public:
     bool isOpen() const { return state_ != State::Inactive; }
     // Runs the query again and goes back to the first row.
     void refresh();
-    // Runs the (new) SQL text in place of the rows shown and goes to the first row: models see one
-    // reset and the state stays Browse, rather than emptying everything bound to the dataset only to
-    // fill it again. A closed or editing dataset is closed and opened; on failure it is left closed.
+    // Runs the (new) SQL text in place of the rows shown and goes to the first row, rather than
+    // emptying everything bound to the dataset only to fill it again; the state stays Browse. When
+    // the result has the same columns, models see the rows change, go or come (their column layout
+    // stays as it is); otherwise one reset. A closed or editing dataset is closed and opened; on
+    // failure it is left closed.
     void requery();
     // Runs the SQL text as a statement that returns no rows.
     void execute();
@@ -111,22 +113,26 @@ signals:
     void beforePost();
     void afterPost();
     void stateChanged(strativa::Dataset::State state);
-    // For models over the dataset.
+    // For models over the dataset: a reset may change the columns, the others change rows first to last.
     void aboutToReset();
     void reset();
-    void rowChanged(int row);
-    void rowAboutToBeInserted(int row);
-    void rowInserted(int row);
-    void rowAboutToBeRemoved(int row);
-    void rowRemoved(int row);
+    void rowsChanged(int first, int last);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
     void labelChanged(int column);
+    // Every row was read anew or dropped (after a reset, or after a re-read in place).
+    void rowsReplaced();
     void currentRowChanged(int row);
 
 private:
     void requireOpen() const;
     void requireBrowse(const char* operation) const;
     void setState(State state);
-    void readResult(const QVariant& keyToFind);
+    enum class Replace { Reset, InPlace };
+    void readResult(const QVariant& keyToFind, Replace replace = Replace::Reset);
+    void replaceRowsInPlace(QList<QList<QVariant>>& rows, int current);
     void setCurrent(int row, bool notify);
     void insertAt(int row);
     void bindAll(QSqlQuery& query) const;

@@ -10,14 +10,15 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
 {
     connect(dataset_, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
     connect(dataset_, &Dataset::reset, this, [this] { endResetModel(); });
-    connect(dataset_, &Dataset::rowChanged, this,
-            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
-    connect(dataset_, &Dataset::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
-    connect(dataset_, &Dataset::rowInserted, this, [this] { endInsertRows(); });
-    connect(dataset_, &Dataset::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
-    connect(dataset_, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(dataset_, &Dataset::rowsChanged, this, [this](int first, int last) {
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    });
+    connect(dataset_, &Dataset::rowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(dataset_, &Dataset::rowsInserted, this, [this] { endInsertRows(); });
+    connect(dataset_, &Dataset::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(dataset_, &Dataset::rowsRemoved, this, [this] { endRemoveRows(); });
     connect(dataset_, &Dataset::labelChanged, this,
             [this](int column) { emit headerDataChanged(Qt::Horizontal, column, column); });
     connect(dataset_, &Dataset::currentRowChanged, this, &DatasetModel::currentRowChanged);

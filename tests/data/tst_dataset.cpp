@@ -34,7 +34,7 @@ private slots:
     void boundValuesReachTheQuery();
     void columnsReportTheirKinds();
     void modelFollowsTheDataset();
-    void requeryReplacesTheRowsInOneReset();
+    void requeryReplacesTheRowsInPlace();
 
 private:
     void useValueQuery(Dataset& ds, int chemical);
@@ -381,38 +381,82 @@ void DatasetTest::modelFollowsTheDataset()
     QCOMPARE(model.rowCount(), 2);
 }
 
-void DatasetTest::requeryReplacesTheRowsInOneReset()
+void DatasetTest::requeryReplacesTheRowsInPlace()
 {
     Dataset ds(*db_);
     useValueQuery(ds, 1);
     ds.open();
     ds.next();
     DatasetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy state(&ds, &Dataset::stateChanged);
     QSignalSpy scrolled(&ds, &Dataset::afterScroll);
-    // Rows listed one at a time, as a grid sees them: never an empty result in between.
-    QList<int> rowsSeen;
-    connect(&model, &QAbstractItemModel::modelReset, this, [&] { rowsSeen << model.rowCount(); });
+    QSignalSpy replaced(&ds, &Dataset::rowsReplaced);
+    // The current row goes before the rows under it do, and no listener reads a row that is gone.
+    QList<int> currentSeen;
+    connect(&ds, &Dataset::currentRowChanged, this, [&](int row) {
+        currentSeen << row;
+        QVERIFY(row < ds.rowCount());
+    });
 
+    // Same columns, fewer rows: the rows go; the model is not reset.
     useValueQuery(ds, 0);
     ds.requery();
     QCOMPARE(ds.state(), Dataset::State::Browse);
     QVERIFY(ds.isEmpty());
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 0);
+    QCOMPARE(removed.at(0).at(2).toInt(), 1);
     QCOMPARE(scrolled.count(), 0);
+    QCOMPARE(currentSeen, QList<int>({-1, -1}));
+    QCOMPARE(replaced.count(), 1);
+
+    // More rows: they come.
     useValueQuery(ds, 1);
     ds.requery();
     QCOMPARE(ds.currentRow(), 0);
     QCOMPARE(ds.value("Comments").toString(), QString("aerobic"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(1, ds.columnIndex("Valor"))).toString(), QLocale().toString(2.0, 'g', 15));
+    QCOMPARE(inserted.count(), 1);
     QCOMPARE(scrolled.count(), 1);
-    QCOMPARE(rowsSeen, QList<int>({0, 2}));
+
+    // As many rows as before: they change where they are.
+    changed.clear();
+    ds.next();
+    useValueQuery(ds, 1);
+    ds.setSql(QStringList(ds.sqlText()) << "ORDER BY HalfLife.HalfLifeID DESC");
+    ds.requery();
+    QCOMPARE(ds.currentRow(), 0);
+    QCOMPARE(ds.value("HalfLifeID").toInt(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
+    QCOMPARE(model.data(model.index(0, ds.columnIndex("HalfLifeID"))).toString(), QString("2"));
+    QCOMPARE(reset.count(), 0);
     QCOMPARE(state.count(), 0);
 
+    // Other columns: one reset, and the model shows them.
+    ds.setSql({"SELECT ChemicalId, Comments FROM HalfLife WHERE ChemicalId = 2"});
+    ds.requery();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString("x"));
+
     // A pending row is dropped, as by closing and opening.
+    useValueQuery(ds, 1);
+    ds.requery();
     ds.insert();
     ds.requery();
     QCOMPARE(ds.state(), Dataset::State::Browse);
     QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(model.rowCount(), 2);
 
     // A query that fails leaves the dataset closed, not showing the old rows.
     ds.setSql({"SELECT NoSuchColumn FROM HalfLife"});

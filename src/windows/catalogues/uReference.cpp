@@ -139,7 +139,7 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DAOqryRef, &Dataset::currentRowChanged, this, &TfrmReference::showCurrentText);
     connect(DAOqryRef, &Dataset::afterScroll, this, &TfrmReference::showCurrentText);
-    connect(DAOqryRef, &Dataset::reset, this, &TfrmReference::showCurrentText);
+    connect(DAOqryRef, &Dataset::rowsReplaced, this, &TfrmReference::showCurrentText);
 }
 
 TfrmReference::~TfrmReference() = default;

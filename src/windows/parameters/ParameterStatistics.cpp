@@ -46,7 +46,8 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
     connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             return;
-        lblStatistics->clear();
+        // Not clear(): see RefreshStatistics.
+        lblStatistics->setText(QString());
         lblStatistics->setToolTip({});
         emit averageRefreshed();
     });

@@ -129,7 +129,7 @@ TfrmEPAPriorityPollutants::TfrmEPAPriorityPollutants(AppContext& context, QWidge
 
     Dataset* values = valueDataset();
     connect(values, &Dataset::afterScroll, this, &TfrmEPAPriorityPollutants::followValueRow);
-    connect(values, &Dataset::reset, this, &TfrmEPAPriorityPollutants::followValueRow);
+    connect(values, &Dataset::rowsReplaced, this, &TfrmEPAPriorityPollutants::followValueRow);
     connect(values, &Dataset::stateChanged, this, &TfrmEPAPriorityPollutants::followEditState);
     followEditState();
     guarded([this] { links_->LoadReferenceLinks(currentRowId()); });
