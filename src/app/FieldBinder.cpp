@@ -26,7 +26,6 @@ void setLineText(QLineEdit* edit, const QString& text)
 FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), dataset_(dataset)
 {
     connect(dataset_, &Dataset::currentRowChanged, this, &FieldBinder::refresh);
-    connect(dataset_, &Dataset::rowsReplaced, this, &FieldBinder::refresh);
     connect(dataset_, &Dataset::rowsChanged, this, [this](int first, int last) {
         if (dataset_->currentRow() >= first && dataset_->currentRow() <= last)
             refresh();

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "Error.h"
 #include "RowCheck.h"
+#include "SqliteResult.h"
 #include "WriteTransaction.h"
 
 #include <QSqlError>
@@ -182,11 +183,14 @@ void Dataset::close()
     emit aboutToReset();
     rows_.clear();
     original_.clear();
+    const bool hadRow = current_ >= 0;
     current_ = -1;
     eof_ = bof_ = true;
     setState(State::Inactive);
     emit reset();
     emit rowsReplaced();
+    if (hadRow)
+        emit currentRowChanged(current_);
 }
 
 void Dataset::refresh()
@@ -227,31 +231,51 @@ void Dataset::execute()
 void Dataset::readResult(const QVariant& keyToFind, Replace replace)
 {
     QSqlDatabase db = database_.connection();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (binds_.isEmpty()) {
-        // Nothing to bind: run the text as it is. On a server a prepared statement costs two
-        // more round trips (prepare, and deallocate afterwards) for a query that runs once.
-        if (!query.exec(sqlText()))
-            throw Error(engineMessage(query.lastError()));
-    } else {
-        if (!query.prepare(sqlText()))
-            throw Error(engineMessage(query.lastError()));
-        bindAll(query);
-        if (!query.exec())
-            throw Error(engineMessage(query.lastError()));
+    SqliteResult result;
+    const QString text = sqlText();
+    // Without values to bind, an SQLite result is read through the C API: the driver would copy
+    // every value once more into a cache of its own. A failing statement runs through the driver
+    // below, which words its message.
+    sqlite3* handle = binds_.isEmpty() ? sqliteHandle(db) : nullptr;
+    if (!handle || !readSqliteResult(handle, text, result)) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (binds_.isEmpty()) {
+            // Nothing to bind: run the text as it is. On a server a prepared statement costs two
+            // more round trips (prepare, and deallocate afterwards) for a query that runs once.
+            if (!query.exec(text))
+                throw Error(engineMessage(query.lastError()));
+        } else {
+            if (!query.prepare(text))
+                throw Error(engineMessage(query.lastError()));
+            bindAll(query);
+            if (!query.exec())
+                throw Error(engineMessage(query.lastError()));
+        }
+        result = SqliteResult{};
+        const QSqlRecord record = query.record();
+        const int n = record.count();
+        for (int i = 0; i < n; ++i) {
+            result.names.append(record.fieldName(i));
+            result.types.append(record.field(i).metaType());
+        }
+        while (query.next()) {
+            QList<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(query.value(i));
+            result.rows.append(std::move(row));
+        }
     }
 
-    const QSqlRecord record = query.record();
     // Columns of the update table come from the connection's cached catalogue, not a new query.
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);
     QList<Column> columns;
     QHash<QString, int> columnIndex;
-    const QString text = sqlText();
-    for (int i = 0; i < record.count(); ++i) {
+    for (int i = 0; i < result.names.size(); ++i) {
         Column column;
-        column.name = database_.resultColumnName(record.fieldName(i), text, updateTable_);
-        column.kind = kindOf(record.field(i).metaType());
+        column.name = database_.resultColumnName(result.names.at(i), text, updateTable_);
+        column.kind = kindOf(result.types.at(i));
         const QString lower = column.name.toLower();
         column.label = labels_.value(lower, column.name);
         if (!updateTable.isEmpty())
@@ -266,15 +290,8 @@ void Dataset::readResult(const QVariant& keyToFind, Replace replace)
             columnIndex.insert(base, i);
     }
 
-    QList<QList<QVariant>> rows;
-    const int n = record.count();
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(query.value(i));
-        rows.append(std::move(row));
-    }
+    QList<QList<QVariant>> rows = std::move(result.rows);
+    const int n = int(columns.size());
     // Computed columns have no declared type: take it from the first value.
     for (int i = 0; i < n && !rows.isEmpty(); ++i) {
         if (columns[i].kind == FieldKind::Unknown) {
@@ -348,12 +365,17 @@ void Dataset::replaceRowsInPlace(QList<QList<QVariant>>& rows, int current)
             rows_.append(std::move(rows[r]));
         emit rowsInserted(before, after - 1);
     }
-    current_ = current;
     eof_ = bof_ = rows_.isEmpty();
+    // The rows change with no current row, so what shows the current row (edit fields) is told once,
+    // by the current row change that follows.
+    const int kept = current_;
+    current_ = -1;
     if (common > 0)
         emit rowsChanged(0, common - 1);
+    current_ = current;
     emit rowsReplaced();
-    emit currentRowChanged(current_);
+    if (current_ != -1 || kept != -1)
+        emit currentRowChanged(current_);
 }
 
 void Dataset::setCurrent(int row, bool notify)

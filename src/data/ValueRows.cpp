@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "SqliteResult.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -21,18 +22,7 @@ namespace strativa {
 
 namespace {
 
-std::atomic<bool> useSqliteApi{true};
 std::atomic<bool> useServerApi{true};
-
-sqlite3* sqliteHandle(const QSqlDatabase& connection)
-{
-    if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
-        return nullptr;
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -405,14 +395,5 @@ qint64 engineCount(Database& db, const QString& valueColumn, const QString& tabl
         throw Error(engineMessage(query.lastError()));
     return query.next() ? query.value(0).toLongLong() : 0;
 }
-
-namespace detail {
-
-void setSqliteRowReader(bool enabled)
-{
-    useSqliteApi = enabled;
-}
-
-} // namespace detail
 
 } // namespace strativa

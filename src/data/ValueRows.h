@@ -72,8 +72,8 @@ namespace detail {
 // QSqlQuery as on every other engine. Tests and benchmarks run both.
 void setServerRowReader(bool enabled);
 
-// Whether readValuePairs reads SQLite connections through the C API (the default) or through
-// QSqlQuery as on every other engine. Tests and benchmarks run both.
+// Whether readValuePairs and datasets read SQLite connections through the C API (the default)
+// or through QSqlQuery as on every other engine. Tests and benchmarks run both.
 void setSqliteRowReader(bool enabled);
 
 } // namespace detail

@@ -3,7 +3,9 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueRows.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -33,6 +35,8 @@ private slots:
     void locateIsACaseInsensitivePrefixSearch();
     void boundValuesReachTheQuery();
     void columnsReportTheirKinds();
+    void sqliteReaderMatchesTheDriver_data();
+    void sqliteReaderMatchesTheDriver();
     void modelFollowsTheDataset();
     void requeryReplacesTheRowsInPlace();
 
@@ -351,6 +355,72 @@ void DatasetTest::columnsReportTheirKinds()
     QCOMPARE(cols[3].kind, Dataset::FieldKind::Blob);
 }
 
+void DatasetTest::sqliteReaderMatchesTheDriver_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::newRow("value rows") << parameterTable(ParameterKind::HalfLife).valueRowLines({1, 0, {}});
+    QTest::newRow("item list") << parameterTable(ParameterKind::HalfLife).itemQueryLines({});
+    QTest::newRow("computed, null, blob, quoted name")
+        << QStringList{"SELECT Comments, NULL AS NoValue, 1.5 * BestEstimateParameterValue AS Scaled, "
+                       "X'00FF' AS Picture, 'a' AS \"Quoted Name\", HalfLifeID / 2 AS Half FROM HalfLife"};
+    QTest::newRow("null first, then a value")
+        << QStringList{"SELECT CASE WHEN HalfLifeID = 1 THEN NULL ELSE 2 END AS Mixed, Comments FROM HalfLife "
+                       "ORDER BY HalfLifeID"};
+    QTest::newRow("no rows") << QStringList{"SELECT * FROM HalfLife WHERE HalfLifeID < 0"};
+    QTest::newRow("text that is not ascii") << QStringList{"SELECT 'Tétrachloroéthène 1,2-ß' AS Name, Comments FROM HalfLife"};
+}
+
+void DatasetTest::sqliteReaderMatchesTheDriver()
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    QFETCH(QStringList, sql);
+    if (engine != test::Engine::SQLite)
+        QSKIP("The C API reader reads SQLite databases only.");
+    ExecuteSql(*db_, "UPDATE HalfLife SET Comments = 'Tétrachloroéthène' WHERE HalfLifeID = 3");
+    const auto read = [&](bool sqliteApi) {
+        detail::setSqliteRowReader(sqliteApi);
+        auto ds = std::make_unique<Dataset>(*db_);
+        ds->setSql(sql);
+        ds->setUpdateTable("HalfLife", "HalfLifeID");
+        ds->open();
+        detail::setSqliteRowReader(true);
+        return ds;
+    };
+    const auto driver = read(false);
+    const auto direct = read(true);
+    QCOMPARE(direct->columns().size(), driver->columns().size());
+    for (int c = 0; c < driver->columns().size(); ++c) {
+        QCOMPARE(direct->columns()[c].name, driver->columns()[c].name);
+        QCOMPARE(direct->columns()[c].kind, driver->columns()[c].kind);
+        QCOMPARE(direct->columns()[c].baseColumn, driver->columns()[c].baseColumn);
+    }
+    QCOMPARE(direct->rowCount(), driver->rowCount());
+    for (int r = 0; r < driver->rowCount(); ++r) {
+        for (int c = 0; c < driver->columns().size(); ++c) {
+            const QVariant a = direct->valueAt(r, c);
+            const QVariant b = driver->valueAt(r, c);
+            QCOMPARE(a.metaType(), b.metaType());
+            QCOMPARE(a.isNull(), b.isNull());
+            QCOMPARE(a, b);
+        }
+    }
+    // A statement that fails says what the driver says.
+    QString directMessage, driverMessage;
+    for (bool sqliteApi : {true, false}) {
+        detail::setSqliteRowReader(sqliteApi);
+        Dataset ds(*db_);
+        ds.setSql({"SELECT NoSuchColumn FROM HalfLife"});
+        try {
+            ds.open();
+        } catch (const Error& e) {
+            (sqliteApi ? directMessage : driverMessage) = e.message();
+        }
+    }
+    detail::setSqliteRowReader(true);
+    QVERIFY(!driverMessage.isEmpty());
+    QCOMPARE(directMessage, driverMessage);
+}
+
 void DatasetTest::modelFollowsTheDataset()
 {
     Dataset ds(*db_);
@@ -413,7 +483,7 @@ void DatasetTest::requeryReplacesTheRowsInPlace()
     QCOMPARE(removed.at(0).at(1).toInt(), 0);
     QCOMPARE(removed.at(0).at(2).toInt(), 1);
     QCOMPARE(scrolled.count(), 0);
-    QCOMPARE(currentSeen, QList<int>({-1, -1}));
+    QCOMPARE(currentSeen, QList<int>({-1}));
     QCOMPARE(replaced.count(), 1);
 
     // More rows: they come.
@@ -425,6 +495,8 @@ void DatasetTest::requeryReplacesTheRowsInPlace()
     QCOMPARE(model.data(model.index(1, ds.columnIndex("Valor"))).toString(), QLocale().toString(2.0, 'g', 15));
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(scrolled.count(), 1);
+    // Told once of the new current row, after every row has changed.
+    QCOMPARE(currentSeen, QList<int>({-1, 0}));
 
     // As many rows as before: they change where they are.
     changed.clear();
@@ -434,6 +506,7 @@ void DatasetTest::requeryReplacesTheRowsInPlace()
     ds.requery();
     QCOMPARE(ds.currentRow(), 0);
     QCOMPARE(ds.value("HalfLifeID").toInt(), 2);
+    QCOMPARE(currentSeen, QList<int>({-1, 0, 1, 0}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
     QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);

@@ -229,9 +229,7 @@ void TfrmParameterBase::sortByColumn(int dataColumnNumber)
 
 void TfrmParameterBase::onValueMoved()
 {
-    // The dataset reports its first row while it is still opening, before its fields can be
-    // read; show the row again now that it is open.
-    binder_->refresh();
+    // The edit fields follow the dataset's current row by themselves.
     RefreshAverage();
     RefreshConversion();
 }
@@ -253,18 +251,23 @@ const ValueField* TfrmParameterBase::averageField() const
 
 void TfrmParameterBase::RefreshAverage()
 {
-    edtAverage->clear();
-    lblLeftOut->clear();
-    lblLeftOut->hide();
-    if (!values_->isOpen() || values_->isEmpty())
+    // Each widget is set once, to what it shows at the end: emptying the box first and filling it
+    // again would lay it out twice, and hiding the left-out line to show it again lays out the box.
+    if (!values_->isOpen() || values_->isEmpty()) {
+        showAverage({}, 0, {});
         return;
+    }
     const ValueField* field = averageField();
     const int method = cboAverage->currentIndex();
-    if (!field || method < 0)
+    if (!field || method < 0) {
+        showAverage({}, 0, {});
         return;
+    }
     const QString target = field->unitColumn.isEmpty() ? QString() : cboUnitConversion->currentText();
-    if (!field->unitColumn.isEmpty() && target.isEmpty())
+    if (!field->unitColumn.isEmpty() && target.isEmpty()) {
+        showAverage({}, 0, {});
         return;
+    }
     const QString where = WhereClauseOf(values_->sqlText());
     // The average and the statistics line read the same rows: once.
     const ValueReadScope oneRead;
@@ -277,27 +280,34 @@ void TfrmParameterBase::RefreshAverage()
         result =
             average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
     } catch (const ResultOverflow& e) {
+        showAverage({}, 0, {});
         reportError(e.message());
         return;
     } catch (const Error& e) {
+        showAverage({}, 0, {});
         reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message()
                                                                    : config_.averageFailureMessage);
         return;
     }
     // A mean of no rows is no mean: leave the box empty rather than show 0.
-    if (result.used != 0)
-        edtAverage->setText(formatAverage(result.mean));
-    if (result.leftOut > 0) {
-        const QString count = QLocale().toString(result.leftOut);
-        lblLeftOut->setText(result.leftOut == 1
-                                ? QStringLiteral("1 row left out: unit not convertible")
-                                : count + QStringLiteral(" rows left out: unit not convertible"));
-        lblLeftOut->setToolTip(
-            QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
-                           "converted into %2.")
-                .arg(count, target));
-        lblLeftOut->show();
+    showAverage(result.used != 0 ? formatAverage(result.mean) : QString(), result.leftOut, target);
+}
+
+void TfrmParameterBase::showAverage(const QString& text, int leftOut, const QString& target)
+{
+    if (edtAverage->text() != text)
+        edtAverage->setText(text);
+    if (leftOut <= 0) {
+        lblLeftOut->hide();
+        return;
     }
+    const QString count = QLocale().toString(leftOut);
+    lblLeftOut->setText(leftOut == 1 ? QStringLiteral("1 row left out: unit not convertible")
+                                     : count + QStringLiteral(" rows left out: unit not convertible"));
+    lblLeftOut->setToolTip(QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
+                                          "converted into %2.")
+                               .arg(count, target));
+    lblLeftOut->show();
 }
 
 QString TfrmParameterBase::formatAverage(double mean) const

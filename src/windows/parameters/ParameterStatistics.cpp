@@ -83,50 +83,55 @@ QString TfrmParameterBase::formatStatistic(double value) const
 void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
                                           const QString& wherePart, int method)
 {
-    // Not clear(): that drops the label's text control, which a selectable label then builds anew
-    // on every move to another item.
-    lblStatistics->setText(QString());
-    lblStatistics->setToolTip({});
+    // The line is set once, to its new text: not emptied first (a selectable label lays its text
+    // out on every change) and never clear()ed, which drops the label's text control only for
+    // the next text to build it anew.
+    const auto showNothing = [this] {
+        lblStatistics->setText(QString());
+        lblStatistics->setToolTip({});
+        emit averageRefreshed();
+    };
     Statistics s;
     try {
         s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target,
                          wherePart);
     } catch (const std::exception&) {
         // The average has already reported what went wrong with the same rows.
-        emit averageRefreshed();
+        showNothing();
         return;
     }
-    if (s.used > 0) {
-        const QLocale locale;
-        QStringList parts;
-        parts << QStringLiteral("n = %1").arg(locale.toString(s.used))
-              << QStringLiteral("min %1").arg(formatStatistic(s.min))
-              << QStringLiteral("median %1").arg(formatStatistic(s.median))
-              << QStringLiteral("max %1").arg(formatStatistic(s.max));
-        QString spread;
-        if (method == 0 && s.sd)
-            parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
-        else if (method > 0 && s.geometricSd)
-            parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
-        lblStatistics->setText(parts.join(QStringLiteral("   ")));
-        QString tip = target.isEmpty()
-                          ? QStringLiteral("The values the average used: their number, smallest, "
-                                           "median and largest value")
-                          : QStringLiteral("The values the average used, in %1: their number, "
-                                           "smallest, median and largest value")
-                                .arg(target);
-        if (method == 0)
-            tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
-                        : QStringLiteral("; one value has no standard deviation.");
-        else if (s.geometricSd)
-            tip += QStringLiteral(", and their geometric standard deviation: most values lie within the "
-                                  "geometric mean divided or multiplied by this factor.");
-        else
-            tip += s.geometricProblem.isEmpty()
-                       ? QStringLiteral("; one value has no geometric standard deviation.")
-                       : QStringLiteral("; %1").arg(s.geometricProblem);
-        lblStatistics->setToolTip(tip);
+    if (s.used == 0) {
+        showNothing();
+        return;
     }
+    const QLocale locale;
+    QStringList parts;
+    parts << QStringLiteral("n = %1").arg(locale.toString(s.used))
+          << QStringLiteral("min %1").arg(formatStatistic(s.min))
+          << QStringLiteral("median %1").arg(formatStatistic(s.median))
+          << QStringLiteral("max %1").arg(formatStatistic(s.max));
+    if (method == 0 && s.sd)
+        parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
+    else if (method > 0 && s.geometricSd)
+        parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
+    lblStatistics->setText(parts.join(QStringLiteral("   ")));
+    QString tip = target.isEmpty()
+                      ? QStringLiteral("The values the average used: their number, smallest, "
+                                       "median and largest value")
+                      : QStringLiteral("The values the average used, in %1: their number, "
+                                       "smallest, median and largest value")
+                            .arg(target);
+    if (method == 0)
+        tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
+                    : QStringLiteral("; one value has no standard deviation.");
+    else if (s.geometricSd)
+        tip += QStringLiteral(", and their geometric standard deviation: most values lie within the "
+                              "geometric mean divided or multiplied by this factor.");
+    else
+        tip += s.geometricProblem.isEmpty()
+                   ? QStringLiteral("; one value has no geometric standard deviation.")
+                   : QStringLiteral("; %1").arg(s.geometricProblem);
+    lblStatistics->setToolTip(tip);
     emit averageRefreshed();
 }
 

@@ -225,6 +225,8 @@ protected:
     void LoadValueRows(int itemId, const QString& sortClause);
     bool LocateItem(const QString& text);
     void RefreshAverage();
+    // The average box and its left-out line, each changed only where it shows something else.
+    void showAverage(const QString& text, int leftOut, const QString& target);
     void RefreshConversion();
     // The statistics line under the average box for the rows the average just read; never throws.
     void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
