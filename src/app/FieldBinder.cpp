@@ -6,7 +6,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace strativa {
 
@@ -47,6 +50,7 @@ void FieldBinder::bindNumber(QLineEdit* edit, const QString& field)
 void FieldBinder::bindMemo(QPlainTextEdit* memo, const QString& field)
 {
     bindings_.append({memo, field, Kind::Memo});
+    memo->installEventFilter(this);
     refresh();
 }
 
@@ -71,18 +75,39 @@ void FieldBinder::refresh()
             setLineText(static_cast<QLineEdit*>(b.widget),
                         value.isNull() ? QString() : formatGeneral(value.toDouble()));
             break;
-        case Kind::Memo: {
-            auto* memo = static_cast<QPlainTextEdit*>(b.widget);
-            const QString text = value.toString();
-            if (memo->toPlainText() != text)
-                memo->setPlainText(text);
+        case Kind::Memo:
+            showInMemo(static_cast<QPlainTextEdit*>(b.widget), value.toString());
             break;
-        }
         case Kind::Combo:
             showInCombo(static_cast<QComboBox*>(b.widget), value);
             break;
         }
     }
+}
+
+void FieldBinder::showInMemo(QPlainTextEdit* memo, const QString& text)
+{
+    if (memo->toPlainText() == text)
+        return;
+    if (memo->isEnabled()) {
+        memo->setPlainText(text);
+        return;
+    }
+    // A disabled memo shows no cursor: its document takes the text alone, without placing the
+    // cursor and scrolling to it, which costs a third again. The cursor goes to the start when
+    // the memo is enabled (see eventFilter), where setPlainText would have put it.
+    memo->document()->setPlainText(text);
+    memo->document()->setModified(false);
+}
+
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+        if (memo && memo->isEnabled())
+            memo->setTextCursor(QTextCursor(memo->document()));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)

@@ -39,8 +39,12 @@ public:
     // Widgets accept input only while a row is pending; otherwise they are read-only.
     void setEditable(bool editable);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static void showInCombo(QComboBox* combo, const QVariant& value);
+    static void showInMemo(QPlainTextEdit* memo, const QString& text);
 
     enum class Kind { Text, Number, Memo, Combo };
     struct Binding {

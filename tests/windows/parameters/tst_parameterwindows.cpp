@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -147,6 +148,8 @@ private slots:
     void notANumberIsRefusedBeforeStoring();
     void editedRowIsStored_data() { windows(); }
     void editedRowIsStored();
+    void commentFollowsTheRowAndEditsFromItsStart_data() { windows(); }
+    void commentFollowsTheRowAndEditsFromItsStart();
     void reloadWaitsForPendingRowAndKeepsPlace_data() { windows(); }
     void reloadWaitsForPendingRowAndKeepsPlace();
     void layoutIsRestoredAndSaved_data() { windows(); }
@@ -634,6 +637,35 @@ void TestParameterWindows::editedRowIsStored()
     QCOMPARE(
         w->valueDataset()->value(window == Window::Dispersivity ? "DispValue" : c.valueColumn).toDouble(),
         4.0);
+}
+
+void TestParameterWindows::commentFollowsTheRowAndEditsFromItsStart()
+{
+    QFETCH(Window, window);
+    const WindowCase c = caseOf(window);
+    const int ref = addReference("Smith 1990", c.referenceType);
+    addItem(c, 1, "Alpha");
+    addItem(c, 2, "Beta");
+    QString longComment;
+    for (int line = 1; line <= 30; ++line)
+        longComment += QStringLiteral("line %1 of a long comment\n").arg(line);
+    addRow(c, 1, 1, c.unit, ref, "first comment");
+    addRow(c, 2, 1, c.unit, ref, longComment);
+    auto* w = open(window);
+    auto* memo = child<QPlainTextEdit>(w, "DBMComments");
+    QCOMPARE(memo->toPlainText(), QString("first comment"));
+    QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Be");
+    QCOMPARE(memo->toPlainText(), longComment);
+    // Editing starts at the top of the comment, not where the text was last put.
+    click(w, "btnEdit");
+    QVERIFY(memo->isEnabled());
+    QCOMPARE(memo->textCursor().position(), 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QVERIFY(!memo->document()->isUndoAvailable());
+    QTest::keyClicks(memo, "Z");
+    QCOMPARE(memo->toPlainText(), "Z" + longComment);
+    click(w, "btnCancel");
+    QCOMPARE(memo->toPlainText(), longComment);
 }
 
 void TestParameterWindows::reloadWaitsForPendingRowAndKeepsPlace()

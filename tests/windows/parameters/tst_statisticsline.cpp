@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,7 @@ private slots:
     void lineFollowsItemUnitMeanAndEdits();
     void fractionsWithoutUnitsAndSmallValues();
     void cliStatsAgreesWithTheLine();
+    void lineIsSelectableUnderThePointer();
 
 private:
     void addHalfLife(int chemical, double value, const QString& unit);
@@ -56,6 +58,40 @@ void TestStatisticsLine::cleanup()
     delete window_.data();
     f_.reset();
     QLocale::setDefault(QLocale::c());
+}
+
+void TestStatisticsLine::lineIsSelectableUnderThePointer()
+{
+    f_->addChemical(1, "Benzene");
+    addHalfLife(1, 1, "Days");
+    addHalfLife(1, 10, "Days");
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    auto* label = child<QLabel>(window_, "lblStatistics");
+    QVERIFY(!line().isEmpty());
+    // Away from the pointer the line is plain text (no document laid out on every move).
+    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(label, &enter);
+    QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
+    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+
+    // A selection made under the pointer stays when the pointer leaves, until the label loses focus.
+    QCoreApplication::sendEvent(label, &enter);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    label->setFocus();
+    QVERIFY(label->hasFocus());
+    label->setSelection(0, 5);
+    QCOMPARE(label->selectedText(), line().left(5));
+    QCoreApplication::sendEvent(label, &leave);
+    QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
+    QCOMPARE(label->selectedText(), line().left(5));
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(label, &focusOut);
+    QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
 }
 
 void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit)
