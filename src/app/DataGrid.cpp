@@ -14,8 +14,44 @@
 
 namespace strativa {
 
+namespace {
+
+// A heading row that measures each heading text once. The view asks for the row's height
+// whenever its rows or the width of its last column change, and the plain header measures the
+// text of every heading again each time.
+class GridHeader final : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        // A heading's size follows from its text, the font and whether sort arrows are shown.
+        QString key = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        key += isSortIndicatorShown() ? QLatin1Char('v') : QLatin1Char('-');
+        if (const auto it = sizes_.constFind(key); it != sizes_.constEnd())
+            return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        sizes_.insert(key, size);
+        return size;
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            sizes_.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> sizes_;
+};
+
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

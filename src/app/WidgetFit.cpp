@@ -32,6 +32,23 @@ protected:
     }
 };
 
+// Keeps the held widget filling its holder.
+class FillHolder final : public QObject {
+public:
+    FillHolder(QWidget* holder, QWidget* held) : QObject(holder), held_(held) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            held_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget* held_;
+};
+
 void applyWholeLineHeight(QPlainTextEdit* memo, int lines)
 {
     // The height of one laid-out line of the memo's font (ascent and descent, as the memo stacks
@@ -100,6 +117,20 @@ void boundDropDown(QComboBox* combo, int visibleItems)
     combo->setMaxVisibleItems(visibleItems);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->view()->setTextElideMode(Qt::ElideRight);
+}
+
+QWidget* holdInPlace(QWidget* widget)
+{
+    auto* holder = new QWidget(widget->parentWidget());
+    holder->setObjectName(widget->objectName() + QStringLiteral("Line"));
+    const bool hidden = widget->isHidden();
+    widget->setParent(holder);
+    widget->setVisible(!hidden);
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // An empty label asks for no height: the line is one line of its font high.
+    holder->setFixedHeight(std::max(widget->sizeHint().height(), widget->fontMetrics().height()));
+    holder->installEventFilter(new FillHolder(holder, widget));
+    return holder;
 }
 
 void sizeFileDialog(QFileDialog* dialog)

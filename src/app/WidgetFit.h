@@ -4,6 +4,7 @@ class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace strativa {
 
@@ -19,6 +20,12 @@ void setWholeLineHeight(QPlainTextEdit* memo, int lines);
 // A drop-down list whose list opens below it with at most `visibleItems` rows and a scroll bar,
 // rather than as tall as the screen, and wide enough for its longest entry.
 void boundDropDown(QComboBox* combo, int visibleItems = 15);
+
+// Puts a widget that is often shown and hidden (a notice line) into a holder of its own in the
+// parent's layout: the holder keeps the line's place whether the widget shows or not, and the
+// widget fills it. Showing a widget lays out every enclosing layout up to the window at once;
+// a holder without a layout stops that at the holder. Returns the holder, to add to the layout.
+QWidget* holdInPlace(QWidget* widget);
 
 // A file dialog large enough to show its name, size, type and date columns.
 void sizeFileDialog(QFileDialog* dialog);

@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "app/AppContext.h"
 #include "app/DataGrid.h"
+#include "app/SelectableLabel.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
@@ -34,9 +35,9 @@ QString formatFactor(double factor)
 
 QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
 {
-    lblStatistics = new QLabel(box);
+    // Its figures can be selected and copied.
+    lblStatistics = new SelectableLabel(box);
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
-    lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblStatistics->setWordWrap(true);
     // Room for two lines whether the line is empty, short or wrapped, so the grid above never
     // jumps when the figures change.
@@ -46,7 +47,6 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
     connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             return;
-        // Not clear(): see RefreshStatistics.
         lblStatistics->setText(QString());
         lblStatistics->setToolTip({});
         emit averageRefreshed();
@@ -83,9 +83,8 @@ QString TfrmParameterBase::formatStatistic(double value) const
 void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
                                           const QString& wherePart, int method)
 {
-    // The line is set once, to its new text: not emptied first (a selectable label lays its text
-    // out on every change) and never clear()ed, which drops the label's text control only for
-    // the next text to build it anew.
+    // The line is set once, to its new text, not emptied first: a selectable label lays its text
+    // out on every change.
     const auto showNothing = [this] {
         lblStatistics->setText(QString());
         lblStatistics->setToolTip({});

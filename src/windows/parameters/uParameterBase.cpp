@@ -300,10 +300,7 @@ QWidget* TfrmParameterBase::buildAverageBox()
     lblLeftOut->setPalette(palette);
     lblLeftOut->hide();
     // Its line is kept free, so the window does not jump when it appears.
-    QSizePolicy keep = lblLeftOut->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    lblLeftOut->setSizePolicy(keep);
-    outer->addWidget(lblLeftOut);
+    outer->addWidget(holdInPlace(lblLeftOut));
     outer->addWidget(buildStatisticsLine(box));
     connect(cboAverage, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
     connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);

@@ -816,8 +816,19 @@ void TestParameterWindows::averageSaysHowManyRowsWereLeftOut()
     QCOMPARE(leftOut->text(), QString("2 rows left out: unit not convertible"));
     QVERIFY(!leftOut->toolTip().isEmpty());
 
+    // The line has its place whether it shows or not: nothing around it moves, and it shows whole.
+    QApplication::processEvents();
+    QVERIFY(leftOut->isVisible());
+    QVERIFY(leftOut->width() >= leftOut->sizeHint().width());
+    QVERIFY(leftOut->height() >= leftOut->sizeHint().height());
+    auto* statistics = child<QLabel>(w, "lblStatistics");
+    const QPoint statisticsAt = statistics->mapTo(w, QPoint());
+    const int averageBoxHeight = child<QWidget>(w, "grpAverage")->height();
     QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "T");
     QVERIFY(leftOut->isHidden());
+    QApplication::processEvents();
+    QCOMPARE(statistics->mapTo(w, QPoint()), statisticsAt);
+    QCOMPARE(child<QWidget>(w, "grpAverage")->height(), averageBoxHeight);
 }
 
 void TestParameterWindows::halfLifeSaveChecksInOrder()

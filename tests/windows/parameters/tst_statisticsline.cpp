@@ -70,11 +70,12 @@ void TestStatisticsLine::lineIsSelectableUnderThePointer()
     auto* label = child<QLabel>(window_, "lblStatistics");
     QVERIFY(!line().isEmpty());
     // Away from the pointer the line is plain text (no document laid out on every move).
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
     QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
     QCoreApplication::sendEvent(label, &enter);
     QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
-    QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(label, &leave);
     QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
 
