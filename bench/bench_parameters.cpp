@@ -2,8 +2,8 @@
 // rows, each figure beside a raw SQLite C API baseline reading the same rows in the same run:
 // - opening the window (item list, the first chemical's rows, the average) against the three
 //   raw queries (target: at most 3x);
-// - moving the item list to another chemical (rows and average) against the two raw queries
-//   (target: at most 3x);
+// - moving the item list to another chemical (rows and average) against the two raw queries for
+//   the same chemicals, read in the same repetition just before (target: at most 3x, CPU time);
 // - one keystroke in the search box (median over typed names; target: under 16 ms).
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -194,6 +195,13 @@ void BM_WindowOpen(benchmark::State& state)
     report(state, "open", total);
 }
 
+// The raw reads of one move: the item's rows and their mean.
+void rawMove(Fixture& f, int chemical)
+{
+    stepAll(f.raw, kRowsSql, chemical);
+    benchmark::DoNotOptimize(rawAverage(f.raw, chemical));
+}
+
 void BM_RawMove(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -204,8 +212,7 @@ void BM_RawMove(benchmark::State& state)
         const int chemical = chemicals[i++ % chemicals.size()];
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuNow();
-        stepAll(f.raw, kRowsSql, chemical);
-        benchmark::DoNotOptimize(rawAverage(f.raw, chemical));
+        rawMove(f, chemical);
         cpu += cpuNow() - cpuStart;
         total += seconds(start);
     }
@@ -221,6 +228,24 @@ void BM_WindowMove(benchmark::State& state)
     auto* window = new TfrmHalfLife(f.context);
     window->show();
     const std::vector<int> rows = bench::someChemicals(kChemicals);
+    // Each repetition first reads the same items raw, as many times as the window will move: a
+    // shared machine that slows down between two benchmarks then cannot enter the ratio. The
+    // raw reads run as a block of their own, as in BM_RawMove, so neither side runs on caches the
+    // other has just left cold.
+    // Both read every item once first, untimed, so the first repetition is not measured on a cold
+    // page cache on one side only.
+    for (int row : rows) {
+        rawMove(f, window->itemDataset()->valueAt(row, 0).toInt());
+        window->itemDataset()->moveTo(row);
+    }
+    double rawCpu = 0;
+    {
+        const std::int64_t moves = state.max_iterations;
+        const double cpuStart = cpuNow();
+        for (std::int64_t n = 0; n < moves; ++n)
+            rawMove(f, window->itemDataset()->valueAt(rows[std::size_t(n) % rows.size()], 0).toInt());
+        rawCpu = (cpuNow() - cpuStart) / double(moves);
+    }
     std::size_t i = 0;
     double total = 0, cpu = 0;
     for (auto _ : state) {
@@ -236,8 +261,8 @@ void BM_WindowMove(benchmark::State& state)
     // On a shared machine the wall time mostly measures waiting for a core: CPU time is the figure.
     const double perIteration = cpu / double(state.iterations());
     state.counters["cpu_ms"] = perIteration * 1000;
-    if (baselineCpu["move"] > 0)
-        state.counters["cpu_vs_raw_sql"] = perIteration / baselineCpu["move"];
+    state.counters["raw_cpu_ms"] = rawCpu * 1000;
+    state.counters["cpu_vs_raw_sql"] = perIteration / rawCpu;
 }
 
 void BM_SearchKeystroke(benchmark::State& state)
