@@ -5,8 +5,8 @@
 #include "data/Dataset.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -228,45 +228,51 @@ void Dataset::execute()
         throw Error(engineMessage(query.lastError()));
 }
 
-void Dataset::readResult(const QVariant& keyToFind, Replace replace)
+SqliteResult Dataset::readRows(const QString& text) const
 {
     QSqlDatabase db = database_.connection();
     SqliteResult result;
-    const QString text = sqlText();
     // Without values to bind, an SQLite result is read through the C API: the driver would copy
     // every value once more into a cache of its own. A failing statement runs through the driver
     // below, which words its message.
     sqlite3* handle = binds_.isEmpty() ? sqliteHandle(db) : nullptr;
-    if (!handle || !readSqliteResult(handle, text, result)) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (binds_.isEmpty()) {
-            // Nothing to bind: run the text as it is. On a server a prepared statement costs two
-            // more round trips (prepare, and deallocate afterwards) for a query that runs once.
-            if (!query.exec(text))
-                throw Error(engineMessage(query.lastError()));
-        } else {
-            if (!query.prepare(text))
-                throw Error(engineMessage(query.lastError()));
-            bindAll(query);
-            if (!query.exec())
-                throw Error(engineMessage(query.lastError()));
-        }
-        result = SqliteResult{};
-        const QSqlRecord record = query.record();
-        const int n = record.count();
-        for (int i = 0; i < n; ++i) {
-            result.names.append(record.fieldName(i));
-            result.types.append(record.field(i).metaType());
-        }
-        while (query.next()) {
-            QList<QVariant> row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(query.value(i));
-            result.rows.append(std::move(row));
-        }
+    if (handle && readSqliteResult(handle, text, result))
+        return result;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (binds_.isEmpty()) {
+        // Nothing to bind: run the text as it is. On a server a prepared statement costs two
+        // more round trips (prepare, and deallocate afterwards) for a query that runs once.
+        if (!query.exec(text))
+            throw Error(engineMessage(query.lastError()));
+    } else {
+        if (!query.prepare(text))
+            throw Error(engineMessage(query.lastError()));
+        bindAll(query);
+        if (!query.exec())
+            throw Error(engineMessage(query.lastError()));
     }
+    result = SqliteResult{};
+    const QSqlRecord record = query.record();
+    const int n = record.count();
+    for (int i = 0; i < n; ++i) {
+        result.names.append(record.fieldName(i));
+        result.types.append(record.field(i).metaType());
+    }
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(query.value(i));
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+void Dataset::readResult(const QVariant& keyToFind, Replace replace)
+{
+    const QString text = sqlText();
+    SqliteResult result = readRows(text);
 
     // Columns of the update table come from the connection's cached catalogue, not a new query.
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteResult.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -130,6 +132,8 @@ private:
     void requireOpen() const;
     void requireBrowse(const char* operation) const;
     void setState(State state);
+    // The result of text: its column names and types, and every row.
+    SqliteResult readRows(const QString& text) const;
     enum class Replace { Reset, InPlace };
     void readResult(const QVariant& keyToFind, Replace replace = Replace::Reset);
     void replaceRowsInPlace(QList<QList<QVariant>>& rows, int current);

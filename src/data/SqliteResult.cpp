@@ -99,7 +99,8 @@ bool readSqliteResult(sqlite3* handle, const QString& sql, SqliteResult& result)
     Statement st;
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, &tail) != SQLITE_OK || !st.stmt)
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, &tail) != SQLITE_OK ||
+        !st.stmt)
         return false;
     // More than one statement: the driver refuses it, with its own words.
     if (tail && !QByteArray(tail).trimmed().isEmpty())

@@ -363,11 +363,12 @@ void DatasetTest::sqliteReaderMatchesTheDriver_data()
     QTest::newRow("computed, null, blob, quoted name")
         << QStringList{"SELECT Comments, NULL AS NoValue, 1.5 * BestEstimateParameterValue AS Scaled, "
                        "X'00FF' AS Picture, 'a' AS \"Quoted Name\", HalfLifeID / 2 AS Half FROM HalfLife"};
-    QTest::newRow("null first, then a value")
-        << QStringList{"SELECT CASE WHEN HalfLifeID = 1 THEN NULL ELSE 2 END AS Mixed, Comments FROM HalfLife "
-                       "ORDER BY HalfLifeID"};
+    QTest::newRow("null first, then a value") << QStringList{
+        "SELECT CASE WHEN HalfLifeID = 1 THEN NULL ELSE 2 END AS Mixed, Comments FROM HalfLife "
+        "ORDER BY HalfLifeID"};
     QTest::newRow("no rows") << QStringList{"SELECT * FROM HalfLife WHERE HalfLifeID < 0"};
-    QTest::newRow("text that is not ascii") << QStringList{"SELECT 'Tétrachloroéthène 1,2-ß' AS Name, Comments FROM HalfLife"};
+    QTest::newRow("text that is not ascii")
+        << QStringList{"SELECT 'Tétrachloroéthène 1,2-ß' AS Name, Comments FROM HalfLife"};
 }
 
 void DatasetTest::sqliteReaderMatchesTheDriver()
@@ -492,7 +493,8 @@ void DatasetTest::requeryReplacesTheRowsInPlace()
     QCOMPARE(ds.currentRow(), 0);
     QCOMPARE(ds.value("Comments").toString(), QString("aerobic"));
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.data(model.index(1, ds.columnIndex("Valor"))).toString(), QLocale().toString(2.0, 'g', 15));
+    QCOMPARE(model.data(model.index(1, ds.columnIndex("Valor"))).toString(),
+             QLocale().toString(2.0, 'g', 15));
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(scrolled.count(), 1);
     // Told once of the new current row, after every row has changed.

@@ -304,9 +304,10 @@ void TfrmParameterBase::showAverage(const QString& text, int leftOut, const QStr
     const QString count = QLocale().toString(leftOut);
     lblLeftOut->setText(leftOut == 1 ? QStringLiteral("1 row left out: unit not convertible")
                                      : count + QStringLiteral(" rows left out: unit not convertible"));
-    lblLeftOut->setToolTip(QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
-                                          "converted into %2.")
-                               .arg(count, target));
+    lblLeftOut->setToolTip(
+        QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
+                       "converted into %2.")
+            .arg(count, target));
     lblLeftOut->show();
 }
 

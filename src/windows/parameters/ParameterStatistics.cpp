@@ -114,12 +114,11 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
     else if (method > 0 && s.geometricSd)
         parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
     lblStatistics->setText(parts.join(QStringLiteral("   ")));
-    QString tip = target.isEmpty()
-                      ? QStringLiteral("The values the average used: their number, smallest, "
-                                       "median and largest value")
-                      : QStringLiteral("The values the average used, in %1: their number, "
-                                       "smallest, median and largest value")
-                            .arg(target);
+    QString tip = target.isEmpty() ? QStringLiteral("The values the average used: their number, smallest, "
+                                                    "median and largest value")
+                                   : QStringLiteral("The values the average used, in %1: their number, "
+                                                    "smallest, median and largest value")
+                                         .arg(target);
     if (method == 0)
         tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
                     : QStringLiteral("; one value has no standard deviation.");
