@@ -93,11 +93,21 @@ void FieldBinder::showInMemo(QPlainTextEdit* memo, const QString& text)
         memo->setPlainText(text);
         return;
     }
-    // A disabled memo shows no cursor: its document takes the text alone, without placing the
-    // cursor and scrolling to it, which costs a third again. The cursor goes to the start when
-    // the memo is enabled (see eventFilter), where setPlainText would have put it.
-    memo->document()->setPlainText(text);
-    memo->document()->setModified(false);
+    // A disabled memo shows no cursor: the old text is replaced by the new in one edit, without
+    // placing the cursor and scrolling to it. That lays the text out once; setPlainText empties
+    // the document first and lays it out twice. The cursor goes to the start when the memo is
+    // enabled (see eventFilter), where setPlainText would have put it, and as with setPlainText
+    // there is nothing to undo.
+    QTextDocument* document = memo->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
 }
 
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
