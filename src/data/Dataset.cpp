@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
-#include "RowCheck.h"
 #include "SqliteResult.h"
+#include "RowCheck.h"
 #include "WriteTransaction.h"
 
 #include <QSqlError>
@@ -228,10 +228,10 @@ void Dataset::execute()
         throw Error(engineMessage(query.lastError()));
 }
 
-SqliteResult Dataset::readRows(const QString& text) const
+ResultRows Dataset::readRows(const QString& text) const
 {
     QSqlDatabase db = database_.connection();
-    SqliteResult result;
+    ResultRows result;
     // Without values to bind, an SQLite result is read through the C API: the driver would copy
     // every value once more into a cache of its own. A failing statement runs through the driver
     // below, which words its message.
@@ -252,7 +252,7 @@ SqliteResult Dataset::readRows(const QString& text) const
         if (!query.exec())
             throw Error(engineMessage(query.lastError()));
     }
-    result = SqliteResult{};
+    result = ResultRows{};
     const QSqlRecord record = query.record();
     const int n = record.count();
     for (int i = 0; i < n; ++i) {
@@ -272,7 +272,7 @@ SqliteResult Dataset::readRows(const QString& text) const
 void Dataset::readResult(const QVariant& keyToFind, Replace replace)
 {
     const QString text = sqlText();
-    SqliteResult result = readRows(text);
+    ResultRows result = readRows(text);
 
     // Columns of the update table come from the connection's cached catalogue, not a new query.
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SqliteResult.h"
-
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,6 +12,7 @@ class QSqlQuery;
 namespace strativa {
 
 class Database;
+struct ResultRows;
 
 // A query over the shared connection, read whole into memory when opened, with a current row,
 // browse/edit/insert states and writing back to one base table by its key.
@@ -133,7 +132,7 @@ private:
     void requireBrowse(const char* operation) const;
     void setState(State state);
     // The result of text: its column names and types, and every row.
-    SqliteResult readRows(const QString& text) const;
+    ResultRows readRows(const QString& text) const;
     enum class Replace { Reset, InPlace };
     void readResult(const QVariant& keyToFind, Replace replace = Replace::Reset);
     void replaceRowsInPlace(QList<QList<QVariant>>& rows, int current);

@@ -68,11 +68,6 @@ QVariant valueAt(sqlite3_stmt* statement, int column)
     }
 }
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 } // namespace
 
 namespace detail {
@@ -84,6 +79,11 @@ void setSqliteRowReader(bool enabled)
 
 } // namespace detail
 
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(stmt);
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& connection)
 {
     if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
@@ -94,9 +94,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& connection)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool readSqliteResult(sqlite3* handle, const QString& sql, SqliteResult& result)
+bool readSqliteResult(sqlite3* handle, const QString& sql, ResultRows& result)
 {
-    Statement st;
+    SqliteStatement st;
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, &tail) != SQLITE_OK ||
@@ -106,7 +106,7 @@ bool readSqliteResult(sqlite3* handle, const QString& sql, SqliteResult& result)
     if (tail && !QByteArray(tail).trimmed().isEmpty())
         return false;
     const int n = sqlite3_column_count(st.stmt);
-    result = SqliteResult{};
+    result = ResultRows{};
     result.names.reserve(n);
     result.types.reserve(n);
     for (int i = 0; i < n; ++i) {

@@ -24,14 +24,9 @@ namespace {
 
 std::atomic<bool> useServerApi{true};
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
 void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink)
 {
-    Statement st;
+    SqliteStatement st;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st.stmt, nullptr) != SQLITE_OK)
         throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));

@@ -253,18 +253,12 @@ void TfrmParameterBase::RefreshAverage()
 {
     // Each widget is set once, to what it shows at the end: emptying the box first and filling it
     // again would lay it out twice, and hiding the left-out line to show it again lays out the box.
-    if (!values_->isOpen() || values_->isEmpty()) {
-        showAverage({}, 0, {});
-        return;
-    }
     const ValueField* field = averageField();
     const int method = cboAverage->currentIndex();
-    if (!field || method < 0) {
-        showAverage({}, 0, {});
-        return;
-    }
-    const QString target = field->unitColumn.isEmpty() ? QString() : cboUnitConversion->currentText();
-    if (!field->unitColumn.isEmpty() && target.isEmpty()) {
+    const QString target =
+        field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
+    if (!values_->isOpen() || values_->isEmpty() || !field || method < 0 ||
+        (!field->unitColumn.isEmpty() && target.isEmpty())) {
         showAverage({}, 0, {});
         return;
     }

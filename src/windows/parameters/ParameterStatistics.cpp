@@ -45,11 +45,8 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
     lblStatistics->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Whatever clears the average box (a new row, a failure) clears the line with it.
     connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty())
-            return;
-        lblStatistics->setText(QString());
-        lblStatistics->setToolTip({});
-        emit averageRefreshed();
+        if (text.isEmpty())
+            clearStatistics();
     });
     return lblStatistics;
 }
@@ -80,27 +77,29 @@ QString TfrmParameterBase::formatStatistic(double value) const
     return formatAverage(value).trimmed();
 }
 
+void TfrmParameterBase::clearStatistics()
+{
+    lblStatistics->setText(QString());
+    lblStatistics->setToolTip({});
+    emit averageRefreshed();
+}
+
 void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
                                           const QString& wherePart, int method)
 {
     // The line is set once, to its new text, not emptied first: a selectable label lays its text
     // out on every change.
-    const auto showNothing = [this] {
-        lblStatistics->setText(QString());
-        lblStatistics->setToolTip({});
-        emit averageRefreshed();
-    };
     Statistics s;
     try {
         s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target,
                          wherePart);
     } catch (const std::exception&) {
         // The average has already reported what went wrong with the same rows.
-        showNothing();
+        clearStatistics();
         return;
     }
     if (s.used == 0) {
-        showNothing();
+        clearStatistics();
         return;
     }
     const QLocale locale;

@@ -231,6 +231,8 @@ protected:
     // The statistics line under the average box for the rows the average just read; never throws.
     void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
                            int method);
+    // Empties the statistics line (and says the average changed).
+    void clearStatistics();
     // The text of a figure on the statistics line: the average box's rule, without its padding.
     virtual QString formatStatistic(double value) const;
     void SetEditState(EditState state);
