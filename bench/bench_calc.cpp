@@ -12,10 +12,10 @@
 #include "SyntheticDatabase.h"
 
 #include "Error.h"
-#include "calc/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/ValueRows.h"
 

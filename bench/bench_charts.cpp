@@ -3,10 +3,10 @@
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
-#include "app/AppContext.h"
-#include "app/Prompter.h"
 #include "data/Database.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/Prompter.h"
 #include "windows/charts/uChart.h"
 #include "windows/parameters/uHalfLife.h"
 

@@ -8,11 +8,11 @@
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
-#include "app/AppContext.h"
-#include "app/Prompter.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/Prompter.h"
 #include "windows/parameters/uHalfLife.h"
 
 #include <QApplication>

@@ -13,19 +13,21 @@
 // as scripts/pg-test-server.sh prints); without it the benchmark says so and does nothing.
 // Every libpq call that sends a statement is counted, as are the rows that come back: the
 // counters round_trips and rows_fetched show what one operation costs on a network.
+#include "LibpqCounter.h"
+#include "ServerLoader.h"
 #include "SilentPrompter.h"
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "calc/Averages.h"
 #include "calc/UnitConversion.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/ServerDatabase.h"
 #include "data/ValueRows.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
 #include "windows/parameters/uHalfLife.h"
 
 #include <QApplication>
@@ -55,93 +57,11 @@
 #include <vector>
 
 using namespace strativa;
-
-// ---- counting what goes over the wire ------------------------------------------------------
-// These definitions take the place of libpq's own for every caller in the process (the Qt
-// driver included): each counts, then calls the library's function.
-
-namespace {
-std::atomic<long> roundTrips{0};
-std::atomic<long> rowsFetched{0};
-thread_local bool insideExec = false;
-
-template <typename F> F realFunction(const char* name)
-{
-    void* symbol = dlsym(RTLD_NEXT, name);
-    if (!symbol) {
-        std::fprintf(stderr, "libpq has no %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(symbol);
-}
-} // namespace
-
-extern "C" {
-
-PGresult* PQexec(PGconn* conn, const char* query)
-{
-    static const auto real = realFunction<PGresult* (*)(PGconn*, const char*)>("PQexec");
-    ++roundTrips;
-    insideExec = true;
-    PGresult* result = real(conn, query);
-    insideExec = false;
-    if (result)
-        rowsFetched += PQntuples(result);
-    return result;
-}
-
-PGresult* PQexecParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
-                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                       int resultFormat)
-{
-    static const auto real = realFunction<decltype(&PQexecParams)>("PQexecParams");
-    ++roundTrips;
-    insideExec = true;
-    PGresult* result =
-        real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
-    insideExec = false;
-    if (result)
-        rowsFetched += PQntuples(result);
-    return result;
-}
-
-int PQsendQuery(PGconn* conn, const char* query)
-{
-    static const auto real = realFunction<int (*)(PGconn*, const char*)>("PQsendQuery");
-    if (!insideExec) // PQexec sends through it
-        ++roundTrips;
-    return real(conn, query);
-}
-
-int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
-                      const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                      int resultFormat)
-{
-    static const auto real = realFunction<decltype(&PQsendQueryParams)>("PQsendQueryParams");
-    if (!insideExec)
-        ++roundTrips;
-    return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
-}
-
-PGresult* PQgetResult(PGconn* conn)
-{
-    static const auto real = realFunction<PGresult* (*)(PGconn*)>("PQgetResult");
-    PGresult* result = real(conn);
-    if (result && !insideExec)
-        rowsFetched += PQntuples(result);
-    return result;
-}
-
-int PQgetCopyData(PGconn* conn, char** buffer, int async)
-{
-    static const auto real = realFunction<int (*)(PGconn*, char**, int)>("PQgetCopyData");
-    const int length = real(conn, buffer, async);
-    if (length > 0)
-        ++rowsFetched;
-    return length;
-}
-
-} // extern "C"
+using bench::connectOrFail;
+using bench::execOrFail;
+using bench::fail;
+using bench::loadServer;
+using bench::withDatabase;
 
 namespace {
 
@@ -149,133 +69,6 @@ constexpr int kChemicals = 100000;
 constexpr int kHalfLifeRows = 1000000;
 const QString kTarget = QStringLiteral("Years");
 const QString kWhereAll = QStringLiteral("WHERE HalfLifeID > 0");
-
-[[noreturn]] void fail(const std::string& what)
-{
-    std::fprintf(stderr, "bench_server: %s\n", what.c_str());
-    std::exit(1);
-}
-
-PGconn* connectOrFail(const QString& location)
-{
-    PGconn* conn = PQconnectdb(location.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK)
-        fail(PQerrorMessage(conn));
-    return conn;
-}
-
-void execOrFail(PGconn* conn, const std::string& sql)
-{
-    PGresult* result = PQexec(conn, sql.c_str());
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(sql + ": " + PQerrorMessage(conn));
-    PQclear(result);
-}
-
-// The location of another database on the same server.
-QString withDatabase(const QString& location, const QString& database)
-{
-    QUrl url(location);
-    url.setPath(QLatin1Char('/') + database);
-    return url.toString();
-}
-
-// One value of a row in COPY's text format.
-void appendCopyValue(std::string& line, sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        line += "\\N";
-        return;
-    case SQLITE_INTEGER:
-        line += std::to_string(sqlite3_column_int64(statement, column));
-        return;
-    case SQLITE_FLOAT: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", sqlite3_column_double(statement, column));
-        line += buffer;
-        return;
-    }
-    default:
-        for (const char* c = reinterpret_cast<const char*>(sqlite3_column_text(statement, column)); *c; ++c) {
-            switch (*c) {
-            case '\\':
-                line += "\\\\";
-                break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            default:
-                line += *c;
-            }
-        }
-    }
-}
-
-// Copies every table of the SQLite file into the (empty) server database, by COPY.
-void loadServer(const QString& file, PGconn* conn)
-{
-    sqlite3* source = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        fail("cannot open the synthetic database");
-    execOrFail(conn, "BEGIN");
-    for (const QString& table : Database::requiredTables()) {
-        // The server's columns in order, read from the file under the same names.
-        const std::string lower = table.toLower().toStdString();
-        PGresult* columns =
-            PQexec(conn, ("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                          "current_schema() AND table_name = '" +
-                          lower + "' ORDER BY ordinal_position")
-                             .c_str());
-        std::string names;
-        for (int i = 0; i < PQntuples(columns); ++i)
-            names += std::string(i ? ", " : "") + PQgetvalue(columns, i, 0);
-        PQclear(columns);
-        sqlite3_stmt* read = nullptr;
-        const std::string select = "SELECT " + names + " FROM " + table.toStdString();
-        if (sqlite3_prepare_v2(source, select.c_str(), -1, &read, nullptr) != SQLITE_OK)
-            fail(select + ": " + sqlite3_errmsg(source));
-        PGresult* copy = PQexec(conn, ("COPY " + lower + " (" + names + ") FROM STDIN").c_str());
-        if (PQresultStatus(copy) != PGRES_COPY_IN)
-            fail(PQerrorMessage(conn));
-        PQclear(copy);
-        std::string buffer;
-        const int n = sqlite3_column_count(read);
-        while (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
-                if (c)
-                    buffer += '\t';
-                appendCopyValue(buffer, read, c);
-            }
-            buffer += '\n';
-            if (buffer.size() > (1 << 20)) {
-                PQputCopyData(conn, buffer.data(), int(buffer.size()));
-                buffer.clear();
-            }
-        }
-        sqlite3_finalize(read);
-        if (!buffer.empty())
-            PQputCopyData(conn, buffer.data(), int(buffer.size()));
-        if (PQputCopyEnd(conn, nullptr) != 1)
-            fail(PQerrorMessage(conn));
-        PGresult* done = PQgetResult(conn);
-        if (PQresultStatus(done) != PGRES_COMMAND_OK)
-            fail(table.toStdString() + ": " + PQerrorMessage(conn));
-        PQclear(done);
-        while (PGresult* rest = PQgetResult(conn))
-            PQclear(rest);
-    }
-    execOrFail(conn, "COMMIT");
-    execOrFail(conn, "ANALYZE");
-    sqlite3_close_v2(source);
-}
 
 // A server database filled with the synthetic rows, the program's connection to it, and a raw
 // libpq connection for the baselines. The database is dropped at exit.
@@ -415,15 +208,15 @@ struct Measure {
     long rowsAtStart = 0;
     void start()
     {
-        tripsAtStart = roundTrips;
-        rowsAtStart = rowsFetched;
+        tripsAtStart = bench::libpqRoundTrips();
+        rowsAtStart = bench::libpqRowsFetched();
         watch.start();
     }
     void stop()
     {
         watch.stop();
-        trips += roundTrips - tripsAtStart;
-        rows += rowsFetched - rowsAtStart;
+        trips += bench::libpqRoundTrips() - tripsAtStart;
+        rows += bench::libpqRowsFetched() - rowsAtStart;
     }
 };
 

@@ -13,7 +13,7 @@
 #include "SyntheticDatabase.h"
 
 #include "Error.h"
-#include "calc/Averages.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"

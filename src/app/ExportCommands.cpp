@@ -1,10 +1,11 @@
 #include "ExportCommands.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/Prompter.h"
 #include "data/Dataset.h"
 #include "export/ExportQueries.h"
+#include "widgets/AppContext.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,43 +46,42 @@ ExportCommands::ExportCommands(AppContext& context, QWidget* owner, QObject* par
 
 void ExportCommands::ExportQueryToSpreadsheet(const QString& sql, const QString& workbookName)
 {
-    try {
-        BusyCursor busy;
-        qryExport_->close();
-        qryExport_->setSql({sql});
-        qryExport_->open();
+    guarded(
+        [&] {
+            BusyCursor busy;
+            qryExport_->close();
+            qryExport_->setSql({sql});
+            qryExport_->open();
 
-        TExcelExport exporter;
-        exporter.setDataset(qryExport_);
-        exporter.setWorkbookName(workbookName);
-        exporter.setTemporaryRoot(temporaryRoot_);
-        exporter.setOpener(opener_);
-        std::unique_ptr<QProgressDialog> progress;
-        if (qryExport_->rowCount() >= progressThreshold) {
-            progress = std::make_unique<QProgressDialog>(
-                QStringLiteral("Exporting %1 rows...").arg(QLocale().toString(qryExport_->rowCount())),
-                QStringLiteral("Cancel"), 0, qryExport_->rowCount(), owner_);
-            progress->setObjectName(QStringLiteral("dlgExportProgress"));
-            progress->setWindowTitle(applicationTitle);
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(500);
-            exporter.setProgress([dialog = progress.get()](qint64 done, qint64) {
-                dialog->setValue(int(done));
-                return !dialog->wasCanceled();
-            });
-        }
-        exporter.Export();
-        progress.reset();
-        // The rows are in the workbook now; do not hold a large result for nothing.
-        qryExport_->close();
-        exporter.Detach();
-    } catch (const Error& e) {
-        qryExport_->close();
-        context_.prompter.error(owner_, e.message(), applicationTitle);
-    } catch (const std::exception& e) {
-        qryExport_->close();
-        context_.prompter.error(owner_, QString::fromLocal8Bit(e.what()), applicationTitle);
-    }
+            TExcelExport exporter;
+            exporter.setDataset(qryExport_);
+            exporter.setWorkbookName(workbookName);
+            exporter.setTemporaryRoot(temporaryRoot_);
+            exporter.setOpener(opener_);
+            std::unique_ptr<QProgressDialog> progress;
+            if (qryExport_->rowCount() >= progressThreshold) {
+                progress = std::make_unique<QProgressDialog>(
+                    QStringLiteral("Exporting %1 rows...").arg(QLocale().toString(qryExport_->rowCount())),
+                    QStringLiteral("Cancel"), 0, qryExport_->rowCount(), owner_);
+                progress->setObjectName(QStringLiteral("dlgExportProgress"));
+                progress->setWindowTitle(applicationTitle);
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(500);
+                exporter.setProgress([dialog = progress.get()](qint64 done, qint64) {
+                    dialog->setValue(int(done));
+                    return !dialog->wasCanceled();
+                });
+            }
+            exporter.Export();
+            progress.reset();
+            qryExport_->close();
+            exporter.Detach();
+        },
+        [this](const QString& message) {
+            // Do not hold a large result for nothing while the message shows.
+            qryExport_->close();
+            context_.prompter.error(owner_, message, applicationTitle);
+        });
 }
 
 ExportCommands* buildExportMenu(QMenu* exportMenu, AppContext& context, QWidget* owner)

@@ -1,10 +1,11 @@
 #include "ImportCommand.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/BusyCursor.h"
-#include "app/Prompter.h"
 #include "import/LiteratureImport.h"
+#include "widgets/AppContext.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 
 #include <QDir>
 
@@ -17,13 +18,15 @@ bool importLiteratureInteractive(Database& db, Prompter& prompter, QWidget* owne
     if (folder.isEmpty())
         return false;
     ImportSummary summary;
-    try {
-        BusyCursor busy;
-        summary = importLiterature(db, folder);
-    } catch (const Error& e) {
-        prompter.error(owner, e.message(), QStringLiteral("Strativa"));
+    const bool imported = guarded(
+        prompter, owner,
+        [&] {
+            BusyCursor busy;
+            summary = importLiterature(db, folder);
+        },
+        QStringLiteral("Strativa"));
+    if (!imported)
         return false;
-    }
     prompter.inform(owner, summary.describe());
     return true;
 }

@@ -1,7 +1,7 @@
 #include "ServerDatabaseDialog.h"
 
-#include "BusyCursor.h"
-#include "Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"

@@ -1,5 +1,5 @@
 #include "Pictures.h"
-#include "Prompter.h"
+#include "widgets/Prompter.h"
 #include "uPrincipal.h"
 #include "uSplash.h"
 

@@ -1,6 +1,6 @@
 #include "uAbout.h"
 
-#include "BusyCursor.h"
+#include "widgets/BusyCursor.h"
 #include "Pictures.h"
 #include "settings/ProductInfo.h"
 

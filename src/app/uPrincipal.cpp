@@ -1,16 +1,17 @@
 #include "uPrincipal.h"
 #include "windows/charts/ChartCommand.h"
 
-#include "BusyCursor.h"
-#include "DataGrid.h"
 #include "Error.h"
 #include "Pictures.h"
-#include "Prompter.h"
 #include "app/ExportCommands.h"
 #include "app/ImportCommand.h"
 #include "data/ParameterTables.h"
 #include "data/WriteTransaction.h"
 #include "uAbout.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -293,13 +294,7 @@ void TfrmPrincipal::setUrlOpener(UrlOpener opener)
 
 void TfrmPrincipal::runCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const Error& e) {
-        showError(e.message());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
+    guarded(command, [this](const QString& message) { showError(message); });
 }
 
 void TfrmPrincipal::showError(const QString& message)

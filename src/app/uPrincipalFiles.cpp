@@ -2,9 +2,9 @@
 // and Save As.
 #include "uPrincipal.h"
 
-#include "BusyCursor.h"
+#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "Prompter.h"
+#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"

@@ -2,8 +2,8 @@
 // and File > Recent Databases.
 #include "uPrincipal.h"
 
-#include "BusyCursor.h"
-#include "Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 #include "settings/PathFile.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // Which parameter windows were open, and where: recorded at program close, reopened at start.
 #include "uPrincipal.h"
 
-#include "BusyCursor.h"
+#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "WindowKinds.h"
+#include "windows/WindowKinds.h"
 #include "data/ParameterTables.h"
 
 #include <QMdiArea>

@@ -1,9 +1,9 @@
 // File > "Open Server Database...": switching to a database on a PostgreSQL server.
 #include "uPrincipal.h"
 
-#include "BusyCursor.h"
+#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "Prompter.h"
+#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"

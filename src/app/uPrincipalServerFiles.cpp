@@ -2,9 +2,9 @@
 // and Save Database As onto a server.
 #include "uPrincipal.h"
 
-#include "BusyCursor.h"
+#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "Prompter.h"
+#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"

@@ -1,7 +1,5 @@
 #include "Statistics.h"
 
-#include "data/ValueRows.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,18 +11,6 @@ std::optional<double> finite(double value)
 {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
-
-class StatisticsFeed final : public ValuePairSink {
-public:
-    explicit StatisticsFeed(StatisticsCollector& collector) : collector_(collector) {}
-    void take(double value, const char* unit, std::size_t length) override
-    {
-        collector_.take(value, unit, length);
-    }
-
-private:
-    StatisticsCollector& collector_;
-};
 
 } // namespace
 
@@ -105,15 +91,6 @@ Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& targe
         const QByteArray unit = pair.unit.toUtf8();
         collector.take(pair.value, pair.unit.isNull() ? nullptr : unit.constData(), std::size_t(unit.size()));
     }
-    return collector.result();
-}
-
-Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
-                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart)
-{
-    StatisticsCollector collector(targetUnit, !unitColumn.isEmpty());
-    StatisticsFeed feed(collector);
-    readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);
     return collector.result();
 }
 

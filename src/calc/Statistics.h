@@ -1,8 +1,8 @@
 #pragma once
 
 // The spread of the listed values beside their mean: count, range, median and standard
-// deviations, in one target unit. Pure functions over values or (value, unit) pairs, and one call
-// that streams a window's rows from the data layer's row source.
+// deviations, in one target unit. Pure functions over values or (value, unit) pairs; data/Averages.h
+// streams a window's rows into them.
 
 #include "ValuePairs.h"
 
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace strativa {
-
-class Database;
 
 // A figure that does not exist (the SD of one value, a geometric figure of values of 0 or
 // below, a sum that overflows) is empty; min, median and max are meaningful when used > 0.
@@ -60,11 +58,5 @@ struct ValuePair {
     QString unit;
 };
 Statistics statisticsOfPairs(const QList<ValuePair>& pairs, const QString& target, bool withUnit = true);
-
-// The statistics of the rows "SELECT valueColumn[, unitColumn] FROM table " + wherePart (the
-// arguments of the averages): one query, each value converted into targetUnit; with an empty
-// unitColumn the values are taken as stored. Errors as readValuePairs (data/ValueRows.h).
-Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
-                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
 
 } // namespace strativa

@@ -4,7 +4,7 @@
 #include "Error.h"
 #include "ItemSelection.h"
 #include "TableOutput.h"
-#include "calc/Averages.h"
+#include "data/Averages.h"
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
 #include "data/Database.h"

@@ -2,6 +2,7 @@
 
 #include "CliSupport.h"
 #include "TableOutput.h"
+#include "data/Citation.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/ParameterTables.h"
@@ -31,31 +32,6 @@ QString cut(const QString& text, int width)
 }
 
 } // namespace
-
-QString shortReference(const QString& citation)
-{
-    const QString text = oneLine(citation).simplified();
-    static const QRegularExpression yearPattern(QStringLiteral("\\b(1[5-9]\\d\\d|20\\d\\d)[a-z]?\\b"));
-    const QRegularExpressionMatch year = yearPattern.match(text);
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    const qsizetype paren = text.indexOf(QLatin1Char('('));
-    qsizetype end = text.size();
-    for (qsizetype stop : {comma, paren, year.hasMatch() ? year.capturedStart() : qsizetype(-1)}) {
-        if (stop > 0)
-            end = std::min(end, stop);
-    }
-    QString author = text.left(end).trimmed();
-    while (author.endsWith(QLatin1Char('.')) && author.count(QLatin1Char('.')) == 1)
-        author.chop(1);
-    if (author.isEmpty())
-        author = text;
-    if (!year.hasMatch())
-        return cut(author, 30);
-    // More than one author: "and" or "&" before the year.
-    const QString authors = text.left(year.capturedStart());
-    const bool more = authors.contains(QStringLiteral(" and ")) || authors.contains(QLatin1Char('&'));
-    return cut(author, 24) + (more ? QStringLiteral(" et al. ") : QStringLiteral(" ")) + year.captured(0);
-}
 
 int terminalWidth()
 {
@@ -145,7 +121,7 @@ void layOutText(const QStringList& headings, QList<QVariantList>& rows, const Te
     if (reference >= 0) {
         for (QVariantList& row : rows) {
             if (reference < row.size() && !row.at(reference).isNull())
-                row[reference] = shortReference(row.at(reference).toString());
+                row[reference] = shortCitation(row.at(reference).toString());
         }
     }
     fitColumns(headings, rows,

@@ -32,10 +32,6 @@ void layOutText(const QStringList& headings, QList<QVariantList>& rows, const Te
 // name), ordered by name; only names containing like (letter case ignored) when it is not empty.
 QList<QPair<int, QString>> materialsOfChemical(Database& db, int chemicalId, const QString& like);
 
-// A citation as a terminal shows it: the first author's name and the year ("Domenico et al.
-// 1990", "Freeze 1979"); a citation without a year keeps its first part, cut to 30 characters.
-QString shortReference(const QString& citation);
-
 // The width of the terminal standard output writes to; 0 when it is not a terminal.
 int terminalWidth();
 

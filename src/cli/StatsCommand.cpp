@@ -4,6 +4,7 @@
 #include "ItemSelection.h"
 #include "TableOutput.h"
 #include "calc/Statistics.h"
+#include "data/Averages.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"

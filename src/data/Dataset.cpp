@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
-#include "SqliteResult.h"
 #include "RowCheck.h"
+#include "SqliteResult.h"
 #include "WriteTransaction.h"
 
 #include <QSqlError>

@@ -3,7 +3,7 @@
 // box's version and file dialogs large enough to use.
 #include "ShellFixture.h"
 
-#include "app/WidgetFit.h"
+#include "widgets/WidgetFit.h"
 #include "settings/LayoutStore.h"
 
 #include <QAction>

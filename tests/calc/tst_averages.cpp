@@ -1,6 +1,6 @@
 #include "Error.h"
 #include "TestEnvironment.h"
-#include "calc/Averages.h"
+#include "data/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/ResultOverflow.h"
 #include "calc/Statistics.h"

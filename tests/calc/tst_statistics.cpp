@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "calc/Averages.h"
+#include "data/Averages.h"
 #include "calc/Statistics.h"
 #include "data/Database.h"
 #include "data/ValueRows.h"

@@ -35,18 +35,7 @@ namespace {
 using Result = strativa::test::CliResult;
 using strativa::test::describe;
 
-// Cases that need no database, or are about database files on disk, run on the SQLite row only.
-test::Engine currentEngine()
-{
-    QFETCH_GLOBAL(test::Engine, engine);
-    return engine;
-}
-
-#define SQLITE_ROW_ONLY(why)                                                                                 \
-    do {                                                                                                     \
-        if (currentEngine() != test::Engine::SQLite)                                                         \
-            QSKIP(why);                                                                                      \
-    } while (false)
+using strativa::test::currentEngine;
 
 QString cliPath()
 {
@@ -445,7 +434,7 @@ void TestCli::convertPrintsTheGeneralForm_data()
 
 void TestCli::convertPrintsTheGeneralForm()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const Result r = runCli(QStringList{"convert"} + arguments);
@@ -477,7 +466,7 @@ void TestCli::convertRefusesBadInput_data()
 
 void TestCli::convertRefusesBadInput()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const Result r = runCli(QStringList{"convert"} + arguments);
@@ -487,7 +476,7 @@ void TestCli::convertRefusesBadInput()
 
 void TestCli::unitsListsEveryQuantity()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     const Result r = runCli({"units"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -512,7 +501,7 @@ void TestCli::helpAndVersion_data()
 
 void TestCli::helpAndVersion()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, start);
     const Result r = runCli(arguments);
@@ -913,7 +902,7 @@ void TestCli::exportRefusesBadOutput()
 
 void TestCli::exportReplacesAnExistingFile()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString output = env_->filePath("references.csv");
     QFile file(output);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -944,7 +933,7 @@ void TestCli::newMakesADatabaseFromATemplate_data()
 
 void TestCli::newMakesADatabaseFromATemplate()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QString, flag);
     QFETCH(bool, withData);
     const QString path = env_->filePath("new" + flag + ".sqlite");
@@ -960,7 +949,7 @@ void TestCli::newMakesADatabaseFromATemplate()
 
 void TestCli::newNeverReplacesAFile()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("existing.sqlite");
     {
         Database db(QStringLiteral("existing"));
@@ -986,7 +975,7 @@ void TestCli::newNeverReplacesAFile()
 
 void TestCli::newReportsAMissingTemplate()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString emptyFolder = env_->filePath("no-templates");
     QDir().mkpath(emptyFolder);
     const QString path = env_->filePath("never.sqlite");
@@ -1057,7 +1046,7 @@ void TestCli::missingDatabaseIsNotCreated_data()
 
 void TestCli::missingDatabaseIsNotCreated()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QStringList, arguments);
     const QString path = env_->filePath("missing.sqlite");
     const Result r = runCli(arguments + QStringList{"--db", path});
@@ -1069,7 +1058,7 @@ void TestCli::missingDatabaseIsNotCreated()
 
 void TestCli::fileThatIsNotADatabaseFails()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->filePath("notes.sqlite");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1084,7 +1073,7 @@ void TestCli::fileThatIsNotADatabaseFails()
 
 void TestCli::lockedDatabaseFailsAndIsLeftAlone()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("locked.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-locked", literature);
     {
@@ -1175,7 +1164,7 @@ void TestCli::convertBeyondTheRangeIsAnError_data()
 
 void TestCli::convertBeyondTheRangeIsAnError()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     const Result r = runCli(QStringList{"convert"} + arguments);
     QVERIFY2(isUsageError(r), qPrintable(describe(r)));
@@ -1254,7 +1243,7 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime_data()
 
 void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(QString, what);
     QFETCH(bool, leavesPart);
@@ -1281,7 +1270,7 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime()
 
 void TestCli::killedNewLeavesNoDatabase()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString folder = env_->filePath("killed-new");
     QVERIFY(QDir().mkpath(folder));
     const QString target = QDir(folder).filePath("new.sqlite");
@@ -1300,7 +1289,7 @@ void TestCli::killedNewLeavesNoDatabase()
 // Another program holds the write lock for a moment: the import waits for it instead of failing.
 void TestCli::writerWaitsForAnotherWriter()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("busy.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-busy", literature);
     {
@@ -1347,7 +1336,7 @@ void TestCli::exportKeepsTheUmaskAndTheReplacedMode_data()
 
 void TestCli::exportKeepsTheUmaskAndTheReplacedMode()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QString, name);
     QFETCH(int, existingMode);
     QFETCH(int, expected);
@@ -1376,7 +1365,7 @@ void TestCli::fullDiskDuringExportIsOneLine_data()
 
 void TestCli::fullDiskDuringExportIsOneLine()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QString, name);
     const QString database = env_->copyTemplate("full-disk.sqlite", true);
     const QString folder = env_->filePath("full-" + QFileInfo(name).suffix());
@@ -1394,7 +1383,7 @@ void TestCli::fullDiskDuringExportIsOneLine()
 
 void TestCli::damagedDatabaseIsNamed()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("damaged.sqlite", true);
     {
         QFile file(path);
@@ -1414,7 +1403,7 @@ void TestCli::damagedDatabaseIsNamed()
 // The database file is writable, its folder is not: the engine cannot make its journal there.
 void TestCli::readOnlyFolderIsNamed()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString folder = env_->filePath("read-only");
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath("data.sqlite");

@@ -21,14 +21,6 @@ QString emptyDatabase(test::TestEnvironment& env)
 
 } // namespace
 
-// Every case runs once per engine; those about files on disk say so and run on SQLite only.
-#define FILES_ONLY()                                                                                         \
-    do {                                                                                                     \
-        QFETCH_GLOBAL(test::Engine, engine);                                                                 \
-        if (engine != test::Engine::SQLite)                                                                  \
-            QSKIP("about database files: SQLite only");                                                      \
-    } while (false)
-
 class DatabaseTest final : public QObject {
     Q_OBJECT
 private slots:
@@ -71,7 +63,7 @@ void DatabaseTest::refusesFilesThatAreNotStrativaDatabases_data()
 
 void DatabaseTest::refusesFilesThatAreNotStrativaDatabases()
 {
-    FILES_ONLY();
+    SQLITE_ONLY("about database files: SQLite only");
     QFETCH(QByteArray, content);
     QFETCH(QString, messagePart);
     test::TestEnvironment env;
@@ -94,7 +86,7 @@ void DatabaseTest::refusesFilesThatAreNotStrativaDatabases()
 
 void DatabaseTest::missingPathIsNeverCreated()
 {
-    FILES_ONLY();
+    SQLITE_ONLY("about database files: SQLite only");
     test::TestEnvironment env;
     const QString path = env.filePath("nothing-here.sqlite");
     Database db;
@@ -260,7 +252,7 @@ void DatabaseTest::catalogueRowsInUseCannotBeDeleted()
 
 void DatabaseTest::copyToMakesAConsistentCopy()
 {
-    FILES_ONLY();
+    SQLITE_ONLY("about database files: SQLite only");
     test::TestEnvironment env;
     Database db;
     db.setPath(env.copyTemplate());

@@ -373,10 +373,8 @@ void DatasetTest::sqliteReaderMatchesTheDriver_data()
 
 void DatasetTest::sqliteReaderMatchesTheDriver()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
+    SQLITE_ONLY("The C API reader reads SQLite databases only.");
     QFETCH(QStringList, sql);
-    if (engine != test::Engine::SQLite)
-        QSKIP("The C API reader reads SQLite databases only.");
     ExecuteSql(*db_, "UPDATE HalfLife SET Comments = 'Tétrachloroéthène' WHERE HalfLifeID = 3");
     const auto read = [&](bool sqliteApi) {
         detail::setSqliteRowReader(sqliteApi);

@@ -2,7 +2,7 @@
 // Runs against the test server of scripts/pg-test-server.sh (STRATIVA_TEST_PG); fails without it.
 #include "Error.h"
 #include "TestEnvironment.h"
-#include "calc/Averages.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"

@@ -33,11 +33,7 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-test::Engine currentEngine()
-{
-    QFETCH_GLOBAL(test::Engine, engine);
-    return engine;
-}
+using strativa::test::currentEngine;
 
 // A database on the engine of the current global row, with a table holding one column of each
 // kind the engine stores, binary data included.
@@ -99,13 +95,6 @@ struct ProbeFixture {
 };
 
 } // namespace
-
-// Cases that read no database, or that are about part files on disk, run on the SQLite row only.
-#define SQLITE_ROW_ONLY(why)                                                                                 \
-    do {                                                                                                     \
-        if (currentEngine() != test::Engine::SQLite)                                                         \
-            QSKIP(why);                                                                                      \
-    } while (false)
 
 class ExcelExportTest final : public QObject {
     Q_OBJECT
@@ -230,7 +219,7 @@ void ExcelExportTest::writerKeepsEachValueKind_data()
 
 void ExcelExportTest::writerKeepsEachValueKind()
 {
-    SQLITE_ROW_ONLY("writes values without a database");
+    SQLITE_ONLY("writes values without a database");
     QFETCH(QVariant, value);
     QFETCH(int, kind);
     QFETCH(QString, cellKind);
@@ -409,7 +398,7 @@ void ExcelExportTest::columnLetters_data()
 
 void ExcelExportTest::columnLetters()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(int, n);
     QFETCH(QString, letters);
     QCOMPARE(TExcelExport::ColumnLetters(n), letters);
@@ -547,7 +536,7 @@ void ExcelExportTest::failedWriteLeavesNothing_data()
 
 void ExcelExportTest::failedWriteLeavesNothing()
 {
-    SQLITE_ROW_ONLY("about part files on disk");
+    SQLITE_ONLY("about part files on disk");
     QFETCH(QString, target);
     ProbeFixture f;
     QVERIFY(QDir().mkpath(f.root));
@@ -595,7 +584,7 @@ void ExcelExportTest::numbersIgnoreTheDecimalCommaLocale()
 // running processes and other files stay.
 void ExcelExportTest::stalePartFilesAreSweptNextTime()
 {
-    SQLITE_ROW_ONLY("about part files on disk");
+    SQLITE_ONLY("about part files on disk");
     ProbeFixture f;
     QProcess ended;
     ended.start(QStringLiteral("true"), {});

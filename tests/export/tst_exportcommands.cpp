@@ -1,12 +1,12 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
-#include "app/AppContext.h"
 #include "app/ExportCommands.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +20,7 @@
 
 using namespace strativa;
 
-// Every test runs once per engine: a database file and a database on the test server.
-static strativa::test::Engine currentEngine()
-{
-    QFETCH_GLOBAL(strativa::test::Engine, engine);
-    return engine;
-}
+using strativa::test::currentEngine;
 using test::ScriptedPrompter;
 using test::XlsxReader;
 
@@ -336,8 +331,7 @@ void ExportCommandsTest::twoExportsGiveTwoWorkbooks()
 // A role that may only read exports as anyone else does: an export writes nothing to the database.
 void ExportCommandsTest::readerExportsEveryTable()
 {
-    if (currentEngine() != test::Engine::PostgreSQL)
-        QSKIP("roles belong to a server database");
+    SERVER_ONLY("roles belong to a server database");
     MenuFixture f;
     f.fill();
     {

@@ -16,12 +16,7 @@ using strativa::ImportSummary;
 using strativa::ParameterKind;
 using namespace strativa::test;
 
-// Every test runs once per engine: a database file and a database on the test server.
-static strativa::test::Engine currentEngine()
-{
-    QFETCH_GLOBAL(strativa::test::Engine, engine);
-    return engine;
-}
+using strativa::test::currentEngine;
 
 namespace {
 

@@ -40,6 +40,12 @@ void addEngineRows()
         QTest::newRow(name.constData()) << engine;
 }
 
+Engine currentEngine()
+{
+    QFETCH_GLOBAL(Engine, engine);
+    return engine;
+}
+
 namespace {
 
 const QString kAdmin = QStringLiteral("strativa-test-admin");

@@ -17,6 +17,8 @@ enum class Engine { SQLite, PostgreSQL };
 const QList<QPair<QByteArray, Engine>>& engines();
 // One global data row per engine (column "engine"), for initTestCase_data().
 void addEngineRows();
+// The engine of the running case's global data row (addEngineRows).
+Engine currentEngine();
 
 // A temporary config folder (STRATIVA_CONFIG_DIR) and a database copied from the empty
 // template, both removed when the fixture goes away. Tests never touch a user's files.
@@ -58,3 +60,13 @@ int countRows(const QSqlDatabase& connection, const QString& table);
 } // namespace strativa::test
 
 Q_DECLARE_METATYPE(strativa::test::Engine)
+
+// Ends a case of an engine-driven test on every engine but the one named, saying why: cases
+// about files on disk run on SQLite only, cases about roles on the server only.
+#define STRATIVA_ENGINE_ONLY(only, why)                                                                      \
+    do {                                                                                                     \
+        if (strativa::test::currentEngine() != (only))                                                       \
+            QSKIP(why);                                                                                      \
+    } while (false)
+#define SQLITE_ONLY(why) STRATIVA_ENGINE_ONLY(strativa::test::Engine::SQLite, why)
+#define SERVER_ONLY(why) STRATIVA_ENGINE_ONLY(strativa::test::Engine::PostgreSQL, why)

@@ -5,7 +5,7 @@
 #include "windows/catalogues/uReference.h"
 #include "windows/catalogues/uSelect.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "app/AppContext.h"
+#include "widgets/AppContext.h"
 #include "data/Database.h"
 #include "settings/LayoutStore.h"
 

@@ -1,8 +1,8 @@
 #include "WindowPlacement.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/Prompter.h"
+#include "widgets/AppContext.h"
+#include "widgets/Prompter.h"
 #include "settings/LayoutStore.h"
 
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "CatalogueTypes.h"
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/Guarded.h"
-#include "app/Prompter.h"
+#include "widgets/AppContext.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"

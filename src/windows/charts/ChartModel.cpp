@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
+#include "data/Citation.h"
 #include "data/Dataset.h"
 #include "data/ParameterTables.h"
 
@@ -36,27 +37,8 @@ bool toUnit(double value, const QString& unit, const QString& target, bool withU
 
 QString shortReferenceLabel(const QString& citation)
 {
-    const QString text = citation.simplified();
-    if (text.isEmpty())
-        return QStringLiteral("(no reference)");
-    static const QRegularExpression nameEnd(
-        QStringLiteral("[,;(:]|\\s(?:and|&|et al)\\b|\\s(?:1[5-9]|20)\\d\\d\\b"));
-    const QRegularExpressionMatch end = nameEnd.match(text);
-    QString name = (end.hasMatch() ? text.left(end.capturedStart()) : text).trimmed();
-    // A long title without separators: its first words.
-    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // Initials after the name ("Domenico P.A.") go.
-    static const QRegularExpression initials(QStringLiteral("^(?:\\p{Lu}\\.?-?)+$"));
-    while (words.size() > 1 && initials.match(words.last()).hasMatch())
-        words.removeLast();
-    name = words.join(QLatin1Char(' '));
-    if (words.size() > 3)
-        name = words.mid(0, 3).join(QLatin1Char(' '));
-    static const QRegularExpression year(QStringLiteral("\\b(?:1[5-9]|20)\\d\\d\\b"));
-    const QRegularExpressionMatch y = year.match(text);
-    if (name.isEmpty())
-        name = text.left(24);
-    return y.hasMatch() ? name + QLatin1Char(' ') + y.captured() : name;
+    const QString label = shortCitation(citation);
+    return label.isEmpty() ? QStringLiteral("(no reference)") : label;
 }
 
 QColor seriesColour(int index)

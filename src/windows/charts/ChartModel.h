@@ -21,8 +21,7 @@ namespace strativa {
 class Dataset;
 struct ValueField;
 
-// "Freeze, R.A. and Cherry, J.A. (1979) Groundwater" -> "Freeze 1979": the first author's name
-// and the first year in the citation; the name alone when it holds no year.
+// A reference's label in a chart: its short citation (data/Citation.h), "(no reference)" for none.
 QString shortReferenceLabel(const QString& citation);
 
 // The colour of the n-th series (a palette that stays apart on white and in print).

@@ -3,9 +3,9 @@
 #include "data/ChartRows.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/BusyCursor.h"
-#include "app/Prompter.h"
+#include "widgets/AppContext.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "windows/parameters/uParameterBase.h"

@@ -3,19 +3,20 @@
 #include "uParameterBase.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/DataGrid.h"
-#include "app/FieldBinder.h"
-#include "app/Prompter.h"
-#include "calc/Averages.h"
 #include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "data/ValueRows.h"
 #include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FieldBinder.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,13 +32,7 @@ namespace strativa {
 
 bool TfrmParameterBase::guarded(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const Error& e) {
-        reportError(e.message());
-        return false;
-    }
+    return strativa::guarded(step, [this](const QString& message) { reportError(message); });
 }
 
 void TfrmParameterBase::reportError(const QString& message)

@@ -3,7 +3,7 @@
 // conversion box copies the number with its unit.
 #include "uParameterBase.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 
 #include <QApplication>

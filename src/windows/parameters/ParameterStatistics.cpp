@@ -3,10 +3,11 @@
 #include "uParameterBase.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/DataGrid.h"
-#include "app/SelectableLabel.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/SelectableLabel.h"
 #include "calc/Statistics.h"
+#include "data/Averages.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 

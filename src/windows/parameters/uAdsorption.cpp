@@ -1,9 +1,9 @@
 #include "uAdsorption.h"
 
 #include "Error.h"
-#include "app/AppContext.h"
-#include "app/DataGrid.h"
-#include "app/Prompter.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Prompter.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/QueryHelpers.h"

@@ -1,6 +1,6 @@
 #include "uDispersivity.h"
 
-#include "app/FieldBinder.h"
+#include "widgets/FieldBinder.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "uDrinkingWaterStandard.h"
 
-#include "app/FieldBinder.h"
+#include "widgets/FieldBinder.h"
 
 #include <QGridLayout>
 #include <QLabel>

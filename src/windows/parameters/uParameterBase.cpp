@@ -1,9 +1,9 @@
 #include "uParameterBase.h"
 
-#include "app/AppContext.h"
-#include "app/DataGrid.h"
-#include "app/FieldBinder.h"
-#include "app/WidgetFit.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FieldBinder.h"
+#include "widgets/WidgetFit.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"

@@ -3,7 +3,7 @@
 // window reopens where it was, and the select dialog's list opens at a bounded height.
 #include "WindowFixture.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 #include "windows/catalogues/uEditor.h"
 #include "windows/catalogues/uReference.h"

@@ -1,5 +1,5 @@
 #include "WindowFixture.h"
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 #include "windows/catalogues/uEditor.h"
 

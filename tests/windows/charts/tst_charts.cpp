@@ -120,9 +120,11 @@ void TestCharts::shortReferenceLabels_data()
     QTest::addColumn<QString>("citation");
     QTest::addColumn<QString>("label");
     QTest::newRow("initials and year in brackets") << "Howard, P.H. et al. (1991) Handbook"
-                                                   << "Howard 1991";
+                                                   << "Howard et al. 1991";
     QTest::newRow("two authors, year after") << "Freeze and Cherry 1979"
-                                             << "Freeze 1979";
+                                             << "Freeze et al. 1979";
+    QTest::newRow("one author, initials") << "Freeze R.A. 1979. Groundwater"
+                                          << "Freeze 1979";
     QTest::newRow("year at the end")
         << "Domenico P.A., Schwartz F.W.: Physical and chemical hydrogeology, 1998"
         << "Domenico 1998";

@@ -2,7 +2,7 @@
 // value rows of the selected pair, and the delete-item button acting on the list entered last.
 #include "WindowFixture.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "windows/catalogues/uSelect.h"

@@ -2,7 +2,7 @@
 // row linked to one or more references that are picked, removed and stored with the row.
 #include "WindowFixture.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"

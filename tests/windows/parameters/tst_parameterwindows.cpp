@@ -1,14 +1,14 @@
 // The Half-Life, Drinking Water Standard and Dispersivity windows driven through their controls
 // and the prompt seam, each on its own database copied from the empty template.
 #include "ScriptedPrompter.h"
-#include "TestEnvironment.h"
+#include "WindowFixture.h"
 
-#include "app/AppContext.h"
-#include "app/DataGrid.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uReference.h"
 #include "windows/catalogues/uSelect.h"
 #include "windows/parameters/uDispersivity.h"
@@ -33,6 +33,8 @@
 using namespace strativa;
 using strativa::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
+using strativa::test::child;
+using strativa::test::click;
 
 namespace {
 
@@ -181,47 +183,21 @@ private:
     QStringList itemNames(TfrmParameterBase* w) const;
     QList<double> gridValues(TfrmParameterBase* w, const QString& column) const;
     void clickHeading(TfrmParameterBase* w, const QString& field);
-    template <typename T> T* child(QWidget* w, const QString& name)
-    {
-        T* found = w->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    void click(QWidget* w, const QString& name)
-    {
-        QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
-    }
-    int count(const QString& sql);
+    int count(const QString& sql) { return f_->count(sql); }
 
-    std::unique_ptr<strativa::test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
-    std::unique_ptr<LayoutStore> layout_;
-    ScriptedPrompter prompter_;
-    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<strativa::test::WindowFixture> f_;
     QPointer<TfrmParameterBase> window_;
-    int nextReference_ = 1;
 };
 
 void TestParameterWindows::init()
 {
-    env_ = std::make_unique<strativa::test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->copyTemplate());
-    db_->open();
-    layout_ = std::make_unique<LayoutStore>(env_->filePath("gwconfig.ini"));
-    prompter_ = ScriptedPrompter();
-    context_ = std::make_unique<AppContext>(AppContext{*db_, prompter_, *layout_});
-    nextReference_ = 1;
+    f_ = std::make_unique<strativa::test::WindowFixture>();
 }
 
 void TestParameterWindows::cleanup()
 {
     delete window_.data();
-    context_.reset();
-    layout_.reset();
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void TestParameterWindows::windows()
@@ -236,13 +212,13 @@ TfrmParameterBase* TestParameterWindows::open(Window w)
 {
     switch (w) {
     case Window::HalfLife:
-        window_ = new TfrmHalfLife(*context_);
+        window_ = new TfrmHalfLife(f_->context());
         break;
     case Window::DrinkingWater:
-        window_ = new TfrmDrinkingWaterStandard(*context_);
+        window_ = new TfrmDrinkingWaterStandard(f_->context());
         break;
     case Window::Dispersivity:
-        window_ = new TfrmDispersivity(*context_);
+        window_ = new TfrmDispersivity(f_->context());
         break;
     }
     window_->show();
@@ -251,7 +227,7 @@ TfrmParameterBase* TestParameterWindows::open(Window w)
 
 void TestParameterWindows::addItem(const WindowCase& c, int id, const QString& name)
 {
-    ExecuteSql(*db_,
+    ExecuteSql(f_->db(),
                QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                    .arg(c.itemTable, c.itemCode, c.itemTable == "CHEMICAL" ? "Chemical" : "Material"),
                {id, name});
@@ -259,19 +235,16 @@ void TestParameterWindows::addItem(const WindowCase& c, int id, const QString& n
 
 int TestParameterWindows::addReference(const QString& text, const QString& type)
 {
-    const int id = nextReference_++;
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
-               {id, text, type});
-    return id;
+    return f_->addReference(text, type);
 }
 
 void TestParameterWindows::addRow(const WindowCase& c, int itemId, double value, const QString& unit,
                                   int referenceId, const QString& comment)
 {
-    const int rowId = NextId(*db_, c.rowId, c.table);
+    const int rowId = NextId(f_->db(), c.rowId, c.table);
     if (c.table == "Dispersity") {
         // The distance is ten times the dispersivity, in the same unit.
-        ExecuteSql(*db_,
+        ExecuteSql(f_->db(),
                    "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
                    "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit, Comments) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -279,7 +252,7 @@ void TestParameterWindows::addRow(const WindowCase& c, int itemId, double value,
         return;
     }
     ExecuteSql(
-        *db_,
+        f_->db(),
         QStringLiteral("INSERT INTO %1 (%2, %3, ReferenceID, %4, %5, Comments) VALUES (?, ?, ?, ?, ?, ?)")
             .arg(c.table, c.rowId, c.itemColumn, c.valueColumn, c.unitColumn),
         {rowId, itemId, referenceId, value, unit, comment});
@@ -316,14 +289,6 @@ void TestParameterWindows::clickHeading(TfrmParameterBase* w, const QString& fie
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
-int TestParameterWindows::count(const QString& sql)
-{
-    QSqlQuery query(db_->connection());
-    if (!query.exec(sql) || !query.next())
-        qFatal("query failed: %s", qPrintable(sql));
-    return query.value(0).toInt();
-}
-
 // --- common behaviour, for each window ---
 
 void TestParameterWindows::emptyTableShowsEmptyListsAndAddMessages()
@@ -336,10 +301,10 @@ void TestParameterWindows::emptyTableShowsEmptyListsAndAddMessages()
     QCOMPARE(child<QLineEdit>(w, "edtAverage")->text(), QString());
 
     click(w, "btnAdd");
-    QCOMPARE(prompter_.texts(Kind::Information), QStringList{c.selectFirst});
+    QCOMPARE(f_->prompter.texts(Kind::Information), QStringList{c.selectFirst});
     QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "x");
     click(w, "btnAdd");
-    QCOMPARE(prompter_.texts(Kind::Information), (QStringList{c.selectFirst, c.noItem}));
+    QCOMPARE(f_->prompter.texts(Kind::Information), (QStringList{c.selectFirst, c.noItem}));
     QCOMPARE(w->editState(), TfrmParameterBase::EditState::Browse);
 }
 
@@ -385,18 +350,18 @@ void TestParameterWindows::deletingOnlyRowRemovesItem()
     auto* w = open(window);
     QTest::keyClicks(child<QLineEdit>(w, "edtSearch"), "Alpha");
 
-    prompter_.confirmAnswers.enqueue(false);
+    f_->prompter.confirmAnswers.enqueue(false);
     click(w, "btnDelete");
     QCOMPARE(count("SELECT COUNT(*) FROM " + c.table), 3);
 
-    prompter_.confirmAnswers.enqueue(true);
+    f_->prompter.confirmAnswers.enqueue(true);
     click(w, "btnDelete");
-    QCOMPARE(prompter_.texts(Kind::Confirm), (QStringList{"Confirm delete?", "Confirm delete?"}));
+    QCOMPARE(f_->prompter.texts(Kind::Confirm), (QStringList{"Confirm delete?", "Confirm delete?"}));
     QCOMPARE(count("SELECT COUNT(*) FROM " + c.table), 2);
     QCOMPARE(itemNames(w), QStringList{"Beta"});
     QCOMPARE(child<QLineEdit>(w, "edtSearch")->text(), QString());
     QCOMPARE(w->valueDataset()->rowCount(), 2);
-    QCOMPARE(prompter_.texts(Kind::Error), QStringList());
+    QCOMPARE(f_->prompter.texts(Kind::Error), QStringList());
 }
 
 void TestParameterWindows::deleteItemRemovesAllItsRowsOnly()
@@ -412,9 +377,9 @@ void TestParameterWindows::deleteItemRemovesAllItsRowsOnly()
     auto* w = open(window);
     QCOMPARE(w->itemDataset()->currentRow(), 0);
 
-    prompter_.confirmAnswers.enqueue(true);
+    f_->prompter.confirmAnswers.enqueue(true);
     click(w, c.deleteItemButton);
-    QCOMPARE(prompter_.texts(Kind::Confirm),
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
              QStringList{"Do you want to delete 'Alpha' and all it associated informations?"});
     QCOMPARE(itemNames(w), QStringList{"Beta"});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1").arg(c.table, c.itemColumn)), 0);
@@ -474,19 +439,20 @@ void TestParameterWindows::closingDuringEditAsksFirst()
     QCOMPARE(w->editState(), TfrmParameterBase::EditState::Edit);
     QTest::keyClicks(child<QLineEdit>(w, c.valueEdit), "7");
 
-    prompter_.confirmAnswers.enqueue(false);
+    f_->prompter.confirmAnswers.enqueue(false);
     QVERIFY(!w->close());
     QVERIFY(window_);
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(child<QLineEdit>(w, c.valueEdit)->text(), QString("7"));
 
-    prompter_.confirmAnswers.enqueue(true);
+    f_->prompter.confirmAnswers.enqueue(true);
     QVERIFY(w->close());
-    QCOMPARE(prompter_.texts(Kind::Confirm), (QStringList{"Are you sure you want to cancel the operation?",
-                                                          "Are you sure you want to cancel the operation?"}));
+    QCOMPARE(f_->prompter.texts(Kind::Confirm),
+             (QStringList{"Are you sure you want to cancel the operation?",
+                          "Are you sure you want to cancel the operation?"}));
     QCOMPARE(count("SELECT COUNT(*) FROM " + c.table), 1);
     // The window wrote its place on closing.
-    QVERIFY(layout_->readKey(window_->table().layoutSection, "WIDTH_DEFAUT") != QString());
+    QVERIFY(f_->layout().readKey(window_->table().layoutSection, "WIDTH_DEFAUT") != QString());
 }
 
 void TestParameterWindows::editStateLocksItemList()
@@ -532,7 +498,7 @@ void TestParameterWindows::pickerClosedWithoutSelectKeepsReference()
     PickedReferenceId = other;
 
     click(w, "btnEdit");
-    prompter_.modalHandlers.enqueue([&](QDialog* d) {
+    f_->prompter.modalHandlers.enqueue([&](QDialog* d) {
         auto* picker = qobject_cast<TfrmReference*>(d);
         [&] {
             QVERIFY(picker);
@@ -544,7 +510,7 @@ void TestParameterWindows::pickerClosedWithoutSelectKeepsReference()
     click(w, "btnReference");
     QVERIFY(child<QPlainTextEdit>(w, "Memo1")->isHidden());
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning), QStringList());
+    QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList());
     QVERIFY(!w->valueDataset()->isEditing());
     QCOMPARE(count(QStringLiteral("SELECT ReferenceID FROM %1").arg(c.table)), ref);
 }
@@ -559,7 +525,7 @@ void TestParameterWindows::newItemThenCancelLeavesListAsItWas()
     addRow(c, 1, 1, c.unit, ref);
     auto* w = open(window);
 
-    prompter_.modalHandlers.enqueue([&](QDialog* d) {
+    f_->prompter.modalHandlers.enqueue([&](QDialog* d) {
         auto* select = qobject_cast<TfrmSelect*>(d);
         if (!select)
             return int(QDialog::Rejected);
@@ -600,7 +566,7 @@ void TestParameterWindows::notANumberIsRefusedBeforeStoring()
     auto* value = child<QLineEdit>(w, c.valueEdit);
     value->setText("abc");
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Error), QStringList{"'abc' is not a valid floating point value."});
+    QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{"'abc' is not a valid floating point value."});
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(value->text(), QString("abc"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1").arg(c.table, c.valueColumn)), 1);
@@ -627,7 +593,7 @@ void TestParameterWindows::editedRowIsStored()
     child<QLineEdit>(w, c.valueEdit)->setText("4");
     QTest::keyClicks(child<QPlainTextEdit>(w, "DBMComments"), "measured");
     click(w, "btnApply");
-    QCOMPARE(prompter_.allTexts(), QStringList());
+    QCOMPARE(f_->prompter.allTexts(), QStringList());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2 AND %3 = 4 AND Comments = 'measured'")
                        .arg(c.table, c.itemColumn, c.valueColumn)),
              1);
@@ -701,17 +667,17 @@ void TestParameterWindows::layoutIsRestoredAndSaved()
     const QString section = window == Window::HalfLife        ? "HALF_LIFE"
                             : window == Window::DrinkingWater ? "DRINKING_WATER"
                                                               : "DISPERSIVITY";
-    layout_->SaveWindowLayout(section, "30", "1", "900", "-20");
+    f_->layout().SaveWindowLayout(section, "30", "1", "900", "-20");
     auto* w = open(window);
     QCOMPARE(w->pos(), QPoint(-20, 30));
     QCOMPARE(w->width(), 900);
     QCOMPARE(child<QComboBox>(w, "cboAverage")->currentText(), QString("Arithmetic"));
     w->move(15, 25);
     QVERIFY(w->close());
-    QCOMPARE(layout_->readKey(section, "LEFT"), QString("15"));
-    QCOMPARE(layout_->readKey(section, "TOP"), QString("25"));
-    QCOMPARE(layout_->readKey(section, "WIDTH"), QString("900"));
-    QCOMPARE(layout_->readKey(section, "WIDTH_DEFAUT"),
+    QCOMPARE(f_->layout().readKey(section, "LEFT"), QString("15"));
+    QCOMPARE(f_->layout().readKey(section, "TOP"), QString("25"));
+    QCOMPARE(f_->layout().readKey(section, "WIDTH"), QString("900"));
+    QCOMPARE(f_->layout().readKey(section, "WIDTH_DEFAUT"),
              window == Window::Dispersivity ? QString("712") : QString("676"));
 }
 
@@ -722,11 +688,11 @@ void TestParameterWindows::insideMdiAreaShowsAverageAndKeepsPlace()
     const WindowCase c = caseOf(Window::HalfLife);
     addItem(c, 1, "Benzene");
     addRow(c, 1, 2, "Years", addReference("Smith 1990", "HL"));
-    layout_->SaveWindowLayout("HALF_LIFE", "12", "676", "800", "8");
+    f_->layout().SaveWindowLayout("HALF_LIFE", "12", "676", "800", "8");
     QMdiArea area;
     area.resize(1200, 800);
     area.show();
-    window_ = new TfrmHalfLife(*context_);
+    window_ = new TfrmHalfLife(f_->context());
     QMdiSubWindow* sub = area.addSubWindow(window_);
     sub->show();
     area.setActiveSubWindow(sub);
@@ -736,8 +702,8 @@ void TestParameterWindows::insideMdiAreaShowsAverageAndKeepsPlace()
     QVERIFY(sub->height() >= window_->minimumSizeHint().height());
     sub->move(30, 40);
     QVERIFY(sub->close());
-    QCOMPARE(layout_->readKey("HALF_LIFE", "LEFT"), QString("30"));
-    QCOMPARE(layout_->readKey("HALF_LIFE", "TOP"), QString("40"));
+    QCOMPARE(f_->layout().readKey("HALF_LIFE", "LEFT"), QString("30"));
+    QCOMPARE(f_->layout().readKey("HALF_LIFE", "TOP"), QString("40"));
 }
 
 void TestParameterWindows::halfLifeAverages_data()
@@ -772,7 +738,7 @@ void TestParameterWindows::halfLifeAverages()
     const double shown = QLocale().toDouble(text.trimmed());
     QVERIFY2(qAbs(shown - mean) < 1e-4, qPrintable(compareText(shown, mean)));
     QVERIFY(child<QLabel>(w, "lblLeftOut")->isHidden());
-    QCOMPARE(prompter_.allTexts(), QStringList());
+    QCOMPARE(f_->prompter.allTexts(), QStringList());
 }
 
 void TestParameterWindows::halfLifeConversion_data()
@@ -844,7 +810,7 @@ void TestParameterWindows::halfLifeSaveChecksInOrder()
     click(w, "btnApply");
     child<QComboBox>(w, "DBCUnit")->setCurrentText("Years");
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning),
+    QCOMPARE(f_->prompter.texts(Kind::Warning),
              (QStringList{"Please add a value first.", "Please complete unit value first",
                           "Please select a reference first."}));
     QVERIFY(w->valueDataset()->isEditing());
@@ -880,7 +846,7 @@ void TestParameterWindows::drinkingWaterAddKeepsAverage()
     child<QLineEdit>(w, "DBEValue")->setText("1");
     child<QComboBox>(w, "DBCUnit")->setCurrentText("ug/L");
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning), QStringList{"Please select a reference first."});
+    QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList{"Please select a reference first."});
 }
 
 // --- Dispersivity ---
@@ -890,7 +856,7 @@ void TestParameterWindows::dispersivityFieldChoosers()
     const WindowCase c = caseOf(Window::Dispersivity);
     const int ref = addReference("Smith 1990", "DI");
     addItem(c, 1, "Sand");
-    ExecuteSql(*db_,
+    ExecuteSql(f_->db(),
                "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
                "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit) VALUES "
                "(1, 1, ?, 1, 'm', 100, 'cm'), (2, 1, ?, 2, 'm', 3, 'm')",
@@ -999,7 +965,7 @@ void TestParameterWindows::dispersivitySaveChecksInOrder()
     child<QComboBox>(w, "cboUnitDist")
         ->setCurrentIndex(child<QComboBox>(w, "cboUnitDist")->findText(distUnit));
     click(w, "btnApply");
-    QCOMPARE(prompter_.texts(Kind::Warning), QStringList{message});
+    QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList{message});
     QVERIFY(w->valueDataset()->isEditing());
     QCOMPARE(count("SELECT COUNT(*) FROM Dispersity"), 1);
 }
@@ -1015,17 +981,17 @@ void TestParameterWindows::resultsBeyondTheRangeAreMessagesNotInf()
     QCOMPARE(child<QComboBox>(w, "cboUnitConversion")->currentText(), QString("Days"));
     QCOMPARE(child<QLineEdit>(w, "edtAverage")->text(), QString());
     QVERIFY2(
-        prompter_.texts(Kind::Error)
+        f_->prompter.texts(Kind::Error)
             .contains("A value converted into Days is too large to be represented, so no mean can be given."),
-        qPrintable(prompter_.allTexts().join('\n')));
+        qPrintable(f_->prompter.allTexts().join('\n')));
 
-    prompter_.clear();
+    f_->prompter.clear();
     auto* conversion = child<QComboBox>(w, "cboConversion");
     conversion->setCurrentIndex(conversion->findText("Days"));
     QCOMPARE(child<QLineEdit>(w, "edtConversion")->text(), QString());
-    QVERIFY2(prompter_.texts(Kind::Error)
+    QVERIFY2(f_->prompter.texts(Kind::Error)
                  .contains("The converted value is too large to be represented as a number."),
-             qPrintable(prompter_.allTexts().join('\n')));
+             qPrintable(f_->prompter.allTexts().join('\n')));
 }
 
 QTEST_MAIN(TestParameterWindows)

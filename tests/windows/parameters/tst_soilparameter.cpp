@@ -2,7 +2,7 @@
 // own item list, units, checks and delete scope.
 #include "WindowFixture.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"

@@ -3,7 +3,7 @@
 // that holds still. Driven through the controls, simulated keys and the prompt seam.
 #include "WindowFixture.h"
 
-#include "app/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 #include "windows/parameters/uHalfLife.h"
 

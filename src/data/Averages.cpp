@@ -9,17 +9,17 @@ namespace strativa {
 
 namespace {
 
-// Hands the row source's pairs to a mean.
-class MeanFeed final : public ValuePairSink {
+// Hands the row source's pairs to a combiner (a mean or the statistics collector).
+template <typename Combiner> class PairFeed final : public ValuePairSink {
 public:
-    explicit MeanFeed(MeanCombiner& combiner) : combiner_(combiner) {}
+    explicit PairFeed(Combiner& combiner) : combiner_(combiner) {}
     void take(double value, const char* unit, std::size_t length) override
     {
         combiner_.take(value, unit, length);
     }
 
 private:
-    MeanCombiner& combiner_;
+    Combiner& combiner_;
 };
 
 AverageResult average(MeanKind kind, Database& db, const QString& valueColumn, const QString& table,
@@ -48,14 +48,14 @@ AverageResult average(MeanKind kind, Database& db, const QString& valueColumn, c
         }
         // The engine's sum passed the largest number: average the rows here instead.
         MeanCombiner combiner(kind, targetUnit, false);
-        MeanFeed feed(combiner);
+        PairFeed<MeanCombiner> feed(combiner);
         readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);
         result = combiner.result();
         result.used = result.used > 0 ? -1 : 0;
         return result;
     }
     MeanCombiner combiner(kind, targetUnit, withUnit);
-    MeanFeed feed(combiner);
+    PairFeed<MeanCombiner> feed(combiner);
     readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);
     return combiner.result();
 }
@@ -88,6 +88,15 @@ AverageResult AverageLogarithmic(Database& db, const QString& valueColumn, const
     } catch (const std::exception&) {
         throw Error(QStringLiteral("Err calcing Log average"));
     }
+}
+
+Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
+                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart)
+{
+    StatisticsCollector collector(targetUnit, !unitColumn.isEmpty());
+    PairFeed<StatisticsCollector> feed(collector);
+    readValuePairs(db, {valueColumn, table, unitColumn, wherePart}, feed);
+    return collector.result();
 }
 
 } // namespace strativa

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ValuePairs.h"
+#include "calc/Statistics.h"
+#include "calc/ValuePairs.h"
 
 #include <QString>
 
@@ -32,5 +33,11 @@ AverageResult AverageGeometric(Database& db, const QString& valueColumn, const Q
 AverageResult AverageLogarithmic(Database& db, const QString& valueColumn, const QString& table,
                                  const QString& unitColumn, const QString& targetUnit,
                                  const QString& wherePart);
+
+// The statistics of the rows "SELECT valueColumn[, unitColumn] FROM table " + wherePart (the
+// arguments of the averages): one query, each value converted into targetUnit; with an empty
+// unitColumn the values are taken as stored. Errors as readValuePairs (data/ValueRows.h).
+Statistics StatisticsOf(Database& db, const QString& valueColumn, const QString& table,
+                        const QString& unitColumn, const QString& targetUnit, const QString& wherePart);
 
 } // namespace strativa
