@@ -18,6 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://corvane.invalid/strativa")
 # The package is staged with DESTDIR, so what "cmake --install" fills in at install time (the man
 # pages' data folder) names /usr rather than the staging folder.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 # Libraries linked directly are found by dpkg-shlibdeps. What the program loads at run time is not,
 # so it is named here: Qt's SQL drivers for database files (SQLite) and team servers (PostgreSQL),
 # and Qt's SVG plugins, with which icon themes and the file dialogs draw their icons. The platform
