@@ -214,7 +214,7 @@ void TfrmReference::Requery()
 
         DAOqryRef->close();
         DAOqryRef->setSql(lines);
-        DAOqryRef->addBindValue(EscapeLike(edtSearch->text().trimmed()) + QLatin1Char('%'));
+        DAOqryRef->addBindValue(QString(EscapeLike(edtSearch->text().trimmed()) + QLatin1Char('%')));
         if (!code.isEmpty())
             DAOqryRef->addBindValue(code);
         DAOqryRef->open();
