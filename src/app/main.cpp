@@ -1,7 +1,7 @@
 #include "Pictures.h"
-#include "widgets/Prompter.h"
 #include "uPrincipal.h"
 #include "uSplash.h"
+#include "widgets/Prompter.h"
 
 #include <QApplication>
 #include <clocale>

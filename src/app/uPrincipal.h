@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/AppContext.h"
 #include "data/Database.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -2,12 +2,12 @@
 // and Save As.
 #include "uPrincipal.h"
 
-#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,9 +2,9 @@
 // and File > Recent Databases.
 #include "uPrincipal.h"
 
+#include "settings/PathFile.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
-#include "settings/PathFile.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 // File > "Open Server Database...": switching to a database on a PostgreSQL server.
 #include "uPrincipal.h"
 
-#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 #include "windows/parameters/uParameterBase.h"
 
 #include <QMdiArea>

@@ -2,9 +2,7 @@
 // and Save Database As onto a server.
 #include "uPrincipal.h"
 
-#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "widgets/Prompter.h"
 #include "ServerDatabaseDialog.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
@@ -12,6 +10,8 @@
 #include "data/ServerDatabase.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 
 #include <QDir>
 

@@ -3,8 +3,8 @@
 // box's version and file dialogs large enough to use.
 #include "ShellFixture.h"
 
-#include "widgets/WidgetFit.h"
 #include "settings/LayoutStore.h"
+#include "widgets/WidgetFit.h"
 
 #include <QAction>
 #include <QDialog>
