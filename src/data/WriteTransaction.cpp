@@ -55,7 +55,8 @@ QString databaseFailureMessage(const QString& path, const QString& engineText)
     const QString text = engineText.simplified();
     const QString file = QDir::toNativeSeparators(path);
     if (isBusy(text))
-        return QStringLiteral("The database %1 is busy: another program is writing to it. Try again when it "
+        // The engine says the same whether the other program reads or writes.
+        return QStringLiteral("The database %1 is busy: another program is using it. Try again when it "
                               "has finished.")
             .arg(file);
     if (contains(text, "malformed") || contains(text, "not a database"))
