@@ -256,10 +256,13 @@ int runList(const QStringList& arguments)
         }
         values.close();
     }
-    if (format == TableFormat::Text)
-        layOutText(headings, rows, layout);
+    const bool aligned = format != TableFormat::Text || layOutText(headings, rows, layout);
 
     StandardOutput out;
+    if (!aligned) {
+        writeRecords(out.device(), headings, rows, layout.width);
+        return ExitOk;
+    }
     writeTable(out.device(), format, headings, int(rows.size()),
                [&rows](int row, int column) { return rows.at(row).at(column); });
     return ExitOk;
