@@ -38,6 +38,14 @@ void writeOut(const QString& text)
         throw Error(QStringLiteral("Cannot write to standard output: %1.").arg(outputCause(errno)));
 }
 
+qint64 StandardOutput::writeData(const char* data, qint64 size)
+{
+    errno = 0;
+    if (std::fwrite(data, 1, size_t(size), stdout) != size_t(size) || std::ferror(stdout))
+        throw Error(QStringLiteral("Cannot write to standard output: %1.").arg(outputCause(errno)));
+    return size;
+}
+
 void finishOutput()
 {
     errno = 0;

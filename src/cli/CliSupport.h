@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -31,6 +32,18 @@ private:
 // strativa::Error when standard output refuses the text (a full disk, a closed stream).
 void writeOut(const QString& text);
 void writeErr(const QString& text);
+// Standard output as a device for the table writers: every write goes through writeOut, so a
+// refused one throws strativa::Error naming the cause.
+class StandardOutput final : public QIODevice {
+public:
+    StandardOutput() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QIODevice& device() { return *this; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+};
+
 // Flushes standard output, whoever wrote to it; strativa::Error when any of its text was refused.
 void finishOutput();
 // Keeps closed standard streams closed to writes, so no file the tool opens takes their place.

@@ -96,20 +96,6 @@ QString linkedReferences(Dataset& links, const QVariant& rowId)
     return texts.join(QStringLiteral("; "));
 }
 
-// Standard output as a device, for the table writer.
-class StandardOutput {
-public:
-    StandardOutput()
-    {
-        if (!file_.open(stdout, QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Cannot write to standard output."));
-    }
-    QFile& device() { return file_; }
-
-private:
-    QFile file_;
-};
-
 bool sameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a);

@@ -122,9 +122,7 @@ int runItems(const QStringList& arguments)
     }
     items.close();
 
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write to standard output."));
+    StandardOutput out;
     writeTable(out, format, {catalogue.kindName, QStringLiteral("Rows")}, int(rows.size()),
                [&rows](int row, int column) { return rows.at(row).at(column); });
     return ExitOk;

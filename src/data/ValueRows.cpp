@@ -247,8 +247,8 @@ void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSin
 // The message naming the first row of a value query whose value is no number, by the table's key
 // (its first column) and what it holds; empty when there is none (or the engine cannot say).
 // value is the value column as the engine names it.
-QString unreadableRowMessage(Database& db, const QString& tableName, const QString& value,
-                             const QString& wherePart)
+QString unreadableRowMessage(Database& db, const QString& table, const QString& tableName,
+                             const QString& value, const QString& wherePart)
 {
     const QSqlDatabase connection = db.connection();
     const bool server = db.isServer();
@@ -259,7 +259,10 @@ QString unreadableRowMessage(Database& db, const QString& tableName, const QStri
         condition =
             QStringLiteral("%1 IN ('Infinity'::float8, '-Infinity'::float8, 'NaN'::float8)").arg(value);
     const QSqlRecord record = connection.record(server ? tableName.toLower() : tableName);
-    const QString key = record.isEmpty() ? QString() : record.fieldName(0);
+    // The key as the schema spells it (a server keeps unquoted names in lower case).
+    QString key = record.isEmpty() ? QString() : db.columnName(table, record.fieldName(0));
+    if (key.isEmpty() && !record.isEmpty())
+        key = record.fieldName(0);
     if (!condition.isEmpty() && !key.isEmpty()) {
         QString where = wherePart.trimmed();
         if (where.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
@@ -287,10 +290,10 @@ QString unreadableRowMessage(Database& db, const QString& tableName, const QStri
     return {};
 }
 
-[[noreturn]] void throwUnreadableRow(Database& db, const QString& tableName, const QString& value,
-                                     const QString& wherePart)
+[[noreturn]] void throwUnreadableRow(Database& db, const QString& table, const QString& tableName,
+                                     const QString& value, const QString& wherePart)
 {
-    const QString message = unreadableRowMessage(db, tableName, value, wherePart);
+    const QString message = unreadableRowMessage(db, table, tableName, value, wherePart);
     throw Error(!message.isEmpty() ? message
                                    : QStringLiteral("A row of %1 holds a value that is not a number; correct "
                                                     "or delete that row.")
@@ -426,7 +429,7 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
         try {
             read(sink);
         } catch (const UnreadableRow&) {
-            throwUnreadableRow(db, tableName, value, query.wherePart);
+            throwUnreadableRow(db, query.table, tableName, value, query.wherePart);
         }
         return;
     }
@@ -435,7 +438,7 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
     try {
         read(keeping);
     } catch (const UnreadableRow&) {
-        throwUnreadableRow(db, tableName, value, query.wherePart);
+        throwUnreadableRow(db, query.table, tableName, value, query.wherePart);
     }
     if (keeping.kept()) {
         shared->db = &db;
@@ -462,7 +465,7 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
     // (A server's column holds numbers only; an infinite value gives an infinite mean, which the
     // caller averages row by row, where it is named.)
     if (db.connection().driverName() == QLatin1String("QSQLITE")) {
-        const QString message = unreadableRowMessage(db, tableName, value, wherePart);
+        const QString message = unreadableRowMessage(db, table, tableName, value, wherePart);
         if (!message.isEmpty())
             throw Error(message);
     }
