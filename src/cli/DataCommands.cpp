@@ -145,9 +145,14 @@ void exportText(QueryRows& rows, TableFormat format, const QString& target)
         writeQueryRows(file, format, rows);
     } catch (const Error&) {
         const int error = errno;
+        // The rows could not be read (the server went away): that failure is the message, not
+        // the cancelled file's "Writing canceled by application".
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(
-            QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
+        if (!writeFailed)
+            throw;
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, reason)));
     }
     errno = 0;
     if (!file.commit())

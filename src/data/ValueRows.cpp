@@ -103,9 +103,23 @@ PGconn* serverHandle(const QSqlDatabase& connection)
     return conn;
 }
 
+// libpq's text of a failure, in the program's words when the server went away (a restart, the
+// network): the next action connects again, as engineMessage says for the driver's failures.
+QString serverFailure(PGconn* conn, const QString& libpqText)
+{
+    const QString text = libpqText.trimmed();
+    if (PQstatus(conn) == CONNECTION_BAD || text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("terminating connection")) ||
+        text.contains(QLatin1String("no connection to the server")))
+        return QStringLiteral("The connection to the database server was lost; the next action connects "
+                              "again (%1).")
+            .arg(text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    return text;
+}
+
 QString serverMessage(PGconn* conn)
 {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return serverFailure(conn, QString::fromUtf8(PQerrorMessage(conn)));
 }
 
 // Reads big-endian numbers of COPY's binary format.
@@ -164,7 +178,7 @@ public:
         QString failure;
         while (PGresult* result = PQgetResult(conn_)) {
             if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                failure = serverFailure(conn_, QString::fromUtf8(PQresultErrorMessage(result)));
             PQclear(result);
         }
         if (!failure.isEmpty())

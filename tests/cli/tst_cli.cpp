@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <clocale>
@@ -299,6 +300,9 @@ private slots:
     void optionValuesAreNeverOptions_data();
     void optionValuesAreNeverOptions();
     void namesTypedWithBlanksAreFound();
+    // A server that goes away in the middle of a read.
+    void lostServerIsOneLineOfTheProgram_data();
+    void lostServerIsOneLineOfTheProgram();
     void helpAndUnitsFitEightyColumns();
     void listFitsTheWidth_data();
     void listFitsTheWidth();
@@ -1959,6 +1963,75 @@ void TestCli::listFitsTheWidth()
     for (const QString& line : r.out.split('\n'))
         QVERIFY2(line.size() <= width,
                  qPrintable(QStringLiteral("%1 characters: %2\n%3").arg(line.size()).arg(line, r.out)));
+}
+
+// ---- a server lost in the middle of a read ----
+
+void TestCli::lostServerIsOneLineOfTheProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("stats") << QStringList{"stats", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("geometric mean") << QStringList{"average", "--table", "HalfLife", "--chemical",
+                                                   "Benzene", "--mean",  "geometric"};
+    QTest::newRow("list") << QStringList{"list", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("csv export") << QStringList{"export", "--what", "Half-Life", "--output", "lost.csv"};
+}
+
+// The tool's read waits behind a lock of the test's; its session is then ended by the server, as
+// in a restart. One line of the program's own words, no driver reports, no raw server text.
+void TestCli::lostServerIsOneLineOfTheProgram()
+{
+    if (currentEngine() != test::Engine::PostgreSQL)
+        QSKIP("about a server");
+    QFETCH(QStringList, arguments);
+    const qsizetype output = arguments.indexOf("lost.csv");
+    if (output >= 0)
+        arguments[output] = env_->filePath("lost.csv");
+    Database holder(QStringLiteral("lock-holder"));
+    holder.setPath(fixture());
+    holder.open();
+    QSqlQuery lock(holder.connection());
+    QVERIFY2(lock.exec("BEGIN"), qPrintable(lock.lastError().text()));
+    QVERIFY2(lock.exec("LOCK TABLE HalfLife IN ACCESS EXCLUSIVE MODE"), qPrintable(lock.lastError().text()));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "de_DE.UTF-8");
+    process.setProcessEnvironment(env);
+    process.start(cliPath(), arguments + QStringList{"--db", fixture()});
+    QVERIFY(process.waitForStarted());
+    // Ends the tool's session once it waits for the lock; from a session of its own, as the
+    // holder's transaction sees the activity of its start only.
+    Database watcher(QStringLiteral("terminator"));
+    watcher.setPath(fixture());
+    watcher.open();
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended && process.state() == QProcess::Running; ++i) {
+        QSqlQuery end(watcher.connection());
+        QVERIFY2(end.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+                          "'Strativa' AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()"),
+                 qPrintable(end.lastError().text()));
+        ended = end.next();
+        if (!ended)
+            QThread::msleep(20);
+    }
+    lock.exec("ROLLBACK");
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("the tool did not finish");
+    }
+    QVERIFY2(ended, "the tool's session was never seen waiting for the lock");
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(
+        err.count('\n') == 1 &&
+            err.startsWith("strativa-cli: The connection to the database server was lost; the next action "
+                           "connects again") &&
+            !err.contains("Writing canceled") && !err.contains("Unable to free"),
+        qPrintable(err));
+    if (output >= 0)
+        QVERIFY(!QFileInfo::exists(arguments.at(output)));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
