@@ -6,12 +6,16 @@
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"
+#include "data/WriteTransaction.h"
+#include "export/PartFile.h"
 #include "settings/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+
+#include <cerrno>
 
 namespace strativa::cli {
 
@@ -35,10 +39,21 @@ QString identity(const QString& location)
     return QFileInfo(location).absoluteFilePath();
 }
 
+// Whether a database file fails the engine's own check of its pages (a server never does here).
+bool isDamagedFile(Database& db)
+{
+    if (db.isServer())
+        return false;
+    QSqlQuery check(db.connection());
+    return !check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
+           check.value(0).toString() != QLatin1String("ok");
+}
+
 } // namespace
 
 void newServerDatabase(const QString& location, bool empty)
 {
+    checkServerLocation(location);
     try {
         createServerSchema(location);
     } catch (const DatabaseNotEmpty& e) {
@@ -74,7 +89,8 @@ int runCopy(const QStringList& arguments)
                        "service=NAME). The copy is one transaction: all rows or none. A missing target file "
                        "or an empty server database gets the tables first; a target that holds rows is "
                        "replaced only with --replace. Passwords come from ~/.pgpass, PGPASSFILE or a service "
-                       "file; a password written in a location is used, never stored."));
+                       "file; a password written in a location is used, never stored or shown.\n") +
+            passwordNote());
     line.addValueOption(QStringLiteral("from"), QStringLiteral("LOCATION"),
                         QStringLiteral("The database to copy."));
     line.addValueOption(QStringLiteral("to"), QStringLiteral("LOCATION"),
@@ -86,6 +102,10 @@ int runCopy(const QStringList& arguments)
     const QString from = line.required(QStringLiteral("from"));
     const QString to = line.required(QStringLiteral("to"));
     const bool replace = line.isSet(QStringLiteral("replace"));
+    for (const QString& location : {from, to}) {
+        if (isServerLocation(location))
+            checkServerLocation(location);
+    }
     if (identity(from) == identity(to))
         throw UsageError(QStringLiteral("copy: --from and --to name the same database"));
 
@@ -103,8 +123,11 @@ int runCopy(const QStringList& arguments)
         if (!QFileInfo(QFileInfo(to).absolutePath()).isDir())
             throw UsageError(QStringLiteral("The folder of %1 does not exist.").arg(to));
         madeFile = QFileInfo(to).absoluteFilePath();
-        if (!QFile::copy(templatePath(QStringLiteral("dbgwempty.dll")), madeFile))
-            throw Error(QStringLiteral("Cannot create %1.").arg(to));
+        QFile emptyTemplate(templatePath(QStringLiteral("dbgwempty.dll")));
+        errno = 0;
+        if (!emptyTemplate.copy(madeFile))
+            throw Error(QStringLiteral("Cannot create %1: %2.")
+                            .arg(to, PartFile::causeOf(errno, emptyTemplate.errorString())));
         QFile::setPermissions(madeFile,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
@@ -117,6 +140,17 @@ int runCopy(const QStringList& arguments)
                                "replace its rows.")
                     .arg(target.path()));
         copyDatabase(source, target, replace);
+    } catch (const Error& e) {
+        target.close();
+        if (!madeFile.isEmpty())
+            QFile::remove(madeFile);
+        if (madeTables)
+            dropServerSchema(to);
+        // The engine does not say which of the two files it could not read.
+        if (isDatabaseFileFailure(e.message()) && !e.message().contains(target.path()) &&
+            !e.message().contains(source.path()) && isDamagedFile(source))
+            throw Error(namingDatabaseFile(source.path(), e.message()));
+        throw;
     } catch (...) {
         target.close();
         if (!madeFile.isEmpty())

@@ -42,7 +42,10 @@ public:
 
 private:
     bool fetch(QList<QVariant>& row);
+    // The failure of the query, in the program's words when the server went away.
+    [[noreturn]] void fail() const;
 
+    Database& db_;
     std::unique_ptr<QSqlQuery> query_;
     QList<Dataset::Column> columns_;
     std::deque<QList<QVariant>> ahead_; // read to find column kinds, not yet handed out

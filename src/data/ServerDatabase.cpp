@@ -90,7 +90,19 @@ PasswordRequired::PasswordRequired(const QString& location)
 
 QSqlDatabase openServerConnection(const QString& name, const QString& location, const QString& password)
 {
-    const ServerConnection c = parseServerLocation(location);
+    ServerConnection c = parseServerLocation(location);
+    // The server's notices ("drop cascades to ...") are for a console, not for the program's own
+    // messages: only warnings and errors are sent.
+    const QString quietNotices = QStringLiteral("-c client_min_messages=warning");
+    bool hasOptions = false;
+    for (auto& [key, value] : c.options) {
+        if (key == QLatin1String("options")) {
+            value += QLatin1Char(' ') + quietNotices;
+            hasOptions = true;
+        }
+    }
+    if (!hasOptions)
+        c.options.append({QStringLiteral("options"), quietNotices});
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

@@ -5,6 +5,7 @@
 #include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
+#include "data/MessageText.h"
 #include "data/NameFolding.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
@@ -42,7 +43,7 @@ QString catalogueFile(ItemKind kind)
 
 QString quoted(const QString& text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return quotedForMessage(text);
 }
 
 // A number as written in the files, whether or not a double can hold it.
