@@ -5,7 +5,9 @@
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
+#include "data/SchemaVersion.h"
 #include "data/ServerDatabase.h"
+#include "export/PartFile.h"
 #include "settings/AppPaths.h"
 
 #include <QDir>
@@ -35,30 +37,49 @@ QString identity(const QString& location)
     return QFileInfo(location).absoluteFilePath();
 }
 
+// A copy of source as a new file at target (which does not exist). The copy is built in a part
+// file beside the target and takes the target's name only when complete, so a failed or killed
+// copy never leaves a database there. A file is copied by the engine in one pass; a server's rows
+// go into a copy of the empty template.
+void copyToNewFile(Database& source, const QString& target)
+{
+    PartFile part(target);
+    if (source.isServer()) {
+        Database empty(QStringLiteral("strativa-cli-template"));
+        empty.setPath(templatePath(QStringLiteral("dbgwempty.dll")));
+        empty.open();
+        empty.copyTo(part.path());
+        empty.close();
+        Database copy(QStringLiteral("strativa-cli-part"));
+        copy.setPath(part.path());
+        copy.open();
+        copyDatabase(source, copy, false);
+        copy.close();
+    } else {
+        source.copyTo(part.path());
+    }
+    part.createTarget();
+}
+
 } // namespace
 
 void newServerDatabase(const QString& location, bool empty)
 {
+    // The tables and the default data are one transaction: a failed or killed run leaves nothing.
+    Database target(QStringLiteral("strativa-cli"));
+    target.setPath(location);
     try {
-        createServerSchema(location);
+        if (empty) {
+            target.createOnServer();
+        } else {
+            // The default data: the rows of the default template, which the importer made.
+            Database source(QStringLiteral("strativa-cli-template"));
+            source.setPath(templatePath(QStringLiteral("dbgwfull.dll")));
+            source.open();
+            target.createOnServer([&](Database& db) { copyDatabase(source, db, false); });
+        }
     } catch (const DatabaseNotEmpty& e) {
         throw UsageError(e.message());
-    }
-    if (!empty) {
-        // The default data: the rows of the default template, which the importer made.
-        Database source(QStringLiteral("strativa-cli-template"));
-        source.setPath(templatePath(QStringLiteral("dbgwfull.dll")));
-        source.open();
-        try {
-            Database target(QStringLiteral("strativa-cli"));
-            target.setPath(location);
-            target.open();
-            copyDatabase(source, target, false);
-        } catch (const Error&) {
-            // Tables that could not be filled are not a database: leave the server as it was.
-            dropServerSchema(location);
-            throw;
-        }
     }
     writeOut(QStringLiteral("Created %1 from the %2 template.\n")
                  .arg(locationWithoutPassword(location),
@@ -91,25 +112,19 @@ int runCopy(const QStringList& arguments)
 
     Database source(QStringLiteral("strativa-cli-source"));
     openDatabase(source, from);
+    refuseNewerSchema(source);
 
-    QString madeFile;        // removed again when the copy fails
-    bool madeTables = false; // the same for tables made on a server
-    if (isServerLocation(to)) {
-        if (!serverDatabaseHasTables(to)) {
-            createServerSchema(to);
-            madeTables = true;
-        }
-    } else if (!QFileInfo::exists(to)) {
+    Database target(QStringLiteral("strativa-cli"));
+    if (isServerLocation(to) && !serverDatabaseHasTables(to)) {
+        // The tables and the rows are one transaction: a failed or killed copy leaves no tables.
+        target.setPath(to);
+        target.createOnServer([&](Database& db) { copyDatabase(source, db, false); });
+    } else if (!isServerLocation(to) && !QFileInfo::exists(to)) {
         if (!QFileInfo(QFileInfo(to).absolutePath()).isDir())
             throw UsageError(QStringLiteral("The folder of %1 does not exist.").arg(to));
-        madeFile = QFileInfo(to).absoluteFilePath();
-        if (!QFile::copy(templatePath(QStringLiteral("dbgwempty.dll")), madeFile))
-            throw Error(QStringLiteral("Cannot create %1.").arg(to));
-        QFile::setPermissions(madeFile,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-    Database target(QStringLiteral("strativa-cli"));
-    try {
+        copyToNewFile(source, QFileInfo(to).absoluteFilePath());
+        openDatabase(target, to);
+    } else {
         openDatabase(target, to);
         if (!replace && !isDatabaseEmpty(target))
             throw UsageError(
@@ -117,20 +132,13 @@ int runCopy(const QStringList& arguments)
                                "replace its rows.")
                     .arg(target.path()));
         copyDatabase(source, target, replace);
-    } catch (...) {
-        target.close();
-        if (!madeFile.isEmpty())
-            QFile::remove(madeFile);
-        if (madeTables)
-            dropServerSchema(to);
-        throw;
     }
-    int rows = 0;
+    qint64 rows = 0;
     QSqlQuery count(target.connection());
     for (const QString& table : Database::requiredTables()) {
         if (count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table))) &&
             count.next())
-            rows += count.value(0).toInt();
+            rows += count.value(0).toLongLong();
     }
     writeOut(QStringLiteral("Copied %1 to %2: %3 rows.\n").arg(source.path(), target.path()).arg(rows));
     return ExitOk;
