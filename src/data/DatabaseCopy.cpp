@@ -1,5 +1,6 @@
 #include "DatabaseCopy.h"
 
+#include "BulkCopy.h"
 #include "Database.h"
 #include "DatabaseLocation.h"
 #include "EngineError.h"
@@ -103,12 +104,11 @@ void copyAttached(Database& target, const QString& table, const QStringList& sou
                          key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key));
 }
 
-void copyTable(Database& source, Database& target, const QString& table)
+void copyRows(Database& source, Database& target, const QString& table, const QStringList& sourceColumns,
+              const QStringList& targetColumns, const QString& key)
 {
     const QString from = source.requireTable(table);
     const QString to = target.requireTable(table);
-    const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
-    const QString key = keyColumnOf(source, table);
     if (!source.isServer())
         refuseBrokenText(source, table, sourceColumns, key);
     QSqlQuery read(source.connection());
@@ -133,6 +133,22 @@ void copyTable(Database& source, Database& target, const QString& table)
     }
     if (read.lastError().isValid())
         throw Error(engineMessage(read.lastError()));
+}
+
+void copyTable(Database& source, Database& target, const QString& table)
+{
+    const QString from = source.requireTable(table);
+    const QString to = target.requireTable(table);
+    const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
+    const QString key = keyColumnOf(source, table);
+    // Between engines the rows go in bulk; row by row only when the handles cannot be reached.
+    bool bulk = false;
+    if (!source.isServer() && target.isServer())
+        bulk = copyFileTableToServer(source, target, table, sourceColumns, targetColumns, key);
+    else if (source.isServer() && !target.isServer())
+        bulk = copyServerTableToFile(source, target, table, sourceColumns, targetColumns, key);
+    if (!bulk)
+        copyRows(source, target, table, sourceColumns, targetColumns, key);
     if (target.isServer() && !key.isEmpty()) {
         const QString targetKey = target.requireColumn(to, key);
         QSqlQuery sequence(target.connection());
