@@ -5,6 +5,7 @@
 #include "ItemSelection.h"
 #include "ListLayout.h"
 #include "NameLookup.h"
+#include "Progress.h"
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -18,6 +19,8 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace strativa::cli {
 
@@ -288,6 +291,7 @@ int runExport(const QStringList& arguments)
                         QStringLiteral("The file to write; - writes to standard output (needs --format)."));
     line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
                         QStringLiteral("csv or json, for --output -."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -324,6 +328,9 @@ int runExport(const QStringList& arguments)
     // The rows go to the file as they are read: an export of any size needs no more memory than
     // one of a few rows.
     QueryRows rows(db, query->sql);
+    Progress progress(QStringLiteral("export"),
+                      toStdout && ::isatty(STDOUT_FILENO) ? true : line.isSet(QStringLiteral("quiet")));
+    progress.follow([&rows] { return rows.rowsRead(); });
 
     const TableFormat format = kind == QLatin1String("json") ? TableFormat::Json : TableFormat::Csv;
     if (toStdout) {

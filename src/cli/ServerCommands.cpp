@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Error.h"
+#include "Progress.h"
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
@@ -41,7 +42,8 @@ QString identity(const QString& location)
 // file beside the target and takes the target's name only when complete, so a failed or killed
 // copy never leaves a database there. A file is copied by the engine in one pass; a server's rows
 // go into a copy of the empty template.
-void copyToNewFile(Database& source, const QString& target)
+void copyToNewFile(Database& source, const QString& target,
+                   const std::function<void(qint64 rows, qint64 total)>& progress)
 {
     PartFile part(target);
     if (source.isServer()) {
@@ -53,10 +55,10 @@ void copyToNewFile(Database& source, const QString& target)
         Database copy(QStringLiteral("strativa-cli-part"));
         copy.setPath(part.path());
         copy.open();
-        copyDatabase(source, copy, false);
+        copyDatabase(source, copy, false, progress);
         copy.close();
     } else {
-        source.copyTo(part.path());
+        copyFileDatabase(source, part.path());
     }
     part.createTarget();
 }
@@ -102,6 +104,7 @@ int runCopy(const QStringList& arguments)
                         QStringLiteral("Where to copy it."));
     line.addFlag(QStringLiteral("replace"),
                  QStringLiteral("Replace the rows of a target that is not empty."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
     const QString from = line.required(QStringLiteral("from"));
@@ -114,15 +117,19 @@ int runCopy(const QStringList& arguments)
     openDatabase(source, from);
     refuseNewerSchema(source);
 
+    Progress progress(QStringLiteral("copy"), line.isSet(QStringLiteral("quiet")));
+    const auto report = [&](qint64 rows, qint64 total) {
+        progress.report(rows, total > 0 ? double(rows) / double(total) : -1);
+    };
     Database target(QStringLiteral("strativa-cli"));
     if (isServerLocation(to) && !serverDatabaseHasTables(to)) {
         // The tables and the rows are one transaction: a failed or killed copy leaves no tables.
         target.setPath(to);
-        target.createOnServer([&](Database& db) { copyDatabase(source, db, false); });
+        target.createOnServer([&](Database& db) { copyDatabase(source, db, false, report); });
     } else if (!isServerLocation(to) && !QFileInfo::exists(to)) {
         if (!QFileInfo(QFileInfo(to).absolutePath()).isDir())
             throw UsageError(QStringLiteral("The folder of %1 does not exist.").arg(to));
-        copyToNewFile(source, QFileInfo(to).absoluteFilePath());
+        copyToNewFile(source, QFileInfo(to).absoluteFilePath(), report);
         openDatabase(target, to);
     } else {
         openDatabase(target, to);
@@ -131,7 +138,7 @@ int runCopy(const QStringList& arguments)
                 QStringLiteral("The database %1 is not empty; nothing was copied. Give --replace to "
                                "replace its rows.")
                     .arg(target.path()));
-        copyDatabase(source, target, replace);
+        copyDatabase(source, target, replace, report);
     }
     qint64 rows = 0;
     QSqlQuery count(target.connection());

@@ -111,7 +111,7 @@ std::uint16_t read16(const char* p)
 
 bool copyFileTableToServer(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
-                           const QString& key)
+                           const QString& key, const RowCount& rowsDone)
 {
     sqlite3* file = sqliteConnectionHandle(source.connection());
     PGconn* server = serverConnection(target);
@@ -144,7 +144,10 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     chunk.reserve(1 << 17);
     const int n = int(sourceColumns.size());
     int rc;
+    qint64 rows = 0;
     while (failure.isEmpty() && (rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
+        if (rowsDone && (++rows & 0xfff) == 0)
+            rowsDone(rows);
         for (int c = 1; c <= n; ++c) {
             if (c > 1)
                 chunk += '\t';
@@ -195,7 +198,7 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
 
 bool copyServerTableToFile(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
-                           const QString& key)
+                           const QString& key, const RowCount& rowsDone)
 {
     PGconn* server = nullptr;
     {
@@ -249,6 +252,7 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
         SQLITE_OK)
         failure = QString::fromUtf8(sqlite3_errmsg(file));
     bool first = true;
+    qint64 rows = 0;
     for (;;) {
         char* buffer = nullptr;
         const int length = PQgetCopyData(server, &buffer, 0);
@@ -294,6 +298,8 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
                 failure = QStringLiteral("%1: %2").arg(target.requireTable(table),
                                                        QString::fromUtf8(sqlite3_errmsg(file)));
             sqlite3_reset(insert.stmt);
+            if (rowsDone && (++rows & 0xfff) == 0)
+                rowsDone(rows);
         }
         PQfreemem(buffer);
     }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace strativa {
 
 class Database;
@@ -14,13 +16,15 @@ class Database;
 // throw Error: the engine's message, or text of the file that is not UTF-8 with its table and row.
 
 // A file's rows into a server table through COPY FROM STDIN.
+// rowsDone, when given, is told the rows sent so far every few thousand rows.
+using RowCount = std::function<void(qint64 rows)>;
 bool copyFileTableToServer(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
-                           const QString& key);
+                           const QString& key, const RowCount& rowsDone = {});
 
 // A server's rows, read as one binary COPY TO STDOUT, into a file table through one prepared insert.
 bool copyServerTableToFile(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
-                           const QString& key);
+                           const QString& key, const RowCount& rowsDone = {});
 
 } // namespace strativa

@@ -135,7 +135,7 @@ void copyRows(Database& source, Database& target, const QString& table, const QS
         throw Error(engineMessage(read.lastError()));
 }
 
-void copyTable(Database& source, Database& target, const QString& table)
+void copyTable(Database& source, Database& target, const QString& table, const RowCount& rowsDone)
 {
     const QString from = source.requireTable(table);
     const QString to = target.requireTable(table);
@@ -144,9 +144,9 @@ void copyTable(Database& source, Database& target, const QString& table)
     // Between engines the rows go in bulk; row by row only when the handles cannot be reached.
     bool bulk = false;
     if (!source.isServer() && target.isServer())
-        bulk = copyFileTableToServer(source, target, table, sourceColumns, targetColumns, key);
+        bulk = copyFileTableToServer(source, target, table, sourceColumns, targetColumns, key, rowsDone);
     else if (source.isServer() && !target.isServer())
-        bulk = copyServerTableToFile(source, target, table, sourceColumns, targetColumns, key);
+        bulk = copyServerTableToFile(source, target, table, sourceColumns, targetColumns, key, rowsDone);
     if (!bulk)
         copyRows(source, target, table, sourceColumns, targetColumns, key);
     if (target.isServer() && !key.isEmpty()) {
@@ -234,7 +234,8 @@ bool isDatabaseEmpty(Database& db)
     return true;
 }
 
-void copyDatabase(Database& source, Database& target, bool replace)
+void copyDatabase(Database& source, Database& target, bool replace,
+                  const std::function<void(qint64 rows, qint64 total)>& progress)
 {
     refuseNewerSchema(source);
     // Two files: the target's engine reads the source directly (attached outside the transaction).
@@ -262,12 +263,28 @@ void copyDatabase(Database& source, Database& target, bool replace)
             exec(clear, QStringLiteral("DELETE FROM %1").arg(target.requireTable(*it)));
     }
     // Catalogues first, links last: the order of requiredTables().
+    qint64 total = 0;
+    if (progress) {
+        QSqlQuery count(source.connection());
+        for (const QString& table : Database::requiredTables()) {
+            exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(source.requireTable(table)));
+            total += count.next() ? count.value(0).toLongLong() : 0;
+        }
+    }
+    qint64 done = 0;
     for (const QString& table : Database::requiredTables()) {
         if (attached) {
             const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
             copyAttached(target, table, sourceColumns, targetColumns, keyColumnOf(source, table));
         } else {
-            copyTable(source, target, table);
+            copyTable(source, target, table,
+                      progress ? RowCount([&](qint64 rows) { progress(done + rows, total); }) : RowCount());
+        }
+        if (progress) {
+            QSqlQuery count(target.connection());
+            exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table)));
+            done += count.next() ? count.value(0).toLongLong() : 0;
+            progress(done, total);
         }
     }
     transaction.commit();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace strativa {
 
 class Database;
@@ -11,7 +13,10 @@ class Database;
 // first in the same transaction), otherwise Error and nothing changes. On a server the key
 // sequences are moved past the copied keys. A source of a newer schema version is refused
 // (refuseNewerSchema), and so is text of a file that is not UTF-8, naming its table and row.
-void copyDatabase(Database& source, Database& target, bool replace);
+// progress, when given, is told the rows copied so far and the rows of all (between engines every
+// few thousand rows, otherwise after each table).
+void copyDatabase(Database& source, Database& target, bool replace,
+                  const std::function<void(qint64 rows, qint64 total)>& progress = {});
 
 // The schema version of the open database: a file's user_version, a server's StrativaSchema row.
 int schemaVersionOf(Database& db);
