@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 #include <sqlite3.h>
 
 namespace strativa {
@@ -31,27 +31,27 @@ PGconn* serverConnection(Database& db)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_INTRANS)
+    if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) != PQTRANS_INTRANS)
         return nullptr;
     return conn;
 }
 
 QString serverMessage(PGconn* conn, PGresult* result = nullptr)
 {
-    const char* text = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
-    return QString::fromUtf8(text && *text ? text : PQerrorMessage(conn)).trimmed();
+    const char* text = result ? pq::PQresultErrorMessage(result) : pq::PQerrorMessage(conn);
+    return QString::fromUtf8(text && *text ? text : pq::PQerrorMessage(conn)).trimmed();
 }
 
 // Reads whatever results are left, so the connection is free again; the first error's text.
 QString drainResults(PGconn* conn)
 {
     QString failure;
-    while (PGresult* result = PQgetResult(conn)) {
-        const ExecStatusType status = PQresultStatus(result);
+    while (PGresult* result = pq::PQgetResult(conn)) {
+        const ExecStatusType status = pq::PQresultStatus(result);
         if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
             status != PGRES_COPY_OUT && status != PGRES_COPY_IN)
             failure = serverMessage(conn, result);
-        PQclear(result);
+        pq::PQclear(result);
     }
     return failure;
 }
@@ -130,10 +130,10 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     const QByteArray copy = QStringLiteral("COPY %1 (%2) FROM STDIN")
                                 .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")))
                                 .toUtf8();
-    PGresult* started = PQexec(server, copy.constData());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    PGresult* started = pq::PQexec(server, copy.constData());
+    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_IN;
     const QString refused = copying ? QString() : serverMessage(server, started);
-    PQclear(started);
+    pq::PQclear(started);
     if (!copying) {
         drainResults(server);
         throw Error(refused);
@@ -176,7 +176,7 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
         }
         chunk += '\n';
         if (chunk.size() >= (1 << 16)) {
-            if (PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
+            if (pq::PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
                 failure = serverMessage(server);
             chunk.clear();
         }
@@ -184,10 +184,10 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     if (failure.isEmpty() && rc != SQLITE_DONE)
         failure = QString::fromUtf8(sqlite3_errmsg(file));
     if (failure.isEmpty() && !chunk.isEmpty() &&
-        PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
+        pq::PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
         failure = serverMessage(server);
     // A failure ends the COPY with an error, which aborts the transaction on the server.
-    PQputCopyEnd(server, failure.isEmpty() ? nullptr : "copy stopped");
+    pq::PQputCopyEnd(server, failure.isEmpty() ? nullptr : "copy stopped");
     const QString ended = drainResults(server);
     if (!failure.isEmpty())
         throw Error(failure);
@@ -210,8 +210,8 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
             server = *static_cast<PGconn* const*>(handle.constData());
     }
     sqlite3* file = sqliteConnectionHandle(target.connection());
-    if (!file || !server || PQstatus(server) != CONNECTION_OK ||
-        PQtransactionStatus(server) == PQTRANS_ACTIVE)
+    if (!file || !server || pq::PQstatus(server) != CONNECTION_OK ||
+        pq::PQtransactionStatus(server) == PQTRANS_ACTIVE)
         return false;
 
     // How each column is sent: its type on the server decides.
@@ -229,10 +229,10 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
                                 .arg(sourceColumns.join(QStringLiteral(", ")), from,
                                      key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key)
                                 .toUtf8();
-    PGresult* started = PQexec(server, copy.constData());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_OUT;
+    PGresult* started = pq::PQexec(server, copy.constData());
+    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_OUT;
     const QString refused = copying ? QString() : serverMessage(server, started);
-    PQclear(started);
+    pq::PQclear(started);
     if (!copying) {
         drainResults(server);
         throw Error(refused);
@@ -255,11 +255,11 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
     qint64 rows = 0;
     for (;;) {
         char* buffer = nullptr;
-        const int length = PQgetCopyData(server, &buffer, 0);
+        const int length = pq::PQgetCopyData(server, &buffer, 0);
         if (length < 0)
             break;
         if (!failure.isEmpty()) {
-            PQfreemem(buffer);
+            pq::PQfreemem(buffer);
             continue;
         }
         const char* p = buffer;
@@ -301,7 +301,7 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
             if (rowsDone && (++rows & 0xfff) == 0)
                 rowsDone(rows);
         }
-        PQfreemem(buffer);
+        pq::PQfreemem(buffer);
     }
     const QString ended = drainResults(server);
     if (!failure.isEmpty())

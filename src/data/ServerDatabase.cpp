@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <functional>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 namespace strativa {
 
@@ -165,7 +165,7 @@ bool Database::serverConnectionLost() const
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection && PQstatus(connection) == CONNECTION_BAD;
+    return connection && pq::PQstatus(connection) == CONNECTION_BAD;
 }
 
 void Database::loadServerCatalogue()

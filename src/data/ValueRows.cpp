@@ -8,7 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -81,14 +81,14 @@ PGconn* serverHandle(const QSqlDatabase& connection)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     return conn;
 }
 
 QString serverMessage(PGconn* conn)
 {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return QString::fromUtf8(pq::PQerrorMessage(conn)).trimmed();
 }
 
 // Reads big-endian numbers of COPY's binary format.
@@ -114,28 +114,28 @@ public:
     ~CopyOut()
     {
         if (buffer_)
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
         if (finished_)
             return;
-        if (PGcancel* cancel = PQgetCancel(conn_)) {
+        if (PGcancel* cancel = pq::PQgetCancel(conn_)) {
             char message[256];
-            PQcancel(cancel, message, sizeof message);
-            PQfreeCancel(cancel);
+            pq::PQcancel(cancel, message, sizeof message);
+            pq::PQfreeCancel(cancel);
         }
         char* rest = nullptr;
-        while (PQgetCopyData(conn_, &rest, 0) > 0)
-            PQfreemem(rest);
-        while (PGresult* result = PQgetResult(conn_))
-            PQclear(result);
+        while (pq::PQgetCopyData(conn_, &rest, 0) > 0)
+            pq::PQfreemem(rest);
+        while (PGresult* result = pq::PQgetResult(conn_))
+            pq::PQclear(result);
     }
     // The next message of the copy, or nullptr at its end.
     const char* next(int* length)
     {
         if (buffer_) {
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
             buffer_ = nullptr;
         }
-        *length = PQgetCopyData(conn_, &buffer_, 0);
+        *length = pq::PQgetCopyData(conn_, &buffer_, 0);
         if (*length == -2)
             throw Error(serverMessage(conn_));
         return *length > 0 ? buffer_ : nullptr;
@@ -145,10 +145,10 @@ public:
     {
         finished_ = true;
         QString failure;
-        while (PGresult* result = PQgetResult(conn_)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            PQclear(result);
+        while (PGresult* result = pq::PQgetResult(conn_)) {
+            if (pq::PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = QString::fromUtf8(pq::PQresultErrorMessage(result)).trimmed();
+            pq::PQclear(result);
         }
         if (!failure.isEmpty())
             throw Error(failure);
@@ -165,9 +165,9 @@ private:
 void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink)
 {
     const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
-    PGresult* start = PQexec(conn, copy.constData());
-    const ExecStatusType status = PQresultStatus(start);
-    PQclear(start);
+    PGresult* start = pq::PQexec(conn, copy.constData());
+    const ExecStatusType status = pq::PQresultStatus(start);
+    pq::PQclear(start);
     if (status != PGRES_COPY_OUT)
         throw Error(serverMessage(conn));
     CopyOut out(conn);
