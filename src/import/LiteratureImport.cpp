@@ -102,7 +102,14 @@ public:
 
     // Reads the next row; false at the end of the file. Throws Error when the file cannot be read
     // on (the rest of it is not read then).
-    bool next() { return reader_.next(row_); }
+    bool next()
+    {
+        if (!reader_.next(row_))
+            return false;
+        trimmed_.resize(row_.fields.size());
+        ready_.fill(false, row_.fields.size());
+        return true;
+    }
 
     // Throws Error when the row is not as wide as the header.
     void checkWidth() const
@@ -124,8 +131,13 @@ public:
         const int c = columns_.value(column, -1);
         if (c < 0 || c >= row_.fields.size())
             return QString();
-        checkCharacters(c, column);
-        return row_.fields[c].trimmed();
+        // Each cell is checked and trimmed once, the first time a check reads it.
+        if (!ready_[c]) {
+            checkCharacters(c, column);
+            trimmed_[c] = row_.fields[c].trimmed();
+            ready_[c] = true;
+        }
+        return trimmed_[c];
     }
 
     // The trimmed cell as it is, for a message about a row that is wrong.
@@ -240,6 +252,8 @@ private:
     QString name_;
     QHash<QString, int> columns_;
     qsizetype width_ = 0;
+    mutable QStringList trimmed_; // of the current row's cells read so far
+    mutable QList<bool> ready_;
     CsvRecord row_;
 };
 
