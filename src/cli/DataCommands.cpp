@@ -5,6 +5,7 @@
 #include "ItemSelection.h"
 #include "ListLayout.h"
 #include "NameLookup.h"
+#include "Progress.h"
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -18,6 +19,8 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace strativa::cli {
 
@@ -282,6 +285,7 @@ int runExport(const QStringList& arguments)
     line.addFormatOptions({QStringLiteral("csv"), QStringLiteral("json")},
                           QStringLiteral("csv or json, for --output -."),
                           QStringLiteral("The same as --format json."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -319,6 +323,9 @@ int runExport(const QStringList& arguments)
     // The rows go to the file as they are read: an export of any size needs no more memory than
     // one of a few rows.
     QueryRows rows(db, query->sql);
+    Progress progress(QStringLiteral("export"),
+                      toStdout && ::isatty(STDOUT_FILENO) ? true : line.isSet(QStringLiteral("quiet")));
+    progress.follow([&rows] { return rows.rowsRead(); });
 
     const TableFormat format = kind == QLatin1String("json") ? TableFormat::Json : TableFormat::Csv;
     if (toStdout) {

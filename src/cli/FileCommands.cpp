@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Error.h"
+#include "Progress.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "export/PartFile.h"
@@ -108,6 +109,7 @@ int runImport(const QStringList& arguments)
     line.addDatabaseOption();
     line.addValueOption(QStringLiteral("from"), QStringLiteral("DIR"),
                         QStringLiteral("The folder of CSV files."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -127,7 +129,10 @@ int runImport(const QStringList& arguments)
     openDatabase(db, dbPath);
     ImportSummary summary;
     try {
-        summary = importLiterature(db, folder);
+        Progress progress(QStringLiteral("import"), line.isSet(QStringLiteral("quiet")));
+        summary = importLiterature(db, folder, [&](qint64 rows, qint64 bytesRead, qint64 bytes) {
+            progress.report(rows, bytes > 0 ? double(bytesRead) / double(bytes) : -1);
+        });
     } catch (const Error& e) {
         // The importer names the file (and line) of bad input first; anything else is the engine's.
         for (const QString& name : literatureFileNames()) {

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 namespace strativa {
 
@@ -132,12 +132,12 @@ ServerConnection parseServerLocation(const QString& location)
 {
     char* message = nullptr;
     const QByteArray bytes = location.trimmed().toUtf8();
-    PQconninfoOption* options = PQconninfoParse(bytes.constData(), &message);
+    PQconninfoOption* options = pq::PQconninfoParse(bytes.constData(), &message);
     if (!options) {
         const QString reason =
             message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
         if (message)
-            PQfreemem(message);
+            pq::PQfreemem(message);
         throw Error(QStringLiteral("%1 is not a valid server location: %2")
                         .arg(locationWithoutPassword(location), reason));
     }
@@ -175,7 +175,7 @@ ServerConnection parseServerLocation(const QString& location)
         else
             c.options.append({key, value});
     }
-    PQconninfoFree(options);
+    pq::PQconninfoFree(options);
     return c;
 }
 

@@ -101,7 +101,7 @@ bool QueryRows::next()
         row_.clear();
         return false;
     }
-    ++rowsRead_;
+    rowsRead_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -98,7 +98,7 @@ PGconn* serverHandle(const QSqlDatabase& connection)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     return conn;
 }
@@ -108,7 +108,7 @@ PGconn* serverHandle(const QSqlDatabase& connection)
 QString serverFailure(PGconn* conn, const QString& libpqText)
 {
     const QString text = libpqText.trimmed();
-    if (PQstatus(conn) == CONNECTION_BAD || text.contains(QLatin1String("server closed the connection")) ||
+    if (pq::PQstatus(conn) == CONNECTION_BAD || text.contains(QLatin1String("server closed the connection")) ||
         text.contains(QLatin1String("terminating connection")) ||
         text.contains(QLatin1String("no connection to the server")))
         return QStringLiteral("The connection to the database server was lost; the next action connects "
@@ -119,7 +119,7 @@ QString serverFailure(PGconn* conn, const QString& libpqText)
 
 QString serverMessage(PGconn* conn)
 {
-    return serverFailure(conn, QString::fromUtf8(PQerrorMessage(conn)));
+    return serverFailure(conn, QString::fromUtf8(pq::PQerrorMessage(conn)));
 }
 
 // Reads big-endian numbers of COPY's binary format.
@@ -145,28 +145,28 @@ public:
     ~CopyOut()
     {
         if (buffer_)
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
         if (finished_)
             return;
-        if (PGcancel* cancel = PQgetCancel(conn_)) {
+        if (PGcancel* cancel = pq::PQgetCancel(conn_)) {
             char message[256];
-            PQcancel(cancel, message, sizeof message);
-            PQfreeCancel(cancel);
+            pq::PQcancel(cancel, message, sizeof message);
+            pq::PQfreeCancel(cancel);
         }
         char* rest = nullptr;
-        while (PQgetCopyData(conn_, &rest, 0) > 0)
-            PQfreemem(rest);
-        while (PGresult* result = PQgetResult(conn_))
-            PQclear(result);
+        while (pq::PQgetCopyData(conn_, &rest, 0) > 0)
+            pq::PQfreemem(rest);
+        while (PGresult* result = pq::PQgetResult(conn_))
+            pq::PQclear(result);
     }
     // The next message of the copy, or nullptr at its end.
     const char* next(int* length)
     {
         if (buffer_) {
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
             buffer_ = nullptr;
         }
-        *length = PQgetCopyData(conn_, &buffer_, 0);
+        *length = pq::PQgetCopyData(conn_, &buffer_, 0);
         if (*length == -2)
             throw Error(serverMessage(conn_));
         return *length > 0 ? buffer_ : nullptr;
@@ -176,10 +176,10 @@ public:
     {
         finished_ = true;
         QString failure;
-        while (PGresult* result = PQgetResult(conn_)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = serverFailure(conn_, QString::fromUtf8(PQresultErrorMessage(result)));
-            PQclear(result);
+        while (PGresult* result = pq::PQgetResult(conn_)) {
+            if (pq::PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = serverFailure(conn_, QString::fromUtf8(pq::PQresultErrorMessage(result)));
+            pq::PQclear(result);
         }
         if (!failure.isEmpty())
             throw Error(failure);
@@ -196,9 +196,9 @@ private:
 void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink)
 {
     const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
-    PGresult* start = PQexec(conn, copy.constData());
-    const ExecStatusType status = PQresultStatus(start);
-    PQclear(start);
+    PGresult* start = pq::PQexec(conn, copy.constData());
+    const ExecStatusType status = pq::PQresultStatus(start);
+    pq::PQclear(start);
     if (status != PGRES_COPY_OUT)
         throw Error(serverMessage(conn));
     CopyOut out(conn);

@@ -255,6 +255,10 @@ private slots:
     void killedExportLeavesOneRecognisableFileSweptNextTime();
     // Atomic new.
     void newStoppedByAFileSizeLimitLeavesNoDatabase();
+    void stoppedCopyLeavesNoDatabase_data();
+    void stoppedCopyLeavesNoDatabase();
+    void copyRefusesANewerSchema();
+    void copyBetweenFilesKeepsEveryByte();
     // Lock wait.
     void writerWaitsForAnotherWriter();
     // File modes.
@@ -1414,6 +1418,99 @@ void TestCli::newStoppedByAFileSizeLimitLeavesNoDatabase()
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(filesIn(folder), QStringList{"new.sqlite"});
     QVERIFY(count(target, "REFERENCE") > 0);
+}
+
+// A copy to a new file killed on the way (or stopped by a full disk) leaves nothing under the
+// target's name; the next copy sweeps the part file and succeeds.
+void TestCli::stoppedCopyLeavesNoDatabase_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("killed") << true;
+    QTest::newRow("file too large") << false;
+}
+
+void TestCli::stoppedCopyLeavesNoDatabase()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    QFETCH(bool, killed);
+    const QString source = env_->copyTemplate(QStringLiteral("copy-source.sqlite"), true);
+    const QString folder = env_->filePath(killed ? "killed-copy" : "full-copy");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("copy.sqlite");
+    const Result stopped =
+        runCli({"copy", "--from", source, "--to", target}, {}, fileSizeLimit(4096, killed));
+    QVERIFY2(killed ? stopped.status == -1 : stopped.status > 0 && !stopped.err.isEmpty(),
+             qPrintable(describe(stopped)));
+    QVERIFY2(!QFileInfo::exists(target), "a partial database was left at the target");
+
+    const Result r = runCli({"copy", "--from", source, "--to", target});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(filesIn(folder) == QStringList{"copy.sqlite"}, qPrintable(filesIn(folder).join(", ")));
+    QCOMPARE(count(target, "REFERENCE"), count(source, "REFERENCE"));
+}
+
+// A database of a newer schema version holds what this version does not know: copying it would
+// drop that and label the copy with the old version.
+void TestCli::copyRefusesANewerSchema()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString source = env_->copyTemplate(QStringLiteral("newer.sqlite"), true);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+    const QString fresh = env_->filePath("from-newer.sqlite");
+    const QString existing = env_->copyTemplate(QStringLiteral("into-existing.sqlite"));
+    for (const QString& target : {fresh, existing}) {
+        const Result r = runCli({"copy", "--from", source, "--to", target, "--replace"});
+        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") && r.err.contains("schema version 1"),
+                 qPrintable(describe(r)));
+    }
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(count(existing, "REFERENCE"), 0);
+}
+
+// A copy between files is the engine's: every value keeps its bytes (text that is not UTF-8
+// included) and its key, and the copy carries the program's header.
+void TestCli::copyBetweenFilesKeepsEveryByte()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString source = env_->copyTemplate(QStringLiteral("bytes.sqlite"), true);
+    {
+        Database db(QStringLiteral("bytes"));
+        db.setPath(source);
+        exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (9001, CAST(x'4261642DE92D6E616D65' "
+                 "AS TEXT))");
+    }
+    const auto dump = [](const QString& path, const QString& sql) {
+        Database db(QStringLiteral("dump"));
+        db.setPath(path);
+        QSqlQuery query(db.connection());
+        QStringList rows;
+        if (!query.exec(sql))
+            return QStringList{query.lastError().text()};
+        while (query.next())
+            rows << query.value(0).toString();
+        return rows;
+    };
+    const QString rows = "SELECT Cod_Chemical || ':' || hex(Chemical) FROM CHEMICAL ORDER BY Cod_Chemical";
+    const QString header = "SELECT (SELECT application_id FROM pragma_application_id) || '/' || "
+                           "(SELECT user_version FROM pragma_user_version)";
+    for (const bool existing : {false, true}) {
+        const QString target = existing ? env_->copyTemplate(QStringLiteral("bytes-existing.sqlite"))
+                                        : env_->filePath("bytes-copy.sqlite");
+        const Result r = runCli({"copy", "--from", source, "--to", target});
+        QVERIFY2(r.status == 0, qPrintable(describe(r)));
+        QCOMPARE(dump(target, rows), dump(source, rows));
+        QVERIFY(dump(target, rows).contains("9001:4261642DE92D6E616D65"));
+        QCOMPARE(dump(target, header), dump(source, header));
+        for (const QString& table : Database::requiredTables())
+            QCOMPARE(count(target, table), count(source, table));
+    }
 }
 
 // ---- lock wait ----
