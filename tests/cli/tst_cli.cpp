@@ -2016,7 +2016,7 @@ void TestCli::helpAndUnitsFitEightyColumns()
     for (const QStringList& arguments : runs) {
         const Result r = runCli(arguments);
         QVERIFY2(r.status == 0 || r.status == 2, qPrintable(describe(r)));
-        for (const QString& line : (r.out + r.err).split('\n')) {
+        for (const QString& line : QString(r.out + r.err).split('\n')) {
             QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("%1: %2 characters: %3")
                                                        .arg(arguments.join(' '))
                                                        .arg(line.size())
