@@ -26,9 +26,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <pty.h>
 #include <unistd.h>
 
 using namespace strativa;
@@ -1580,7 +1580,9 @@ void TestCli::longImportShowsProgressOnATerminalOnly()
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(onTerminal.contains("\rimport: "), shown);
     if (shown)
-        QVERIFY2(QRegularExpression("import: \\d+ rows, \\d+ rows/s").match(QString::fromUtf8(onTerminal)).hasMatch(),
+        QVERIFY2(QRegularExpression("import: \\d+ rows, \\d+ rows/s")
+                     .match(QString::fromUtf8(onTerminal))
+                     .hasMatch(),
                  onTerminal.left(200).constData());
 }
 
