@@ -172,8 +172,18 @@ QStringList bibTeXKeys(const QList<ReferenceRecord>& references)
     QSet<QString> used;
     for (const ReferenceRecord& r : references) {
         QString base;
-        if (!r.authors.isEmpty())
-            base = asciiWord(r.authors.first().family);
+        if (!r.authors.isEmpty()) {
+            // A person's family name whole ("van Genuchten" -> "vangenuchten"); a corporate
+            // author's first word.
+            const ReferenceAuthor& first = r.authors.first();
+            if (first.given.isEmpty()) {
+                base = asciiWord(first.family);
+            } else {
+                const QStringList words = first.family.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (const QString& word : words)
+                    base += asciiWord(word);
+            }
+        }
         if (base.isEmpty())
             base = asciiWord(r.title);
         if (base.isEmpty())

@@ -9,8 +9,9 @@
 namespace strativa {
 
 // BibTeX keys for references in order: the first author's family name in lower-case ASCII letters
-// (accents dropped) and the year, "freeze1979"; without an author, the first word of the title
-// or citation. A key already given gets "a", "b", ... on a clash: freeze1979, freeze1979a.
+// (accents and spaces dropped; a corporate author's first word) and the year, "freeze1979",
+// "vangenuchten1980"; without an author, the first word of the title or citation. A key already given gets
+// "a", "b", ... on a clash: freeze1979, freeze1979a.
 QStringList bibTeXKeys(const QList<ReferenceRecord>& references);
 
 // The writers give text their readers read back to the same fields. A reference with only a

@@ -90,6 +90,7 @@ private slots:
     void readsRealWorldFiles();
     void reportsEveryMalformedEntry_data();
     void reportsEveryMalformedEntry();
+    void errorsPastTheCapAreCounted();
     void roundTrips_data();
     void roundTrips();
     void keysForBibTeX();
@@ -239,6 +240,19 @@ void ReferenceFormatsTest::reportsEveryMalformedEntry()
     QCOMPARE(linesOf(result), readLines);
 }
 
+void ReferenceFormatsTest::errorsPastTheCapAreCounted()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 150; ++i)
+        bytes += "@article{k, title {no equals}}\n";
+    const ReferenceReadResult result = readBibTeX(bytes, QStringLiteral("many.bib"));
+    QCOMPARE(result.errors.size(), ReferenceReadResult::kMaxErrors);
+    QCOMPARE(result.errors.last(),
+             QStringLiteral("many.bib, line 100: the entry \"k\": the field \"title\" has no \"=\""));
+    QCOMPARE(result.unlistedErrors, 50);
+    QVERIFY(result.errorReport().endsWith(QLatin1String("\n50 more errors are not listed.")));
+}
+
 void ReferenceFormatsTest::roundTrips_data()
 {
     QTest::addColumn<int>("format");
@@ -316,6 +330,8 @@ void ReferenceFormatsTest::roundTrips()
         text = writeCslJson(references);
         break;
     }
+    if (qEnvironmentVariableIsSet("SHOW_OUT"))
+        qInfo().noquote() << text;
     const ReferenceReadResult result =
         readReferences(text.toUtf8(), QStringLiteral("out"), ReferenceFormat(format));
     QVERIFY2(result.ok(), qPrintable(result.errorReport() + QLatin1Char('\n') + text));
@@ -338,10 +354,14 @@ void ReferenceFormatsTest::keysForBibTeX()
     ReferenceRecord corporate;
     corporate.authors = {{QStringLiteral("U.S. Geological Survey"), QString()}};
     corporate.year = 2005;
+    ReferenceRecord particle;
+    particle.authors = {{QStringLiteral("van Genuchten"), QStringLiteral("M.Th.")}};
+    particle.year = 1980;
     ReferenceRecord citation;
     citation.citation = QStringLiteral("Ölwerk (1990) Report");
-    QCOMPARE(bibTeXKeys({freeze, freeze, mueller, freeze, corporate, citation}),
-             (QStringList{"freeze1979", "freeze1979a", "muller", "freeze1979b", "us2005", "olwerk"}));
+    QCOMPARE(bibTeXKeys({freeze, freeze, mueller, freeze, corporate, particle, citation}),
+             (QStringList{"freeze1979", "freeze1979a", "muller", "freeze1979b", "us2005", "vangenuchten1980",
+                          "olwerk"}));
 
     QList<ReferenceRecord> many(30, freeze);
     const QStringList keys = bibTeXKeys(many);
