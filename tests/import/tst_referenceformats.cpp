@@ -330,8 +330,6 @@ void ReferenceFormatsTest::roundTrips()
         text = writeCslJson(references);
         break;
     }
-    if (qEnvironmentVariableIsSet("SHOW_OUT"))
-        qInfo().noquote() << text;
     const ReferenceReadResult result =
         readReferences(text.toUtf8(), QStringLiteral("out"), ReferenceFormat(format));
     QVERIFY2(result.ok(), qPrintable(result.errorReport() + QLatin1Char('\n') + text));
