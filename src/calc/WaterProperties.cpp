@@ -14,7 +14,7 @@ const QList<WaterProperties>& waterPropertiesTable()
     // J. Phys. Chem. Ref. Data 7, 941-948, log10(mu/mu20) = (1.2378 d - 1.303e-3 d^2 + 3.06e-6 d^3
     // + 2.55e-8 d^4) / (96 + t) with d = 20 - t and mu20 = 1.002 mPa s, as the CRC Handbook
     // tabulates it, rounded to 0.0001 mPa s. A 1 °C step keeps linear interpolation within
-    // 0.01 % of the curves.
+    // 0.03 % of the curves.
     // clang-format off
     static const QList<WaterProperties> table = {
         {0, 999.843, 1.7931},
