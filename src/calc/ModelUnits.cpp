@@ -53,7 +53,7 @@ struct UnitSize {
 std::optional<UnitSize> sizeOf(QLatin1StringView quantity, const QString& unit)
 {
     for (const OwnUnit& own : ownUnits()) {
-        if (own.quantity == quantity && QLatin1String(own.unit) == unit)
+        if (own.quantity == quantity && unit == QString::fromUtf8(own.unit))
             return UnitSize{own.size, own.offset};
     }
     for (const UnitDefinition& d : unitDefinitions()) {

@@ -33,11 +33,24 @@ QString text(double value)
 #define COMPARE_FIGURE(actual, expectedValue, expectedUnit)                                                  \
     do {                                                                                                     \
         const Figure a_ = (actual);                                                                          \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
         const double e_ = (expectedValue);                                                                   \
         QVERIFY2(near(a_.value, e_, 1e-12) && a_.unit == (expectedUnit),                                     \
                  qPrintable(QStringLiteral("%1 = %2 \"%3\", expected %4 \"%5\"")                             \
                                 .arg(#actual, text(a_.value), a_.unit, text(e_), expectedUnit)));            \
     } while (false)
+
+// The figure of a call that must succeed; an error fails the test with its message.
+Figure figureOf(const std::function<Figure()>& call)
+{
+    try {
+        return call();
+    } catch (const Error& e) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected error: ") + e.message()), __FILE__, __LINE__);
+        return {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("(error)")};
+    }
+}
 
 void expectError(const std::function<void()>& call, const QString& message)
 {
@@ -49,7 +62,7 @@ void expectError(const std::function<void()>& call, const QString& message)
     }
 }
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
 const QString celsius = QStringLiteral("\u00B0C");
@@ -181,7 +194,8 @@ void ModelInputsTest::calculatesFigures()
     QFETCH(NamedFigures, inputs);
     QFETCH(double, value);
     QFETCH(QString, unit);
-    COMPARE_FIGURE(calculate(calculation, inputs), value, unit);
+    const Figure result = figureOf([&] { return calculate(calculation, inputs); });
+    COMPARE_FIGURE(result, value, unit);
 }
 
 void ModelInputsTest::refusesInputs_data()
@@ -230,10 +244,11 @@ void ModelInputsTest::refusesInputs_data()
         "permeability: k must be a hydraulic conductivity " + conductivities + ", not \"darcy\".");
 
     // Values that are not finite.
-    row("koc not a number", "kd", {{"koc", {nan, "L/kg"}}, {"foc", foc}}, "kd: koc must be a finite number.");
+    row("koc not a number", "kd", {{"koc", {notANumber, "L/kg"}}, {"foc", foc}},
+        "kd: koc must be a finite number.");
     row("infinite half-life", "decay-rate", {{"half-life", {infinity, "Years"}}},
         "decay-rate: half-life must be a finite number.");
-    row("porosity not a number", "seepage-velocity", {{"k", k}, {"i", i}, {"n", {nan, ""}}},
+    row("porosity not a number", "seepage-velocity", {{"k", k}, {"i", i}, {"n", {notANumber, ""}}},
         "seepage-velocity: n must be a finite number.");
 
     // Values out of range.
@@ -313,7 +328,8 @@ void ModelInputsTest::convertsFigures()
     QFETCH(Figure, figure);
     QFETCH(QString, unit);
     QFETCH(double, value);
-    COMPARE_FIGURE(convertFigure(figure, unit), value, unit);
+    const Figure result = figureOf([&] { return convertFigure(figure, unit); });
+    COMPARE_FIGURE(result, value, unit);
 }
 
 void ModelInputsTest::refusesConversions_data()
@@ -331,7 +347,8 @@ void ModelInputsTest::refusesConversions_data()
                                              << "Cannot convert from \"\" to \"m/s\".";
     QTest::newRow("a unit to dimensionless") << Figure{1, "K"} << ""
                                              << "Cannot convert from \"K\" to \"\".";
-    QTest::newRow("not a number") << Figure{nan, "K"} << celsius << "The value is not a finite number.";
+    QTest::newRow("not a number") << Figure{notANumber, "K"} << celsius
+                                  << "The value is not a finite number.";
 }
 
 void ModelInputsTest::refusesConversions()
@@ -403,7 +420,7 @@ void ModelInputsTest::waterPropertiesInterpolateBetweenRows()
     // The ends of the table are in it; beyond them there is no figure.
     QVERIFY(waterProperties(0).viscosity == 1.7931);
     QVERIFY(waterProperties(40).density == 992.215);
-    for (const double outside : {-0.5, 40.01, nan})
+    for (const double outside : {-0.5, 40.01, notANumber})
         expectError([&] { waterProperties(outside); },
                     "The temperature is outside the water properties table (0 to 40 \u00B0C).");
 }
@@ -432,7 +449,7 @@ void ModelInputsTest::everyListedCalculationTakesItsListedInputs()
         // The retardation factor must be at least 1.
         if (c.name == "retarded-velocity")
             inputs["r"] = {2, ""};
-        const Figure result = calculate(c.name, inputs);
+        const Figure result = figureOf([&] { return calculate(c.name, inputs); });
         const QString unit = c.resultUnitOf.isEmpty() ? c.resultUnit : inputs[c.resultUnitOf].unit;
         QCOMPARE(result.unit, unit);
     }
