@@ -1,10 +1,10 @@
 #include "ServerDatabaseDialog.h"
 
-#include "widgets/BusyCursor.h"
-#include "widgets/Prompter.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

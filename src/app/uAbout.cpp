@@ -1,8 +1,8 @@
 #include "uAbout.h"
 
-#include "widgets/BusyCursor.h"
 #include "Pictures.h"
 #include "settings/ProductInfo.h"
+#include "widgets/BusyCursor.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 // Which parameter windows were open, and where: recorded at program close, reopened at start.
 #include "uPrincipal.h"
 
-#include "widgets/BusyCursor.h"
 #include "Error.h"
-#include "windows/WindowKinds.h"
 #include "data/ParameterTables.h"
+#include "widgets/BusyCursor.h"
+#include "windows/WindowKinds.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,10 +1,10 @@
 #include "Error.h"
 #include "TestEnvironment.h"
-#include "data/Averages.h"
 #include "calc/CalcDetail.h"
 #include "calc/ResultOverflow.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/ValueRows.h"
 

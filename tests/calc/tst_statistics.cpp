@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "data/Averages.h"
 #include "calc/Statistics.h"
+#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/ValueRows.h"
 

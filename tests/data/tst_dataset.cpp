@@ -329,7 +329,7 @@ void DatasetTest::boundValuesReachTheQuery()
 {
     Dataset ds(*db_);
     ds.setSql({"SELECT Chemical FROM CHEMICAL WHERE Chemical LIKE :pattern ESCAPE '\\' ORDER BY Chemical"});
-    ds.bindValue(":pattern", EscapeLike("t") + "%");
+    ds.bindValue(":pattern", QString(EscapeLike("t") + "%"));
     ds.open();
     QCOMPARE(ds.rowCount(), 2);
     ds.close();

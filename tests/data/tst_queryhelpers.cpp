@@ -191,7 +191,7 @@ void QueryHelpersTest::escapeLikeKeepsWildcardsLiteral()
     auto count = [this](const QString& prefix) {
         QSqlQuery query(db_->connection());
         query.prepare("SELECT COUNT(*) FROM REFERENCE WHERE Reference LIKE ? ESCAPE '\\'");
-        query.addBindValue(EscapeLike(prefix) + "%");
+        query.addBindValue(QString(EscapeLike(prefix) + "%"));
         if (!query.exec() || !query.next())
             return -1;
         return query.value(0).toInt();

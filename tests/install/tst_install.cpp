@@ -107,6 +107,8 @@ void InstallTest::installsEveryDesktopFile_data()
           "share/icons/hicolor/scalable/apps/com.corvane.Strativa.svg",
           "share/icons/hicolor/16x16/apps/com.corvane.Strativa.png",
           "share/icons/hicolor/48x48/apps/com.corvane.Strativa.png",
+          "share/icons/hicolor/64x64/apps/com.corvane.Strativa.png",
+          "share/icons/hicolor/128x128/apps/com.corvane.Strativa.png",
           "share/icons/hicolor/256x256/apps/com.corvane.Strativa.png", "share/man/man1/strativa.1.gz",
           "share/man/man1/strativa-cli.1.gz", "share/bash-completion/completions/strativa-cli",
           "share/strativa/dbgwempty.dll", "share/strativa/dbgwfull.dll", "share/strativa/help.html",
@@ -124,6 +126,14 @@ void InstallTest::installsEveryDesktopFile()
         QImage image(info.filePath());
         QCOMPARE(image.width(), size.toInt());
         QCOMPARE(image.height(), size.toInt());
+        // The tile's corners are rounded by a clip path: outside the rounded corner the icon is
+        // transparent, not the square of sky a renderer without clip paths paints there.
+        if (image.width() >= 64) {
+            const int corner = image.width() * 20 / 256;
+            QCOMPARE(qAlpha(image.pixel(corner, corner)), 0);
+            QCOMPARE(qAlpha(image.pixel(image.width() - 1 - corner, image.height() - 1 - corner)), 0);
+            QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+        }
     }
 }
 
@@ -210,9 +220,9 @@ void InstallTest::manPagesRender_data()
     QTest::addColumn<QStringList>("mentions");
     QTest::newRow("strativa") << "strativa"
                               << QStringList{"strativa - reference database", "[FILE]", "strativa-cli(1)"};
-    QTest::newRow("strativa-cli") << "strativa-cli"
-                                  << QStringList{"items --db", "--like",      "--width", "--long",
-                                                 "Half-Life",  "EXIT STATUS", "EXAMPLES"};
+    QTest::newRow("strativa-cli") << "strativa-cli" << QStringList{"items --db",  "--like",    "--width",
+                                                                   "--long",      "Half-Life", "EXIT STATUS",
+                                                                   "ENVIRONMENT", "EXAMPLES",  "--output -"};
 }
 
 void InstallTest::manPagesRender()
@@ -222,7 +232,8 @@ void InstallTest::manPagesRender()
     const QString man = tool(QStringLiteral("man"));
     QVERIFY(!man.isEmpty());
     QProcessEnvironment env = cleanEnvironment();
-    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
+    // A terminal of 80 columns: examples and tables fit it.
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
     env.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
     const Run r = run(
         man, {"--warnings", "-P", "cat", "-l", QDir(prefix_).filePath("share/man/man1/" + page + ".1.gz")},
@@ -236,6 +247,13 @@ void InstallTest::manPagesRender()
         QVERIFY2(text.contains(mention), qPrintable(mention + QStringLiteral(" not in:\n") + text));
     QVERIFY2(text.contains(QStringLiteral("Strativa " STRATIVA_VERSION)),
              "the page does not carry the version");
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("wider than 80 columns:\n") + line));
+    // The files it names are where this installation put them.
+    const QString installed = QDir(prefix_).filePath(QStringLiteral("share/strativa/dbgwfull.dll"));
+    QVERIFY2(QFileInfo::exists(installed), qPrintable(installed));
+    QVERIFY2(text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).contains(installed),
+             qPrintable(installed + QStringLiteral(" not in:\n") + r.out));
 }
 
 void InstallTest::completionSourcesAndCompletes()
@@ -339,9 +357,17 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns()
 
     const Run depends = run(dpkgDeb, {"--field", deb, "Depends"});
     QVERIFY2(depends.status == 0, qPrintable(describe("dpkg-deb --field", depends)));
+    // What the program loads at run time is in the list, not only what it links: the SQL drivers
+    // of files and team servers, the SVG plugins of icon themes, the X11 platform plugin (in
+    // libqt6gui6) and xdg-open for the guide and exported workbooks.
+    QStringList named;
+    for (const QString& entry : depends.out.split(QLatin1Char(',')))
+        for (const QString& alternative : entry.split(QLatin1Char('|')))
+            named << alternative.trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char* package :
-         {"libqt6core6", "libqt6sql6", "libqt6widgets6", "libqt6sql6-sqlite", "qt6-qpa-plugins"})
-        QVERIFY2(depends.out.contains(QLatin1String(package)),
+         {"libqt6core6", "libqt6sql6", "libqt6widgets6", "libqt6gui6", "libqt6sql6-sqlite", "libqt6sql6-psql",
+          "libqt6svg6", "libqt6charts6", "libpq5", "xdg-utils"})
+        QVERIFY2(named.contains(QLatin1String(package)),
                  qPrintable(QString::fromLatin1(package) + " not in " + depends.out));
     const Run package = run(dpkgDeb, {"--field", deb, "Package", "Version", "Architecture"});
     QCOMPARE(package.out,
@@ -350,9 +376,13 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns()
     // Debian's own checker finds no error in it.
     const QString lintian = tool(QStringLiteral("lintian"));
     QVERIFY(!lintian.isEmpty());
-    const Run lint = run(lintian, {"--fail-on", "error", deb}, cleanEnvironment(), 600000);
+    const Run lint = run(lintian, {"--fail-on", "error", "--display-info", deb}, cleanEnvironment(), 600000);
     QVERIFY2(lint.status == 0 && !lint.out.contains(QLatin1String("E: ")),
              qPrintable(describe("lintian", lint)));
+    // The executables are built with the distribution's hardening flags.
+    for (const char* tag :
+         {"hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-relro", "hardening-no-pie"})
+        QVERIFY2(!lint.out.contains(QLatin1String(tag)), qPrintable(describe("lintian", lint)));
 
     // Unpacked into a clean root, the tool runs and finds its templates under usr/share.
     const QString root = tmp_.filePath(QStringLiteral("root"));
@@ -368,6 +398,19 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns()
     QFile madeFile(made);
     QVERIFY(madeFile.open(QIODevice::ReadOnly));
     QCOMPARE(madeFile.read(72).mid(68, 4), QByteArray("STRV"));
+
+    // The man pages name the package's folders, not those of the build's own prefix.
+    for (const char* page : {"strativa", "strativa-cli"}) {
+        const Run text =
+            run(QStringLiteral("zcat"),
+                {QDir(root).filePath(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(QLatin1String(page)))});
+        QVERIFY2(text.status == 0, qPrintable(describe("zcat", text)));
+        QVERIFY2(text.out.contains(QLatin1String("/usr/share/strativa/dbgwfull.dll")), qPrintable(text.out));
+        QVERIFY2(!text.out.contains(QLatin1String("/usr/local")) &&
+                     !text.out.contains(QLatin1String("_CPack")) &&
+                     !text.out.contains(QLatin1String("@DATADIR@")),
+                 qPrintable(text.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(InstallTest)

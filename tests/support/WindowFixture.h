@@ -7,9 +7,9 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "widgets/AppContext.h"
 #include "data/Database.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "WindowPlacement.h"
 
 #include "Error.h"
+#include "settings/LayoutStore.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
-#include "settings/LayoutStore.h"
 
 #include <QWidget>
 

@@ -2,12 +2,12 @@
 
 #include "CatalogueTypes.h"
 #include "Error.h"
-#include "widgets/AppContext.h"
-#include "widgets/Guarded.h"
-#include "widgets/Prompter.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "widgets/AppContext.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -3,17 +3,17 @@
 #include "CatalogueButtons.h"
 #include "Error.h"
 #include "WindowPlacement.h"
-#include "widgets/AppContext.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Guarded.h"
-#include "widgets/Prompter.h"
-#include "windows/WindowKinds.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/EngineError.h"
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
+#include "windows/WindowKinds.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

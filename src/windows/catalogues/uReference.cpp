@@ -4,12 +4,6 @@
 #include "CatalogueTypes.h"
 #include "Error.h"
 #include "WindowPlacement.h"
-#include "widgets/AppContext.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Guarded.h"
-#include "widgets/Prompter.h"
-#include "widgets/WidgetFit.h"
-#include "windows/WindowKinds.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -18,6 +12,12 @@
 #include "data/QueryHelpers.h"
 #include "settings/LayoutStore.h"
 #include "uAddReference.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/Prompter.h"
+#include "widgets/WidgetFit.h"
+#include "windows/WindowKinds.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -214,7 +214,7 @@ void TfrmReference::Requery()
 
         DAOqryRef->close();
         DAOqryRef->setSql(lines);
-        DAOqryRef->addBindValue(EscapeLike(edtSearch->text().trimmed()) + QLatin1Char('%'));
+        DAOqryRef->addBindValue(QString(EscapeLike(edtSearch->text().trimmed()) + QLatin1Char('%')));
         if (!code.isEmpty())
             DAOqryRef->addBindValue(code);
         DAOqryRef->open();

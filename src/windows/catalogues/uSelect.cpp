@@ -1,13 +1,13 @@
 #include "uSelect.h"
 
 #include "Error.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/QueryHelpers.h"
 #include "widgets/AppContext.h"
 #include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
 #include "widgets/WidgetFit.h"
-#include "data/Database.h"
-#include "data/Dataset.h"
-#include "data/QueryHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,11 +3,11 @@
 #include "data/ChartRows.h"
 
 #include "Error.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
 #include "widgets/AppContext.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
-#include "calc/UnitConversion.h"
-#include "data/Dataset.h"
 #include "windows/parameters/uParameterBase.h"
 #include "windows/parameters/uSoilParameter.h"
 

@@ -3,8 +3,8 @@
 // conversion box copies the number with its unit.
 #include "uParameterBase.h"
 
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
+#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,13 +3,13 @@
 #include "uParameterBase.h"
 
 #include "Error.h"
+#include "calc/Statistics.h"
+#include "calc/UnitConversion.h"
+#include "data/Averages.h"
+#include "data/Dataset.h"
 #include "widgets/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SelectableLabel.h"
-#include "calc/Statistics.h"
-#include "data/Averages.h"
-#include "calc/UnitConversion.h"
-#include "data/Dataset.h"
 
 #include <QComboBox>
 #include <QLabel>

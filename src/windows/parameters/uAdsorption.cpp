@@ -1,12 +1,12 @@
 #include "uAdsorption.h"
 
 #include "Error.h"
-#include "widgets/AppContext.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Prompter.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/QueryHelpers.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Prompter.h"
 #include "windows/catalogues/uSelect.h"
 
 #include <QComboBox>

@@ -2,17 +2,17 @@
 
 #include "Error.h"
 #include "ReferenceLinks.h"
-#include "widgets/AppContext.h"
-#include "widgets/DataGrid.h"
-#include "widgets/FieldBinder.h"
-#include "widgets/Prompter.h"
-#include "widgets/WidgetFit.h"
 #include "calc/UnitConversion.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
+#include "widgets/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FieldBinder.h"
+#include "widgets/Prompter.h"
+#include "widgets/WidgetFit.h"
 #include "windows/catalogues/uReference.h"
 
 #include <QAction>

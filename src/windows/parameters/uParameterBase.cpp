@@ -1,12 +1,12 @@
 #include "uParameterBase.h"
 
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "widgets/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/WidgetFit.h"
-#include "calc/UnitConversion.h"
-#include "data/Dataset.h"
-#include "data/DatasetModel.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -3,13 +3,13 @@
 #include "data/ParameterTables.h"
 
 #include "Error.h"
+#include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "data/QueryHelpers.h"
 #include "widgets/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/Prompter.h"
-#include "calc/UnitConversion.h"
-#include "data/Dataset.h"
-#include "data/QueryHelpers.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -3,8 +3,8 @@
 // window reopens where it was, and the select dialog's list opens at a bounded height.
 #include "WindowFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uEditor.h"
 #include "windows/catalogues/uReference.h"
 #include "windows/catalogues/uSelect.h"

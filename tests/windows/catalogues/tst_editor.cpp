@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uEditor.h"
 
 #include <QLineEdit>

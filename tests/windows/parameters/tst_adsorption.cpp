@@ -2,9 +2,9 @@
 // value rows of the selected pair, and the delete-item button acting on the list entered last.
 #include "WindowFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uSelect.h"
 #include "windows/parameters/uAdsorption.h"
 

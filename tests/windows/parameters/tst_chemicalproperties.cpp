@@ -2,10 +2,10 @@
 // row linked to one or more references that are picked, removed and stored with the row.
 #include "WindowFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uSelect.h"
 #include "windows/parameters/uEPAPriorityPollutants.h"
 

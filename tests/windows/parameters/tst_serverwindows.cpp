@@ -2,8 +2,8 @@
 // server refuses names the missing right, and a connection lost while a window is open costs one
 // message, keeps what was typed and connects again on the next action. Runs against the test server.
 #include "WindowFixture.h"
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uEditor.h"
 #include "windows/catalogues/uReference.h"
 #include "windows/parameters/uHalfLife.h"

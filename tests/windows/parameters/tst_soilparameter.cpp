@@ -2,10 +2,10 @@
 // own item list, units, checks and delete scope.
 #include "WindowFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "widgets/DataGrid.h"
 #include "windows/catalogues/uSelect.h"
 #include "windows/parameters/uSoilParameter.h"
 

@@ -3,8 +3,8 @@
 // that holds still. Driven through the controls, simulated keys and the prompt seam.
 #include "WindowFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "data/Dataset.h"
+#include "widgets/DataGrid.h"
 #include "windows/parameters/uHalfLife.h"
 
 #include <QApplication>
