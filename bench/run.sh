@@ -10,8 +10,8 @@ JOBS=${JOBS:-2}
 cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DSTRATIVA_BUILD_BENCH=ON \
   -DSTRATIVA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$JOBS" --target bench_calc bench_parameters export_bench import_bench bench_charts \
-  cli_bench bench_server strativa-gendb
-for bench in bench_calc bench_parameters export_bench import_bench bench_charts cli_bench; do
+  cli_bench bulk_bench bench_server strativa-gendb
+for bench in bench_calc bench_parameters export_bench import_bench bench_charts cli_bench bulk_bench; do
   echo "== $bench"
   "$BUILD_DIR/bin/$bench" "$@"
 done

@@ -8,8 +8,8 @@ build=${1:-"$here/build"}
 packages=(cmake g++ make pkg-config ccache qt6-base-dev libqt6sql6-sqlite libgl1-mesa-dev
           libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev xvfb xauth unzip
           qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libqt6sql6-psql libpq-dev postgresql postgresql-common
-          locales clang-format desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
-          librsvg2-bin)
+          locales clang-format sqlite3 python3-pandas desktop-file-utils appstream shared-mime-info man-db
+          dpkg-dev file lintian librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 #ifndef STRATIVA_VERSION
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[])
 {
+    std::signal(SIGXFSZ, SIG_IGN); // a file-size limit fails the write (EFBIG), which is reported
     // Help and version need no display, so they are answered before the application starts.
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);

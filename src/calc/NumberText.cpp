@@ -103,12 +103,23 @@ struct Digits {
     int exponent = 0;
 };
 
+// The largest number the general form writes: the largest double cut to 15 digits.
+constexpr double kLargestGeneral = 1.79769313486231e308;
+
 Digits digitsOf(double value)
 {
     char buffer[40];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     Digits d;
+    // The largest numbers round up past the largest double at 15 digits: those are cut instead,
+    // so what is written can be read back.
+    double check = 0;
+    if (std::abs(value) > 1 && std::from_chars(buffer, result.ptr, check, std::chars_format::scientific).ec ==
+                                   std::errc::result_out_of_range) {
+        const double largest = std::copysign(kLargestGeneral, value);
+        return digitsOf(largest);
+    }
     const char* p = buffer;
     if (*p == '-') {
         d.negative = true;
@@ -171,6 +182,8 @@ double roundToGeneral(double value)
         const auto read = std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
         if (read.ec == std::errc())
             return rounded;
+        if (read.ec == std::errc::result_out_of_range && std::abs(value) > 1)
+            return std::copysign(kLargestGeneral, value);
     }
     // The same failure, with the same text, as reading the written form back.
     throwNotANumber(formatGeneral(value));

@@ -53,8 +53,7 @@ void MeanCombiner::add(double value)
             QStringLiteral("A value is too large to be represented, so no mean can be given."));
     switch (kind_) {
     case MeanKind::Arithmetic:
-        sum_ += value;
-        scaledSum_ += value * 0x1p-64;
+        arithmetic_.add(value);
         break;
     case MeanKind::Geometric:
         // A product of many values under- or overflows long before their mean does; the mean of
@@ -82,7 +81,7 @@ AverageResult MeanCombiner::result() const
     const double mean = sum_ / used_;
     switch (kind_) {
     case MeanKind::Arithmetic:
-        r.mean = std::isfinite(sum_) ? mean : scaledSum_ / used_ * 0x1p64;
+        r.mean = arithmetic_.mean(std::size_t(used_));
         break;
     case MeanKind::Geometric:
         r.mean = std::exp(mean);

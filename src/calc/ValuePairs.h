@@ -83,6 +83,26 @@ private:
     int leftOut_ = 0;
 };
 
+// The sum of an arithmetic mean. The sum of large values can pass the largest number while their
+// mean does not: a second sum, scaled down by a power of two (exactly), gives the mean then.
+class ArithmeticSum {
+public:
+    void add(double value)
+    {
+        sum_ += value;
+        scaledSum_ += value * 0x1p-64;
+    }
+    // The mean of count values added (count > 0).
+    double mean(std::size_t count) const
+    {
+        return std::isfinite(sum_) ? sum_ / double(count) : scaledSum_ / double(count) * 0x1p64;
+    }
+
+private:
+    double sum_ = 0;
+    double scaledSum_ = 0;
+};
+
 enum class MeanKind { Arithmetic, Geometric, Logarithmic };
 
 // One of the three means over pairs fed one at a time, in the target unit (UnitFilter).
@@ -104,10 +124,8 @@ public:
 private:
     MeanKind kind_;
     UnitFilter filter_;
-    double sum_ = 0;
-    // The sum of large values can pass the largest number while their mean does not: a second
-    // sum, scaled down by a power of two (exactly), gives the mean then.
-    double scaledSum_ = 0;
+    ArithmeticSum arithmetic_;
+    double sum_ = 0; // of the logarithms
     int used_ = 0;
 };
 

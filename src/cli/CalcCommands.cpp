@@ -8,8 +8,11 @@
 #include "calc/UnitInput.h"
 #include "data/Averages.h"
 #include "data/Database.h"
+#include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
 #include "data/ValueRows.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -40,13 +43,32 @@ void resolveConversionUnits(QString& from, QString& to)
                                  .arg(typed[i], alternatives(match.candidates)));
         if (!match.found()) {
             const UnitMatch& other = matches[1 - i];
-            const QStringList valid = other.found() ? unitsConvertibleWith(other.unit) : knownUnits();
+            // The units of the other side's quantity are few; every unit would fill a screen.
+            if (!other.found())
+                throw UsageError(QStringLiteral("Unknown unit '%1'; '%2 units' lists the units.")
+                                     .arg(typed[i], programName()));
             throw UsageError(QStringLiteral("Unknown unit '%1' (one of: %2)")
-                                 .arg(typed[i], valid.join(QStringLiteral(", "))));
+                                 .arg(typed[i], unitsConvertibleWith(other.unit).join(QStringLiteral(", "))));
         }
     }
     from = matches[0].unit;
     to = matches[1].unit;
+}
+
+// The unit a window offers for a field although no conversion knows it ("cp"), as the window
+// writes it; empty when text is no such unit.
+QString windowOnlyUnit(const QString& text)
+{
+    const QStringList known = knownUnits();
+    for (const ParameterKind kind : parameterKinds()) {
+        for (const ValueField& field : parameterTable(kind).fields) {
+            for (const QString& unit : field.units) {
+                if (!known.contains(unit) && unit.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+                    return unit;
+            }
+        }
+    }
+    return {};
 }
 
 // The name of what is averaged, for messages: the field, or the soil property.
@@ -103,11 +125,22 @@ int runConvert(const QStringList& arguments)
         // An empty text would convert to 0; a script passing one has lost its value.
         readNumber(value.isEmpty() ? QStringLiteral(" ") : value);
     } catch (const Error&) {
+        // Written as a number but too large or too small for one: said as the importer says it.
+        static const QRegularExpression numeral(
+            QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+        if (numeral.match(value).hasMatch())
+            throw UsageError(QStringLiteral("'%1' is beyond the range of numbers that can be stored (from "
+                                            "about 2.2e-308 to 1.8e308 in size, or 0).")
+                                 .arg(value));
         throw UsageError(QStringLiteral("'%1' is not a number.").arg(value));
     }
-    // Equal texts need no table ("cp" to "cp").
-    if (from != to)
+    // Equal texts are checked too: a unit that does not exist converts into nothing, itself
+    // included. A unit a window offers outside the conversions ("cp") converts into itself.
+    const QString windowUnit = from.compare(to, Qt::CaseInsensitive) == 0 ? windowOnlyUnit(from) : QString();
+    if (windowUnit.isEmpty())
         resolveConversionUnits(from, to);
+    else
+        from = to = windowUnit;
     const double result = ConvertUnit(value, from, to);
     // The conversion box shows 0 for pairs it does not know; a script needs to hear about them.
     double factor = 0;
@@ -126,12 +159,14 @@ int runUnits(const QStringList& arguments)
 {
     CommandLine line(
         QStringLiteral("units"), QString(),
-        QStringLiteral("Lists the units the conversions know, one quantity a line: the quantity, a colon "
-                       "and its units separated by commas."));
+        QStringLiteral("Lists the units the conversions know, quantity by quantity: the quantity, a colon "
+                       "and its units separated by commas; a line longer than 79 characters goes on in "
+                       "lines indented by two blanks."));
     if (!line.parse(arguments))
         return ExitOk;
+    // A quantity with many units goes on over lines indented by two, so the list fits a terminal.
     for (const Quantity& quantity : quantities())
-        writeOut(quantity.name + QStringLiteral(": ") + quantity.units.join(QStringLiteral(", ")) +
+        writeOut(fitLines(quantity.name + QStringLiteral(": ") + quantity.units.join(QStringLiteral(", "))) +
                  QLatin1Char('\n'));
     return ExitOk;
 }
@@ -140,25 +175,25 @@ int runAverage(const QStringList& arguments)
 {
     CommandLine line(
         QStringLiteral("average"),
-        QStringLiteral("--db FILE --table TABLE [item options] --mean MEAN [--unit UNIT] [--json]"),
+        QStringLiteral("--db LOCATION --table TABLE [item options] --mean MEAN [--unit UNIT] [--json | "
+                       "--format FORMAT]"),
         QStringLiteral("Prints the mean of the value rows a parameter window lists for one item, each "
                        "value first converted into UNIT, in the general form.\n"
                        "Rows whose unit cannot be converted are left out (and counted); rows without "
-                       "a value are ignored.\n"
-                       "Tables and their options: SoilParameter (--material, --parameter), Adsorption "
-                       "(--chemical, --material), Dispersity (--material, --field), HalfLife and "
-                       "DrinkingWaterStandard (--chemical), PriorityPollutants (--chemical, --field)."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+                       "a value are ignored.\n") +
+            itemOptionsHelp());
+    line.addDatabaseOption();
     addItemOptions(line, true);
     line.addValueOption(QStringLiteral("mean"), QStringLiteral("MEAN"),
                         QStringLiteral("arithmetic, geometric or logarithmic."));
     line.addValueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
                         QStringLiteral("The unit of the mean, as listed or in another spelling of it "
                                        "(m/day, yr); by default the first unit the window offers."));
-    line.addFlag(
-        QStringLiteral("json"),
-        QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows used and left "
-                       "out. A mean of no rows is null there."));
+    line.addFormatOptions(
+        {QStringLiteral("text"), QStringLiteral("json")},
+        QStringLiteral("text (the mean alone, the default) or json."),
+        QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows "
+                       "used and left out. A mean of no rows is null there."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -172,7 +207,7 @@ int runAverage(const QStringList& arguments)
     const QString name = averagedName(selection);
     const FieldUnits units = unitsOf(selection);
     const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
-    const bool json = line.isSet(QStringLiteral("json"));
+    const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
     openDatabase(db, dbPath);

@@ -4,15 +4,73 @@
 #include "data/DatabaseLocation.h"
 #include "data/WriteTransaction.h"
 
+#include "Error.h"
+#include "export/PartFile.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace strativa::cli {
+
+namespace {
+
+// Why standard output refused text, for the message.
+QString outputCause(int error)
+{
+    if (error == EBADF)
+        return QStringLiteral("it is closed");
+    return PartFile::causeOf(error, QString());
+}
+
+} // namespace
 
 void writeOut(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::ferror(stdout))
+        throw Error(QStringLiteral("Cannot write to standard output: %1.").arg(outputCause(errno)));
+}
+
+qint64 StandardOutput::writeData(const char* data, qint64 size)
+{
+    errno = 0;
+    if (std::fwrite(data, 1, size_t(size), stdout) != size_t(size) || std::ferror(stdout))
+        throw Error(QStringLiteral("Cannot write to standard output: %1.").arg(outputCause(errno)));
+    return size;
+}
+
+void finishOutput()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return;
+    throw Error(QStringLiteral("Cannot write to standard output: %1.")
+                    .arg(error != 0 ? outputCause(error) : QStringLiteral("the output was refused")));
+}
+
+void guardStandardStreams()
+{
+    // A stream the caller closed would be taken by the next file opened (a database), and text
+    // meant for the terminal would land in it: such a descriptor is held by /dev/null opened for
+    // reading, so writes to it still fail (and are reported) as on a closed stream.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
 
 void writeErr(const QString& text)
@@ -24,6 +82,52 @@ void writeErr(const QString& text)
 QString programName()
 {
     return QStringLiteral("strativa-cli");
+}
+
+QString fitLines(const QString& text, int width)
+{
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.size() <= width) {
+            out << line;
+            continue;
+        }
+        // Continued lines start where the text after a run of two blanks starts (an option's
+        // description), after "Usage: " words, or two in.
+        static const QRegularExpression column(QStringLiteral("^(\\s*\\S.*?\\s{2,})\\S"));
+        const QRegularExpressionMatch m = column.match(line);
+        qsizetype indent = m.hasMatch() ? m.capturedLength(1) : 2;
+        if (line.startsWith(QLatin1String("Usage: ")))
+            indent = line.indexOf(QLatin1Char(' '), line.indexOf(QLatin1Char(' '), 7) + 1) + 1;
+        if (indent > width / 2)
+            indent = 2;
+        qsizetype lead = 0;
+        while (lead < line.size() && line.at(lead) == QLatin1Char(' '))
+            ++lead;
+        // Split at single blanks: a run of blanks (the gap before a description) stays as empty words.
+        QString current = line.left(lead);
+        bool first = true;
+        for (const QString& word : line.mid(lead).split(QLatin1Char(' '))) {
+            if (!first && !word.isEmpty() && current.size() + 1 + word.size() > width) {
+                while (current.endsWith(QLatin1Char(' ')))
+                    current.chop(1);
+                out << current;
+                current = QString(indent, QLatin1Char(' ')) + word;
+            } else {
+                current += (first ? QString() : QStringLiteral(" ")) + word;
+            }
+            first = false;
+        }
+        out << current;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QString passwordNote()
+{
+    return QStringLiteral("Other users of the computer can see a command line (ps): never write a password "
+                          "into a location there. Keep it in ~/.pgpass (or the file PGPASSFILE names), or "
+                          "name a service of pg_service.conf that holds the connection.");
 }
 
 namespace {
@@ -60,6 +164,35 @@ CommandLine::CommandLine(const QString& command, const QString& usage, const QSt
 void CommandLine::addValueOption(const QString& name, const QString& valueName, const QString& description)
 {
     parser_.addOption(QCommandLineOption(name, description, valueName));
+    valueOptions_ << name;
+}
+
+void CommandLine::addDatabaseOption()
+{
+    addValueOption(QStringLiteral("db"), QStringLiteral("LOCATION"),
+                   QStringLiteral("The database: a file, or a PostgreSQL server as postgresql://user@host/db "
+                                  "or service=NAME (no password in it: see --help of strativa-cli)."));
+}
+
+void CommandLine::addFormatOptions(const QStringList& formats, const QString& formatDescription,
+                                   const QString& jsonDescription)
+{
+    formats_ = formats;
+    addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"), formatDescription);
+    addFlag(QStringLiteral("json"), jsonDescription);
+}
+
+QString CommandLine::format() const
+{
+    const bool json = parser_.isSet(QStringLiteral("json"));
+    if (!parser_.isSet(QStringLiteral("format")))
+        return json ? QStringLiteral("json") : formats_.value(0);
+    const QString chosen =
+        pickChoice(parser_.value(QStringLiteral("format")).trimmed(), formats_, QStringLiteral("format"));
+    if (json && chosen != QLatin1String("json"))
+        throw UsageError(
+            QStringLiteral("%1: --json and --format %2 ask for different formats.").arg(command_, chosen));
+    return chosen;
 }
 
 void CommandLine::addFlag(const QString& name, const QString& description)
@@ -69,9 +202,43 @@ void CommandLine::addFlag(const QString& name, const QString& description)
 
 bool CommandLine::parse(const QStringList& arguments, int maxPositional)
 {
+    // An option's value is never the next option ("--to --help"): such a value is written
+    // --to=--name. A lone "--" ends the options, and what follows is taken as written.
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")) || argument.contains(QLatin1Char('=')))
+            continue;
+        if (valueOptions_.contains(argument.mid(2)) && arguments.at(i + 1).startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("%1: %2 needs a value, not the option '%3'; a value that begins "
+                                            "with -- is written %2=VALUE")
+                                 .arg(command_, argument, arguments.at(i + 1)));
+    }
     // The parser takes the first entry as the program's name.
-    if (!parser_.parse(QStringList{programName()} + arguments))
-        throw UsageError(QStringLiteral("%1: %2").arg(command_, parser_.errorText()));
+    if (!parser_.parse(QStringList{programName()} + arguments)) {
+        QString error = parser_.errorText();
+        // The parser names an unknown option without the dashes typed: put them back.
+        static const QRegularExpression unknown(QStringLiteral("'([^']+)'"));
+        if (error.startsWith(QLatin1String("Unknown option"))) {
+            QRegularExpressionMatchIterator it = unknown.globalMatch(error);
+            QString fixed = error;
+            while (it.hasNext()) {
+                const QString name = it.next().captured(1);
+                for (const QString& argument : arguments) {
+                    const QString typed = argument.section(QLatin1Char('='), 0, 0);
+                    if (typed.startsWith(QLatin1Char('-')) &&
+                        typed.mid(typed.startsWith(QLatin1String("--")) ? 2 : 1) == name) {
+                        fixed.replace(QLatin1Char('\'') + name + QLatin1Char('\''),
+                                      QLatin1Char('\'') + typed + QLatin1Char('\''));
+                        break;
+                    }
+                }
+            }
+            error = fixed;
+        }
+        throw UsageError(QStringLiteral("%1: %2").arg(command_, error));
+    }
     if (parser_.isSet(QStringLiteral("help"))) {
         writeOut(helpText());
         return false;
@@ -97,7 +264,7 @@ QString CommandLine::helpText() const
     QString text = parser_.helpText();
     const qsizetype endOfFirstLine = text.indexOf(QLatin1Char('\n'));
     text.replace(0, endOfFirstLine, QStringLiteral("Usage: %1 %2 %3").arg(programName(), command_, usage_));
-    return text;
+    return fitLines(text);
 }
 
 namespace {
@@ -111,6 +278,7 @@ QString& openedPath()
 void openDatabase(Database& db, const QString& path)
 {
     if (isServerLocation(path)) {
+        checkServerLocation(path);
         db.setPath(path);
         db.open();
         return;
@@ -128,6 +296,29 @@ void openDatabase(Database& db, const QString& path)
         writeErr(QStringLiteral("%1: %2\n").arg(programName(), notice));
 }
 
+void checkServerLocation(const QString& location)
+{
+    try {
+        parseServerLocation(location);
+    } catch (const Error& e) {
+        throw UsageError(e.message());
+    }
+}
+
+QString withoutPasswords(const QString& message)
+{
+    QString text = message;
+    for (const QString& argument : QCoreApplication::arguments()) {
+        // --to=postgresql://... as well as the location alone.
+        const qsizetype equals =
+            argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : qsizetype(-1);
+        const QString value = equals >= 0 ? argument.mid(equals + 1) : argument;
+        if (isServerLocation(value))
+            text = withoutPasswordOf(text, value);
+    }
+    return text;
+}
+
 QString openedDatabasePath()
 {
     return openedPath();
@@ -135,6 +326,9 @@ QString openedDatabasePath()
 
 QString withDatabaseFile(const QString& message)
 {
+    // A message that already names its database (the source of a copy) keeps that name.
+    if (message.startsWith(QLatin1String("The database ")))
+        return message;
     return namingDatabaseFile(openedPath(), message);
 }
 

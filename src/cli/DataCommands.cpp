@@ -5,6 +5,7 @@
 #include "ItemSelection.h"
 #include "ListLayout.h"
 #include "NameLookup.h"
+#include "Progress.h"
 #include "TableOutput.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -18,6 +19,8 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace strativa::cli {
 
@@ -96,20 +99,6 @@ QString linkedReferences(Dataset& links, const QVariant& rowId)
     return texts.join(QStringLiteral("; "));
 }
 
-// Standard output as a device, for the table writer.
-class StandardOutput {
-public:
-    StandardOutput()
-    {
-        if (!file_.open(stdout, QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Cannot write to standard output."));
-    }
-    QFile& device() { return file_; }
-
-private:
-    QFile file_;
-};
-
 bool sameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a);
@@ -159,9 +148,14 @@ void exportText(QueryRows& rows, TableFormat format, const QString& target)
         writeQueryRows(file, format, rows);
     } catch (const Error&) {
         const int error = errno;
+        // The rows could not be read (the server went away): that failure is the message, not
+        // the cancelled file's "Writing canceled by application".
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(
-            QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, file.errorString())));
+        if (!writeFailed)
+            throw;
+        throw Error(QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(error, reason)));
     }
     errno = 0;
     if (!file.commit())
@@ -174,7 +168,8 @@ void exportText(QueryRows& rows, TableFormat format, const QString& target)
 int runList(const QStringList& arguments)
 {
     CommandLine line(
-        QStringLiteral("list"), QStringLiteral("--db FILE --table TABLE [item options] [--format FORMAT]"),
+        QStringLiteral("list"),
+        QStringLiteral("--db LOCATION --table TABLE [item options] [--format FORMAT | --json]"),
         QStringLiteral("Prints the value rows a parameter window lists for one item, with unit, "
                        "comments and reference text, in the order they were added.\n"
                        "Tables and their options: Soil Properties (--material, --parameter), Adsorption "
@@ -183,12 +178,12 @@ int runList(const QStringList& arguments)
                        "(--chemical).\n"
                        "The text format shows each reference as first author and year and fits the "
                        "terminal; --long shows whole citations. Whole tables: see 'strativa-cli export'."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    line.addDatabaseOption();
     addItemOptions(line, false);
-    line.addValueOption(
-        QStringLiteral("format"), QStringLiteral("FORMAT"),
-        QStringLiteral("text (aligned columns, the default), csv or json. Numbers are written with "
-                       "a dot in every format."));
+    line.addFormatOptions({QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+                          QStringLiteral("text (aligned columns, the default), csv or json. Numbers are "
+                                         "written with a dot in every format."),
+                          QStringLiteral("The same as --format json."));
     line.addValueOption(QStringLiteral("like"), QStringLiteral("TEXT"),
                         QStringLiteral("Adsorption with --chemical alone: only materials whose name contains "
                                        "TEXT, in any letter case."));
@@ -203,9 +198,7 @@ int runList(const QStringList& arguments)
     const QString dbPath = line.required(QStringLiteral("db"));
     const ItemOptions options = itemOptionsOf(line, false);
     ItemSelection selection = prepareSelection(options, false, true);
-    const TableFormat format = line.isSet(QStringLiteral("format"))
-                                   ? tableFormatOf(line.value(QStringLiteral("format")))
-                                   : TableFormat::Text;
+    const TableFormat format = tableFormatOf(line.format());
     const TextLayout layout = textLayoutOf(line, format);
     const bool everyMaterial = selection.table->itemKinds.size() > 1 && options.material.isEmpty();
     if (line.isSet(QStringLiteral("like")) && !everyMaterial)
@@ -257,10 +250,13 @@ int runList(const QStringList& arguments)
         }
         values.close();
     }
-    if (format == TableFormat::Text)
-        layOutText(headings, rows, layout);
+    const bool aligned = format != TableFormat::Text || layOutText(headings, rows, layout);
 
     StandardOutput out;
+    if (!aligned) {
+        writeRecords(out.device(), headings, rows, layout.width);
+        return ExitOk;
+    }
     writeTable(out.device(), format, headings, int(rows.size()),
                [&rows](int row, int column) { return rows.at(row).at(column); });
     return ExitOk;
@@ -272,13 +268,13 @@ int runExport(const QStringList& arguments)
     for (const ExportQuery& query : exportQueries())
         captions << QLatin1Char('"') + query.caption + QLatin1Char('"');
     CommandLine line(
-        QStringLiteral("export"), QStringLiteral("--db FILE --what NAME --output FILE"),
+        QStringLiteral("export"), QStringLiteral("--db LOCATION --what NAME --output FILE"),
         QStringLiteral("Runs one export of the File menu's \"Export to Excel\" and writes its rows to "
                        "FILE: a workbook (.xlsx), comma-separated text (.csv) or JSON (.json), chosen "
                        "by the extension. An existing FILE is replaced once the new one is complete.\n"
                        "NAME is the menu caption: ") +
             captions.join(QStringLiteral(", ")) + QLatin1Char('.'));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    line.addDatabaseOption();
     line.addValueOption(QStringLiteral("what"), QStringLiteral("NAME"),
                         QStringLiteral("The export, by its menu caption or a table's stored name (letter "
                                        "case ignored)."));
@@ -286,8 +282,10 @@ int runExport(const QStringList& arguments)
                         QStringLiteral("The same as --what."));
     line.addValueOption(QStringLiteral("output"), QStringLiteral("FILE"),
                         QStringLiteral("The file to write; - writes to standard output (needs --format)."));
-    line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
-                        QStringLiteral("csv or json, for --output -."));
+    line.addFormatOptions({QStringLiteral("csv"), QStringLiteral("json")},
+                          QStringLiteral("csv or json, for --output -."),
+                          QStringLiteral("The same as --format json."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -304,10 +302,11 @@ int runExport(const QStringList& arguments)
     const bool toStdout = output == QLatin1String("-");
     QString kind;
     if (toStdout) {
-        kind = pickChoice(line.required(QStringLiteral("format")),
-                          {QStringLiteral("csv"), QStringLiteral("json")}, QStringLiteral("format"));
+        if (!line.isSet(QStringLiteral("format")) && !line.isSet(QStringLiteral("json")))
+            throw UsageError(QStringLiteral("export: --format is missing"));
+        kind = line.format();
     } else {
-        if (line.isSet(QStringLiteral("format")))
+        if (line.isSet(QStringLiteral("format")) || line.isSet(QStringLiteral("json")))
             throw UsageError(QStringLiteral(
                 "export: --format is only for --output -; a file's extension says its format."));
         kind = QFileInfo(output).suffix().toLower();
@@ -324,6 +323,9 @@ int runExport(const QStringList& arguments)
     // The rows go to the file as they are read: an export of any size needs no more memory than
     // one of a few rows.
     QueryRows rows(db, query->sql);
+    Progress progress(QStringLiteral("export"),
+                      toStdout && ::isatty(STDOUT_FILENO) ? true : line.isSet(QStringLiteral("quiet")));
+    progress.follow([&rows] { return rows.rowsRead(); });
 
     const TableFormat format = kind == QLatin1String("json") ? TableFormat::Json : TableFormat::Csv;
     if (toStdout) {

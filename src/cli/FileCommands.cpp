@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Error.h"
+#include "Progress.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "export/PartFile.h"
@@ -57,11 +58,12 @@ void copyNew(const QString& source, const QString& target)
 int runNew(const QStringList& arguments)
 {
     CommandLine line(
-        QStringLiteral("new"), QStringLiteral("--db FILE --empty|--default"),
+        QStringLiteral("new"), QStringLiteral("--db LOCATION --empty|--default"),
         QStringLiteral("Makes a new database file from one of the two templates: an empty database or "
                        "one with the default literature data. An existing file is never replaced."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"),
-                        QStringLiteral("The database file to make."));
+    line.addValueOption(QStringLiteral("db"), QStringLiteral("LOCATION"),
+                        QStringLiteral("The database file to make, or an empty database on a PostgreSQL "
+                                       "server (postgresql://user@host/db or service=NAME) to fill."));
     line.addFlag(QStringLiteral("empty"), QStringLiteral("Start from the empty template."));
     line.addFlag(QStringLiteral("default"), QStringLiteral("Start from the template with the default data."));
     if (!line.parse(arguments))
@@ -99,14 +101,15 @@ int runNew(const QStringList& arguments)
 int runImport(const QStringList& arguments)
 {
     CommandLine line(
-        QStringLiteral("import"), QStringLiteral("--db FILE --from DIR"),
+        QStringLiteral("import"), QStringLiteral("--db LOCATION --from DIR"),
         QStringLiteral("Imports a folder of literature CSV files (") +
             literatureFileNames().join(QStringLiteral(", ")) +
             QStringLiteral(") into an existing database, all or nothing. Rows the database already "
                            "holds are skipped, so a folder can be imported again."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    line.addDatabaseOption();
     line.addValueOption(QStringLiteral("from"), QStringLiteral("DIR"),
                         QStringLiteral("The folder of CSV files."));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -126,7 +129,10 @@ int runImport(const QStringList& arguments)
     openDatabase(db, dbPath);
     ImportSummary summary;
     try {
-        summary = importLiterature(db, folder);
+        Progress progress(QStringLiteral("import"), line.isSet(QStringLiteral("quiet")));
+        summary = importLiterature(db, folder, [&](qint64 rows, qint64 bytesRead, qint64 bytes) {
+            progress.report(rows, bytes > 0 ? double(bytesRead) / double(bytes) : -1);
+        });
     } catch (const Error& e) {
         // The importer names the file (and line) of bad input first; anything else is the engine's.
         for (const QString& name : literatureFileNames()) {

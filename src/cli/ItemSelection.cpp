@@ -86,6 +86,13 @@ QStringList parameterTableNames()
     return names;
 }
 
+QString itemOptionsHelp()
+{
+    return QStringLiteral("Tables and their options: Soil Properties (--material, --parameter), Adsorption "
+                          "(--chemical, --material), Dispersivity (--material, --field), Half-Life and "
+                          "Drinking Water Standard (--chemical), Chemical Properties (--chemical, --field).");
+}
+
 void addItemOptions(CommandLine& line, bool withField)
 {
     line.addValueOption(QStringLiteral("table"), QStringLiteral("TABLE"),
@@ -97,13 +104,13 @@ void addItemOptions(CommandLine& line, bool withField)
         QStringLiteral("The chemical, by name or CAS number (Adsorption, Half-Life, Drinking Water "
                        "Standard, Chemical Properties)."));
     line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
-                        QStringLiteral("The material (SoilParameter, Adsorption, Dispersity)."));
+                        QStringLiteral("The material (Soil Properties, Adsorption, Dispersivity)."));
     line.addValueOption(QStringLiteral("parameter"), QStringLiteral("CODE"),
-                        QStringLiteral("The soil property of SoilParameter: HC, PO, SY or SS."));
+                        QStringLiteral("The soil property of Soil Properties: HC, PO, SY or SS."));
     if (withField) {
         line.addValueOption(
             QStringLiteral("field"), QStringLiteral("FIELD"),
-            QStringLiteral("The field of Dispersity (dispersivity, distance) or PriorityPollutants "
+            QStringLiteral("The field of Dispersivity (dispersivity, distance) or Chemical Properties "
                            "(viscosity, density, solubility, logkow, vapourpressure, henry)."));
     }
 }
@@ -111,12 +118,13 @@ void addItemOptions(CommandLine& line, bool withField)
 ItemOptions itemOptionsOf(const CommandLine& line, bool withField)
 {
     ItemOptions options;
-    options.table = line.required(QStringLiteral("table"));
-    options.chemical = line.value(QStringLiteral("chemical"));
-    options.material = line.value(QStringLiteral("material"));
-    options.parameter = line.value(QStringLiteral("parameter"));
+    // Names as typed, without the blanks a copied name brings along.
+    options.table = line.required(QStringLiteral("table")).trimmed();
+    options.chemical = line.value(QStringLiteral("chemical")).trimmed();
+    options.material = line.value(QStringLiteral("material")).trimmed();
+    options.parameter = line.value(QStringLiteral("parameter")).trimmed();
     if (withField)
-        options.field = line.value(QStringLiteral("field"));
+        options.field = line.value(QStringLiteral("field")).trimmed();
     return options;
 }
 

@@ -24,6 +24,9 @@ struct ItemOptions {
 
 // --table, --chemical, --material, --parameter and, withField, --field.
 void addItemOptions(CommandLine& line, bool withField);
+// "Tables and their options: ...", by window title, for the help of average and stats.
+QString itemOptionsHelp();
+
 ItemOptions itemOptionsOf(const CommandLine& line, bool withField);
 
 // The rows a parameter window lists for one item, and the field its average box averages.

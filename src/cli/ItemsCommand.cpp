@@ -27,13 +27,14 @@ int idOf(Database& db, ItemKind kind, const QString& name)
 int runItems(const QStringList& arguments)
 {
     CommandLine line(
-        QStringLiteral("items"), QStringLiteral("--db FILE --table TABLE [--like TEXT] [--format FORMAT]"),
+        QStringLiteral("items"),
+        QStringLiteral("--db LOCATION --table TABLE [--like TEXT] [--format FORMAT | --json]"),
         QStringLiteral("Lists the materials or chemicals that have rows in a table, as the window's list "
                        "shows them, each with its number of rows, ordered by name.\n"
                        "Soil Properties, Dispersivity: materials; Half-Life, Drinking Water Standard, "
                        "Chemical Properties: chemicals; Adsorption: chemicals, or with --chemical the "
                        "materials of that chemical, with --material the chemicals on that material."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+    line.addDatabaseOption();
     line.addValueOption(QStringLiteral("table"), QStringLiteral("TABLE"),
                         QStringLiteral("The table, by its window title (") +
                             parameterTableTitles().join(QStringLiteral(", ")) +
@@ -47,15 +48,16 @@ int runItems(const QStringList& arguments)
     line.addValueOption(
         QStringLiteral("parameter"), QStringLiteral("CODE"),
         QStringLiteral("Soil Properties: count the rows of one property only (HC, PO, SY, SS)."));
-    line.addValueOption(QStringLiteral("format"), QStringLiteral("FORMAT"),
-                        QStringLiteral("text (aligned columns, the default), csv or json."));
+    line.addFormatOptions({QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+                          QStringLiteral("text (aligned columns, the default), csv or json."),
+                          QStringLiteral("The same as --format json."));
     if (!line.parse(arguments))
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
-    const ParameterTable& table = requireParameterTable(line.required(QStringLiteral("table")));
-    const QString chemical = line.value(QStringLiteral("chemical"));
-    const QString material = line.value(QStringLiteral("material"));
+    const ParameterTable& table = requireParameterTable(line.required(QStringLiteral("table")).trimmed());
+    const QString chemical = line.value(QStringLiteral("chemical")).trimmed();
+    const QString material = line.value(QStringLiteral("material")).trimmed();
     const QString like = line.value(QStringLiteral("like"));
     const bool adsorption = table.itemKinds.size() > 1;
     if (!adsorption && !(chemical.isEmpty() && material.isEmpty()))
@@ -69,9 +71,7 @@ int runItems(const QStringList& arguments)
         parameter = pickChoice(line.value(QStringLiteral("parameter")), table.parameterCodes,
                                QStringLiteral("parameter"));
     }
-    const TableFormat format = line.isSet(QStringLiteral("format"))
-                                   ? tableFormatOf(line.value(QStringLiteral("format")))
-                                   : TableFormat::Text;
+    const TableFormat format = tableFormatOf(line.format());
 
     // What is listed, through which key column, and which rows count.
     ItemKind listed = table.itemKinds.first();
@@ -122,9 +122,7 @@ int runItems(const QStringList& arguments)
     }
     items.close();
 
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write to standard output."));
+    StandardOutput out;
     writeTable(out, format, {catalogue.kindName, QStringLiteral("Rows")}, int(rows.size()),
                [&rows](int row, int column) { return rows.at(row).at(column); });
     return ExitOk;

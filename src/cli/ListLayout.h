@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,14 @@ struct TextLayout {
 // and exclude each other (UsageError).
 TextLayout textLayoutOf(const CommandLine& line, TableFormat format);
 
-// Shortens the "Reference" cells and fits the "Comments", "Reference" and "Material" columns.
-void layOutText(const QStringList& headings, QList<QVariantList>& rows, const TextLayout& layout);
+// Shortens the "Reference" cells and fits the "Comments", "Reference" and "Material" columns;
+// when the columns still do not fit, headings wider than their column's values are broken over
+// lines (at the capitals of "MaximumContaminantLevel"). Returns false when even that does not fit
+// the width: the rows are then written as records (writeRecords).
+bool layOutText(QStringList& headings, QList<QVariantList>& rows, const TextLayout& layout);
+
+// Each row as a block of "heading  value" lines, a blank line between rows; values cut to width.
+void writeRecords(QIODevice& out, const QStringList& headings, const QList<QVariantList>& rows, int width);
 
 // The materials with adsorption rows of one chemical, as the Adsorption window lists them (id,
 // name), ordered by name; only names containing like (letter case ignored) when it is not empty.

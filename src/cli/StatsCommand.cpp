@@ -27,7 +27,7 @@ int runStats(const QStringList& arguments)
 {
     CommandLine line(
         QStringLiteral("stats"),
-        QStringLiteral("--db FILE --table TABLE [item options] [--unit UNIT] [--json]"),
+        QStringLiteral("--db LOCATION --table TABLE [item options] [--unit UNIT] [--json | --format FORMAT]"),
         QStringLiteral(
             "Prints the statistics of the value rows a parameter window lists for one item, each value first "
             "converted into UNIT: the number of values used and of rows left out (unit not convertible), "
@@ -36,17 +36,16 @@ int runStats(const QStringList& arguments)
             "geometric standard deviation (exp of the sample SD of the natural logarithms), one per line in "
             "the general form. A figure that does not exist (the SD of one value, geometric figures of "
             "values "
-            "of 0 or below) shows as -.\n"
-            "Tables and their options: SoilParameter (--material, --parameter), Adsorption (--chemical, "
-            "--material), Dispersity (--material, --field), HalfLife and DrinkingWaterStandard (--chemical), "
-            "PriorityPollutants (--chemical, --field)."));
-    line.addValueOption(QStringLiteral("db"), QStringLiteral("FILE"), QStringLiteral("The database file."));
+            "of 0 or below) shows as -.\n") +
+            itemOptionsHelp());
+    line.addDatabaseOption();
     addItemOptions(line, true);
     line.addValueOption(
         QStringLiteral("unit"), QStringLiteral("UNIT"),
         QStringLiteral("The unit of the figures; by default the first unit the window offers."));
-    line.addFlag(
-        QStringLiteral("json"),
+    line.addFormatOptions(
+        {QStringLiteral("text"), QStringLiteral("json")},
+        QStringLiteral("text (one figure a line, the default) or json."),
         QStringLiteral("Print one JSON object with the keys unit, used, leftOut, min, median, max, mean, "
                        "sd, geometricMean and geometricSd; a figure that does not exist is left out."));
     if (!line.parse(arguments))
@@ -59,7 +58,7 @@ int runStats(const QStringList& arguments)
     const QString name = field.label.isEmpty() ? selection.table->title : field.label;
     const FieldUnits units = unitsOf(selection);
     const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
-    const bool json = line.isSet(QStringLiteral("json"));
+    const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
     openDatabase(db, dbPath);

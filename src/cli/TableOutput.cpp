@@ -194,11 +194,23 @@ void writeRows(QIODevice& out, TableFormat format, const QStringList& headings,
     case TableFormat::Text: {
         // The columns are padded to their widest entry, so every line is known before the first
         // is written.
+        // A heading may go over lines (a narrow column's): its lines stand above each other.
         QList<QStringList> lines;
         QList<qsizetype> widths;
+        qsizetype headingLines = 1;
         for (const QString& heading : headings)
-            widths << heading.size();
-        lines << headings;
+            headingLines = std::max(headingLines, heading.count(QLatin1Char('\n')) + 1);
+        for (qsizetype i = 0; i < headingLines; ++i)
+            lines << QStringList();
+        for (const QString& heading : headings) {
+            const QStringList parts = heading.split(QLatin1Char('\n'));
+            qsizetype width = 0;
+            for (qsizetype i = 0; i < headingLines; ++i) {
+                lines[i] << parts.value(i);
+                width = std::max(width, parts.value(i).size());
+            }
+            widths << width;
+        }
         while (next(values)) {
             QStringList line;
             for (int column = 0; column < columns; ++column) {

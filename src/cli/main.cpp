@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 #ifndef STRATIVA_VERSION
@@ -58,8 +59,11 @@ QString toolHelp()
         "  -h, --help     Show this help.\n"
         "  -v, --version  Show the version.\n\n"
         "Numbers are read and written with a dot. Exit status: 0 on success, 2 for bad usage or "
-        "input,\n1 when the database or a query fails.\n");
-    return text;
+        "input, 1 when the database or a query fails (or standard output refuses the text).\n\n"
+        "A database is a file or a PostgreSQL server location: postgresql://user@host:5432/db or "
+        "service=NAME. ");
+    text += passwordNote() + QLatin1Char('\n');
+    return fitLines(text);
 }
 
 int run(const QStringList& arguments)
@@ -91,10 +95,24 @@ int run(const QStringList& arguments)
         QStringLiteral("unknown command '%1'; '%2 --help' lists them").arg(first, programName()));
 }
 
+// Qt's own reports (a driver's "Unable to free statement", a plug-in's remarks) are not the
+// tool's messages: a failure reaches the user as one line of its own, through the exception that
+// carries it. Only Qt's fatal reports are shown.
+void dropLibraryReports(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), text));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    guardStandardStreams();
+    // A file-size limit makes writes fail (EFBIG) instead of ending the tool unheard: each failed
+    // write is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    qInstallMessageHandler(&dropLibraryReports);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(programName());
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
@@ -107,14 +125,17 @@ int main(int argc, char* argv[])
     int status = ExitOk;
     try {
         status = run(QCoreApplication::arguments().mid(1));
+        finishOutput();
     } catch (const UsageError& e) {
-        writeErr(QStringLiteral("%1: %2\n").arg(programName(), e.message().simplified()));
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), withoutPasswords(e.message()).simplified()));
         status = ExitUsage;
     } catch (const strativa::Error& e) {
-        writeErr(QStringLiteral("%1: %2\n").arg(programName(), withDatabaseFile(e.message()).simplified()));
+        writeErr(QStringLiteral("%1: %2\n")
+                     .arg(programName(), withoutPasswords(withDatabaseFile(e.message())).simplified()));
         status = ExitFailure;
     } catch (const std::exception& e) {
-        writeErr(QStringLiteral("%1: %2\n").arg(programName(), QString::fromLocal8Bit(e.what())));
+        writeErr(QStringLiteral("%1: %2\n")
+                     .arg(programName(), withoutPasswords(QString::fromLocal8Bit(e.what())).simplified()));
         status = ExitFailure;
     }
     std::fflush(stdout);

@@ -191,7 +191,8 @@ QString Database::requireColumn(const QString& table, const QString& column)
 
 void Database::copyTo(const QString& target)
 {
-    if (QFileInfo::exists(target))
+    // An empty file is a part file made for the copy (the engine writes into it).
+    if (QFileInfo::exists(target) && QFileInfo(target).size() > 0)
         throw Error(QStringLiteral("The file %1 already exists.").arg(target));
     QSqlQuery query(connection());
     if (!query.prepare(QStringLiteral("VACUUM INTO ?")))

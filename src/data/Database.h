@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 namespace strativa {
@@ -48,8 +49,9 @@ public:
     QSqlDatabase connection();
     const QString& connectionName() const { return connectionName_; }
 
-    // A consistent copy of the open database at target (which must not exist), made by the engine
-    // while the file is open. Throws Error with the engine's message.
+    // A consistent copy of the open database at target (which must not exist, or be an empty file
+    // made for it), made by the engine while the file is open. Throws Error with the engine's
+    // message; target is removed then.
     void copyTo(const QString& target);
 
     // Schema names as the database spells them, matched without regard to letter case.
@@ -62,6 +64,12 @@ public:
 
     // Tables every Strativa database has.
     static const QStringList& requiredTables();
+
+    // Makes the server database at path() (closed, empty: no tables) a Strativa database and runs
+    // fill (which writes through this connection) in the same transaction, then commits; the
+    // database stays open. A failure, or a run killed on the way, leaves the server database as
+    // empty as it was found. Throws DatabaseNotEmpty (ServerDatabase.h) when it holds tables.
+    void createOnServer(const std::function<void(Database&)>& fill = {});
 
     // Creates a new database file at path with the statements of schemaSql. Throws Error.
     static void createFromSchema(const QString& path, const QString& schemaSql);

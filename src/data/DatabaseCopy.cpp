@@ -1,11 +1,18 @@
 #include "DatabaseCopy.h"
 
+#include "BulkCopy.h"
 #include "Database.h"
 #include "DatabaseLocation.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "SchemaVersion.h"
+#include "SqliteResult.h"
+#include "Utf8Check.h"
 #include "WriteTransaction.h"
 
+#include <sqlite3.h>
+
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,11 +43,11 @@ QString keyColumnOf(Database& db, const QString& table)
     return record.isEmpty() ? QString() : db.requireColumn(table, record.fieldName(0));
 }
 
-void copyTable(Database& source, Database& target, const QString& table)
+// The columns both sides have: the source's spelling and the target's, in the target's order.
+QPair<QStringList, QStringList> sharedColumns(Database& source, Database& target, const QString& table)
 {
     const QString from = source.requireTable(table);
     const QString to = target.requireTable(table);
-    // The columns both sides have, in the target's order.
     const QSqlRecord record = recordOf(target, to);
     QStringList sourceColumns;
     QStringList targetColumns;
@@ -51,7 +58,59 @@ void copyTable(Database& source, Database& target, const QString& table)
         sourceColumns << s;
         targetColumns << target.requireColumn(to, record.fieldName(i));
     }
-    const QString key = keyColumnOf(source, table);
+    return {sourceColumns, targetColumns};
+}
+
+// A file may hold text that is not UTF-8 (written by another program); read through the driver it
+// would arrive with U+FFFD in place of the bad bytes. Refused with its table and row instead.
+void refuseBrokenText(Database& source, const QString& table, const QStringList& columns, const QString& key)
+{
+    sqlite3* handle = sqliteConnectionHandle(source.connection());
+    if (!handle)
+        return;
+    const QString from = source.requireTable(table);
+    const QByteArray sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                               .arg(key.isEmpty() ? QStringLiteral("rowid") : key, columns.join(", "), from)
+                               .toUtf8();
+    SqliteStatement st;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st.stmt, nullptr) != SQLITE_OK)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        for (int c = 1; c <= columns.size(); ++c) {
+            if (sqlite3_column_type(st.stmt, c) != SQLITE_TEXT)
+                continue;
+            const unsigned char* text = sqlite3_column_text(st.stmt, c);
+            if (invalidUtf8At(text, sqlite3_column_bytes(st.stmt, c)) >= 0)
+                throw Error(QStringLiteral("The database %1 holds text that is not UTF-8 in the table %2, "
+                                           "column %3, row %4 = %5; nothing was copied.")
+                                .arg(source.path(), from, columns.at(c - 1),
+                                     key.isEmpty() ? QStringLiteral("rowid") : key)
+                                .arg(sqlite3_column_int64(st.stmt, 0)));
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+// Both files are SQLite: the target reads the source's rows itself, byte for byte.
+void copyAttached(Database& target, const QString& table, const QStringList& sourceColumns,
+                  const QStringList& targetColumns, const QString& key)
+{
+    QSqlQuery query(target.connection());
+    exec(query, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM strativa_source.%1%4")
+                    .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")),
+                         sourceColumns.join(QStringLiteral(", ")),
+                         key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key));
+}
+
+void copyRows(Database& source, Database& target, const QString& table, const QStringList& sourceColumns,
+              const QStringList& targetColumns, const QString& key)
+{
+    const QString from = source.requireTable(table);
+    const QString to = target.requireTable(table);
+    if (!source.isServer())
+        refuseBrokenText(source, table, sourceColumns, key);
     QSqlQuery read(source.connection());
     read.setForwardOnly(true);
     exec(read, QStringLiteral("SELECT %1 FROM %2%3")
@@ -74,6 +133,22 @@ void copyTable(Database& source, Database& target, const QString& table)
     }
     if (read.lastError().isValid())
         throw Error(engineMessage(read.lastError()));
+}
+
+void copyTable(Database& source, Database& target, const QString& table, const RowCount& rowsDone)
+{
+    const QString from = source.requireTable(table);
+    const QString to = target.requireTable(table);
+    const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
+    const QString key = keyColumnOf(source, table);
+    // Between engines the rows go in bulk; row by row only when the handles cannot be reached.
+    bool bulk = false;
+    if (!source.isServer() && target.isServer())
+        bulk = copyFileTableToServer(source, target, table, sourceColumns, targetColumns, key, rowsDone);
+    else if (source.isServer() && !target.isServer())
+        bulk = copyServerTableToFile(source, target, table, sourceColumns, targetColumns, key, rowsDone);
+    if (!bulk)
+        copyRows(source, target, table, sourceColumns, targetColumns, key);
     if (target.isServer() && !key.isEmpty()) {
         const QString targetKey = target.requireColumn(to, key);
         QSqlQuery sequence(target.connection());
@@ -90,6 +165,64 @@ void copyTable(Database& source, Database& target, const QString& table)
 
 } // namespace
 
+int schemaVersionOf(Database& db)
+{
+    QSqlQuery query(db.connection());
+    if (!db.isServer()) {
+        exec(query, QStringLiteral("PRAGMA user_version"));
+        return query.next() ? query.value(0).toInt() : 0;
+    }
+    const QString table = db.tableName(QStringLiteral("StrativaSchema"));
+    if (table.isEmpty())
+        return 0;
+    exec(query, QStringLiteral("SELECT MAX(Version) FROM %1").arg(table));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void refuseNewerSchema(Database& db)
+{
+    const int version = schemaVersionOf(db);
+    if (version > kSchemaVersion)
+        throw Error(
+            QStringLiteral("The database %1 has schema version %2, but this version of Strativa knows "
+                           "only up to schema version %3; nothing was copied. Copy it with a newer "
+                           "version of Strativa.")
+                .arg(db.path())
+                .arg(version)
+                .arg(kSchemaVersion));
+}
+
+void copyFileDatabase(Database& source, const QString& target)
+{
+    refuseNewerSchema(source);
+    source.copyTo(target);
+    // A source too old to carry the numbers (read-only, so never upgraded) gets them in its copy.
+    const QString name = QStringLiteral("strativa-copy-stamp");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(target);
+        if (!db.open()) {
+            failure = engineMessage(db.lastError());
+        } else {
+            try {
+                QSqlQuery query(db);
+                exec(query, QStringLiteral("PRAGMA user_version"));
+                if (query.next() && query.value(0).toInt() < kSchemaVersion) {
+                    query.finish();
+                    stampNewDatabase(db);
+                }
+            } catch (const Error& e) {
+                failure = e.message();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
 bool isDatabaseEmpty(Database& db)
 {
     QSqlQuery query(db.connection());
@@ -101,8 +234,24 @@ bool isDatabaseEmpty(Database& db)
     return true;
 }
 
-void copyDatabase(Database& source, Database& target, bool replace)
+void copyDatabase(Database& source, Database& target, bool replace,
+                  const std::function<void(qint64 rows, qint64 total)>& progress)
 {
+    refuseNewerSchema(source);
+    // Two files: the target's engine reads the source directly (attached outside the transaction).
+    const bool attached = !source.isServer() && !target.isServer();
+    if (attached) {
+        QSqlQuery attach(target.connection());
+        if (!attach.prepare(QStringLiteral("ATTACH DATABASE ? AS strativa_source")))
+            throw Error(engineMessage(attach.lastError()));
+        attach.addBindValue(source.path());
+        if (!attach.exec())
+            throw Error(engineMessage(attach.lastError()));
+    }
+    const auto detach = qScopeGuard([&] {
+        if (attached)
+            QSqlQuery(target.connection()).exec(QStringLiteral("DETACH DATABASE strativa_source"));
+    });
     WriteTransaction transaction(target.connection());
     if (!isDatabaseEmpty(target)) {
         if (!replace)
@@ -114,8 +263,30 @@ void copyDatabase(Database& source, Database& target, bool replace)
             exec(clear, QStringLiteral("DELETE FROM %1").arg(target.requireTable(*it)));
     }
     // Catalogues first, links last: the order of requiredTables().
-    for (const QString& table : Database::requiredTables())
-        copyTable(source, target, table);
+    qint64 total = 0;
+    if (progress) {
+        QSqlQuery count(source.connection());
+        for (const QString& table : Database::requiredTables()) {
+            exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(source.requireTable(table)));
+            total += count.next() ? count.value(0).toLongLong() : 0;
+        }
+    }
+    qint64 done = 0;
+    for (const QString& table : Database::requiredTables()) {
+        if (attached) {
+            const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
+            copyAttached(target, table, sourceColumns, targetColumns, keyColumnOf(source, table));
+        } else {
+            copyTable(source, target, table,
+                      progress ? RowCount([&](qint64 rows) { progress(done + rows, total); }) : RowCount());
+        }
+        if (progress) {
+            QSqlQuery count(target.connection());
+            exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table)));
+            done += count.next() ? count.value(0).toLongLong() : 0;
+            progress(done, total);
+        }
+    }
     transaction.commit();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace strativa {
 
 class Database;
@@ -9,8 +11,23 @@ class Database;
 // Copies every table of source into target, keys kept, in one transaction on target: all rows or
 // none. target has the schema already; when it holds rows, replace must be true (they are deleted
 // first in the same transaction), otherwise Error and nothing changes. On a server the key
-// sequences are moved past the copied keys.
-void copyDatabase(Database& source, Database& target, bool replace);
+// sequences are moved past the copied keys. A source of a newer schema version is refused
+// (refuseNewerSchema), and so is text of a file that is not UTF-8, naming its table and row.
+// progress, when given, is told the rows copied so far and the rows of all (between engines every
+// few thousand rows, otherwise after each table).
+void copyDatabase(Database& source, Database& target, bool replace,
+                  const std::function<void(qint64 rows, qint64 total)>& progress = {});
+
+// The schema version of the open database: a file's user_version, a server's StrativaSchema row.
+int schemaVersionOf(Database& db);
+
+// Throws Error naming both versions when db was made by a newer version of the program than this
+// one: a copy would drop what this version does not know.
+void refuseNewerSchema(Database& db);
+
+// A copy of the database file source at target (a new or empty file), made by the engine in one
+// pass and stamped with this version's schema version.
+void copyFileDatabase(Database& source, const QString& target);
 
 // True when no table of the database holds a row.
 bool isDatabaseEmpty(Database& db);

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 namespace strativa {
 
@@ -42,52 +42,119 @@ bool isServerLocation(const QString& location)
     return isUri(location) || isKeywordString(location);
 }
 
+namespace {
+
+// Where the part after the scheme of a URI starts, and where its query (or fragment) starts.
+struct UriParts {
+    qsizetype afterScheme = -1;
+    qsizetype query = -1;  // the '?' or '#', or the end
+    qsizetype lastAt = -1; // the last '@' before the query: the end of user and password; -1: none
+};
+
+UriParts uriParts(const QString& text)
+{
+    UriParts parts;
+    parts.afterScheme = text.indexOf(QLatin1String("://")) + 3;
+    parts.query = text.size();
+    for (qsizetype i = parts.afterScheme; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('?') || text.at(i) == QLatin1Char('#')) {
+            parts.query = i;
+            break;
+        }
+    }
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'), parts.query - 1);
+    parts.lastAt = at >= parts.afterScheme ? at : -1;
+    return parts;
+}
+
+bool isPasswordKey(const QString& key)
+{
+    return QUrl::fromPercentEncoding(key.trimmed().toUtf8())
+               .compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString locationWithoutPassword(const QString& location)
 {
     if (!isServerLocation(location))
         return location;
     QString text = location;
     if (isUri(text)) {
-        // user:password@ in the authority part
-        static const QRegularExpression userInfo(QStringLiteral("^(\\s*postgres(?:ql)?://)([^@/?#]*)@"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = userInfo.match(text);
-        if (m.hasMatch()) {
-            const QString info = m.captured(2);
+        // user:password@ before the host. A password that holds '@' or '/' unencoded makes the
+        // location malformed, but the whole of it still goes: everything up to the last '@'
+        // before the parameters is user and password.
+        const UriParts parts = uriParts(text);
+        QString query = text.mid(parts.query);
+        if (parts.lastAt >= 0) {
+            const QString info = text.mid(parts.afterScheme, parts.lastAt - parts.afterScheme);
             const qsizetype colon = info.indexOf(QLatin1Char(':'));
             if (colon >= 0)
-                text.replace(m.capturedStart(2), m.capturedLength(2), info.left(colon));
+                text.replace(parts.afterScheme, info.size(), info.left(colon));
         }
-        // password=... among the parameters
-        static const QRegularExpression param(QStringLiteral("([?&])password=[^&#]*&?"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        QRegularExpressionMatch p;
-        while ((p = param.match(text)).hasMatch()) {
-            const bool more = p.captured(0).endsWith(QLatin1Char('&'));
-            // "?password=x&a=b" keeps "?a=b"; "&password=x" and a lone "?password=x" go entirely.
-            text.replace(p.capturedStart(0), p.capturedLength(0),
-                         p.captured(1) == QLatin1String("?") && more ? QStringLiteral("?") : QString());
+        text.truncate(text.size() - query.size());
+        // password=... among the parameters, its name percent-encoded or not, as libpq reads it.
+        if (query.startsWith(QLatin1Char('?'))) {
+            const qsizetype hash = query.indexOf(QLatin1Char('#'));
+            const QString fragment = hash >= 0 ? query.mid(hash) : QString();
+            QStringList kept;
+            for (const QString& pair : query.mid(1, hash >= 0 ? hash - 1 : -1).split(QLatin1Char('&'))) {
+                if (!isPasswordKey(pair.section(QLatin1Char('='), 0, 0)))
+                    kept << pair;
+            }
+            kept.removeAll(QString());
+            query = (kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&'))) + fragment;
         }
-        return text;
+        return text + query;
     }
     static const QRegularExpression keyword(
-        QStringLiteral("\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)\\s*"));
+        QStringLiteral("\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|\\S*)\\s*"));
     text.remove(keyword);
     return text.trimmed();
+}
+
+QString withoutPasswordOf(const QString& text, const QString& location)
+{
+    if (!isServerLocation(location))
+        return text;
+    QString shown = text;
+    const QString redacted = locationWithoutPassword(location);
+    shown.replace(location, redacted);
+    if (location.trimmed() != location)
+        shown.replace(location.trimmed(), redacted.trimmed());
+    const QString password = passwordOfLocation(location);
+    if (!password.isEmpty())
+        shown.replace(password, QStringLiteral("***"));
+    return shown;
 }
 
 ServerConnection parseServerLocation(const QString& location)
 {
     char* message = nullptr;
     const QByteArray bytes = location.trimmed().toUtf8();
-    PQconninfoOption* options = PQconninfoParse(bytes.constData(), &message);
+    PQconninfoOption* options = pq::PQconninfoParse(bytes.constData(), &message);
     if (!options) {
         const QString reason =
             message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
         if (message)
-            PQfreemem(message);
+            pq::PQfreemem(message);
         throw Error(QStringLiteral("%1 is not a valid server location: %2")
                         .arg(locationWithoutPassword(location), reason));
+    }
+    if (isUri(location)) {
+        // libpq takes "user:p@ss@host" for the host "ss@host" and "user:pa/ss@host" for the host
+        // "user": the password would show in its messages about that host.
+        const QString text = location.trimmed();
+        const UriParts parts = uriParts(text);
+        const qsizetype slash = text.indexOf(QLatin1Char('/'), parts.afterScheme);
+        const qsizetype firstAt = text.indexOf(QLatin1Char('@'), parts.afterScheme);
+        if (parts.lastAt >= 0 && (firstAt != parts.lastAt || (slash >= 0 && slash < parts.lastAt))) {
+            PQconninfoFree(options);
+            throw Error(QStringLiteral("%1 is not a valid server location: a user name or password that "
+                                       "holds '@', '/' or ':' must be written percent-encoded (%40, %2F, "
+                                       "%3A).")
+                            .arg(locationWithoutPassword(location)));
+        }
     }
     ServerConnection c;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
@@ -108,7 +175,7 @@ ServerConnection parseServerLocation(const QString& location)
         else
             c.options.append({key, value});
     }
-    PQconninfoFree(options);
+    pq::PQconninfoFree(options);
     return c;
 }
 

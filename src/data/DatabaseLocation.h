@@ -17,6 +17,10 @@ bool isServerLocation(const QString& location);
 // The location with any password removed; a file path comes back unchanged.
 QString locationWithoutPassword(const QString& location);
 
+// text (a message) with location written without its password: the location as given is
+// replaced by locationWithoutPassword(location), and any other copy of its password by "***".
+QString withoutPasswordOf(const QString& text, const QString& location);
+
 // The password written into a server location, empty when there is none.
 QString passwordOfLocation(const QString& location);
 
@@ -33,7 +37,9 @@ struct ServerConnection {
     QString optionText() const;
 };
 
-// Throws Error naming the location (without its password) when libpq cannot read it.
+// Throws Error naming the location (without its password) when libpq cannot read it, or when a
+// URI holds an unencoded '@' or '/' in its user name or password (libpq would read a part of the
+// password as the host or the database).
 ServerConnection parseServerLocation(const QString& location);
 
 // A libpq URI for the given parts, without a password (for the server dialog).

@@ -4,21 +4,25 @@
 #include "EngineError.h"
 #include "Error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 
 namespace strativa {
 
-QueryRows::QueryRows(Database& db, const QString& sql) : query_(std::make_unique<QSqlQuery>(db.connection()))
+QueryRows::QueryRows(Database& db, const QString& sql)
+    : db_(db), query_(std::make_unique<QSqlQuery>(db.connection()))
 {
     // Forward only: the driver keeps no rows behind the current one.
     query_->setForwardOnly(true);
     if (!query_->prepare(sql) || !query_->exec())
-        throw Error(engineMessage(query_->lastError()));
+        fail();
 
     const QSqlRecord record = query_->record();
     for (int i = 0; i < record.count(); ++i) {
@@ -45,11 +49,39 @@ QueryRows::QueryRows(Database& db, const QString& sql) : query_(std::make_unique
 
 QueryRows::~QueryRows() = default;
 
+namespace {
+
+// Whether the server session under a QPSQL driver has gone (the driver names the handle's
+// type by its struct tag).
+bool sessionLost(const QSqlDriver* driver)
+{
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+} // namespace
+
+void QueryRows::fail() const
+{
+    const QString text = engineMessage(query_->lastError());
+    // The driver's text of a lost session is the client library's, in the user's language: the
+    // connection's state says it instead.
+    const QString lost = QStringLiteral("The connection to the database server was lost");
+    if (db_.isServer() && !text.startsWith(lost) && sessionLost(query_->driver()))
+        throw Error(lost + QStringLiteral("; the next action connects again (%1).")
+                               .arg(text.section(QLatin1Char('\n'), 0, 0).trimmed()));
+    throw Error(text);
+}
+
 bool QueryRows::fetch(QList<QVariant>& row)
 {
     if (!query_->next()) {
         if (query_->lastError().isValid())
-            throw Error(engineMessage(query_->lastError()));
+            fail();
         return false;
     }
     const int n = int(columns_.size());
@@ -69,7 +101,7 @@ bool QueryRows::next()
         row_.clear();
         return false;
     }
-    ++rowsRead_;
+    rowsRead_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -37,17 +38,20 @@ public:
     bool next();
     // The values of the current row, one per column.
     const QList<QVariant>& row() const { return row_; }
-    // Rows moved to so far.
-    qint64 rowsRead() const { return rowsRead_; }
+    // Rows moved to so far (may be read from another thread, for progress).
+    qint64 rowsRead() const { return rowsRead_.load(std::memory_order_relaxed); }
 
 private:
     bool fetch(QList<QVariant>& row);
+    // The failure of the query, in the program's words when the server went away.
+    [[noreturn]] void fail() const;
 
+    Database& db_;
     std::unique_ptr<QSqlQuery> query_;
     QList<Dataset::Column> columns_;
     std::deque<QList<QVariant>> ahead_; // read to find column kinds, not yet handed out
     QList<QVariant> row_;
-    qint64 rowsRead_ = 0;
+    std::atomic<qint64> rowsRead_{0};
 };
 
 } // namespace strativa

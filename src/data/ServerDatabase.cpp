@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <functional>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 namespace strativa {
 
@@ -90,7 +90,19 @@ PasswordRequired::PasswordRequired(const QString& location)
 
 QSqlDatabase openServerConnection(const QString& name, const QString& location, const QString& password)
 {
-    const ServerConnection c = parseServerLocation(location);
+    ServerConnection c = parseServerLocation(location);
+    // The server's notices ("drop cascades to ...") are for a console, not for the program's own
+    // messages: only warnings and errors are sent.
+    const QString quietNotices = QStringLiteral("-c client_min_messages=warning");
+    bool hasOptions = false;
+    for (auto& [key, value] : c.options) {
+        if (key == QLatin1String("options")) {
+            value += QLatin1Char(' ') + quietNotices;
+            hasOptions = true;
+        }
+    }
+    if (!hasOptions)
+        c.options.append({QStringLiteral("options"), quietNotices});
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -165,7 +177,7 @@ bool Database::serverConnectionLost() const
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection && PQstatus(connection) == CONNECTION_BAD;
+    return connection && pq::PQstatus(connection) == CONNECTION_BAD;
 }
 
 void Database::loadServerCatalogue()
@@ -266,24 +278,43 @@ QString runStatements(QSqlQuery& query, const QStringList& statements)
 
 } // namespace
 
+void Database::createOnServer(const std::function<void(Database&)>& fill)
+{
+    if (!isServer())
+        throw Error(QStringLiteral("%1 is not a server database.").arg(path_));
+    close();
+    openNotice_.clear();
+    readOnly_ = false;
+    QSqlDatabase db = openServerConnection(connectionName_, path_, password_);
+    try {
+        // PostgreSQL's DDL is transactional: tables, rows and all commit together or not at all.
+        WriteTransaction transaction(db);
+        QSqlQuery query(db);
+        if (!query.exec(kCountTables) || !query.next())
+            throw Error(engineMessage(query.lastError()));
+        if (query.value(0).toInt() > 0)
+            throw DatabaseNotEmpty(
+                QStringLiteral("The database %1 already holds tables; nothing was changed.").arg(path_));
+        const QString failure = runStatements(query, statementsOf(serverSchemaText()));
+        if (!failure.isEmpty())
+            throw Error(failure);
+        query.finish();
+        loadServerCatalogue();
+        if (fill)
+            fill(*this);
+        transaction.commit();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void createServerSchema(const QString& location, const QString& password)
 {
-    bool notEmpty = false;
-    const QString failure = inServerTransaction(
-        QStringLiteral("strativa-create-server"), location, password, [&](QSqlQuery& query) {
-            if (!query.exec(kCountTables) || !query.next())
-                return engineMessage(query.lastError());
-            if (query.value(0).toInt() > 0) {
-                notEmpty = true;
-                return QStringLiteral("The database %1 already holds tables; nothing was changed.")
-                    .arg(locationWithoutPassword(location));
-            }
-            return runStatements(query, statementsOf(serverSchemaText()));
-        });
-    if (notEmpty)
-        throw DatabaseNotEmpty(failure);
-    if (!failure.isEmpty())
-        throw Error(failure);
+    Database db(QStringLiteral("strativa-create-server"));
+    db.setPassword(password);
+    db.setPath(location);
+    db.createOnServer();
 }
 
 void dropServerSchema(const QString& location, const QString& password)

@@ -30,6 +30,7 @@ QSqlDatabase openServerConnection(const QString& name, const QString& location, 
 
 // Creates the tables of the schema in the server database at location, in one transaction.
 // A database that already holds tables is refused (DatabaseNotEmpty) and nothing is changed.
+// To fill the new tables in the same transaction, use Database::createOnServer.
 void createServerSchema(const QString& location, const QString& password = QString());
 
 // Drops what createServerSchema made, in one transaction: for a database whose new tables could

@@ -86,7 +86,12 @@ SqliteStatement::~SqliteStatement()
 
 sqlite3* sqliteHandle(const QSqlDatabase& connection)
 {
-    if (!useSqliteApi || connection.driverName() != QLatin1String("QSQLITE"))
+    return useSqliteApi ? sqliteConnectionHandle(connection) : nullptr;
+}
+
+sqlite3* sqliteConnectionHandle(const QSqlDatabase& connection)
+{
+    if (connection.driverName() != QLatin1String("QSQLITE"))
         return nullptr;
     const QVariant handle = connection.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)

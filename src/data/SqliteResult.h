@@ -15,6 +15,10 @@ namespace strativa {
 // default; tests and benchmarks switch it off to compare); nullptr otherwise.
 sqlite3* sqliteHandle(const QSqlDatabase& connection);
 
+// The SQLite handle under a QSQLITE connection whatever the switch above says (for writes and
+// checks that need the engine's own bytes); nullptr for another driver.
+sqlite3* sqliteConnectionHandle(const QSqlDatabase& connection);
+
 // A prepared statement, finalized when the guard goes.
 struct SqliteStatement {
     sqlite3_stmt* stmt = nullptr;

@@ -3,16 +3,19 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "MessageText.h"
 #include "SqliteResult.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,6 +27,10 @@ namespace {
 
 std::atomic<bool> useServerApi{true};
 
+// A selected row whose value is no number: a text or blob another program stored in the value
+// column, or an infinite value. readValuePairs looks the row up and names it.
+struct UnreadableRow {};
+
 void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, ValuePairSink& sink)
 {
     SqliteStatement st;
@@ -32,9 +39,15 @@ void readWithSqliteApi(sqlite3* handle, const QString& sql, bool withUnit, Value
         throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(st.stmt, 0) == SQLITE_NULL)
+        const int type = sqlite3_column_type(st.stmt, 0);
+        if (type == SQLITE_NULL)
             continue;
+        // A text the engine could not take for a number reads as 0 through the C API.
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            throw UnreadableRow{};
         const double value = sqlite3_column_double(st.stmt, 0);
+        if (!std::isfinite(value))
+            throw UnreadableRow{};
         const char* unit = nullptr;
         std::size_t length = 0;
         if (withUnit) {
@@ -63,7 +76,11 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
             if (!unitValue.isNull())
                 unit = unitValue.toString().toUtf8();
         }
-        sink.take(value.toDouble(), unit.isNull() ? nullptr : unit.constData(), std::size_t(unit.size()));
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            throw UnreadableRow{};
+        sink.take(number, unit.isNull() ? nullptr : unit.constData(), std::size_t(unit.size()));
     }
     if (query.lastError().isValid())
         throw Error(engineMessage(query.lastError()));
@@ -81,14 +98,28 @@ PGconn* serverHandle(const QSqlDatabase& connection)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     return conn;
 }
 
+// libpq's text of a failure, in the program's words when the server went away (a restart, the
+// network): the next action connects again, as engineMessage says for the driver's failures.
+QString serverFailure(PGconn* conn, const QString& libpqText)
+{
+    const QString text = libpqText.trimmed();
+    if (pq::PQstatus(conn) == CONNECTION_BAD || text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("terminating connection")) ||
+        text.contains(QLatin1String("no connection to the server")))
+        return QStringLiteral("The connection to the database server was lost; the next action connects "
+                              "again (%1).")
+            .arg(text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    return text;
+}
+
 QString serverMessage(PGconn* conn)
 {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return serverFailure(conn, QString::fromUtf8(pq::PQerrorMessage(conn)));
 }
 
 // Reads big-endian numbers of COPY's binary format.
@@ -114,28 +145,28 @@ public:
     ~CopyOut()
     {
         if (buffer_)
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
         if (finished_)
             return;
-        if (PGcancel* cancel = PQgetCancel(conn_)) {
+        if (PGcancel* cancel = pq::PQgetCancel(conn_)) {
             char message[256];
-            PQcancel(cancel, message, sizeof message);
-            PQfreeCancel(cancel);
+            pq::PQcancel(cancel, message, sizeof message);
+            pq::PQfreeCancel(cancel);
         }
         char* rest = nullptr;
-        while (PQgetCopyData(conn_, &rest, 0) > 0)
-            PQfreemem(rest);
-        while (PGresult* result = PQgetResult(conn_))
-            PQclear(result);
+        while (pq::PQgetCopyData(conn_, &rest, 0) > 0)
+            pq::PQfreemem(rest);
+        while (PGresult* result = pq::PQgetResult(conn_))
+            pq::PQclear(result);
     }
     // The next message of the copy, or nullptr at its end.
     const char* next(int* length)
     {
         if (buffer_) {
-            PQfreemem(buffer_);
+            pq::PQfreemem(buffer_);
             buffer_ = nullptr;
         }
-        *length = PQgetCopyData(conn_, &buffer_, 0);
+        *length = pq::PQgetCopyData(conn_, &buffer_, 0);
         if (*length == -2)
             throw Error(serverMessage(conn_));
         return *length > 0 ? buffer_ : nullptr;
@@ -145,10 +176,10 @@ public:
     {
         finished_ = true;
         QString failure;
-        while (PGresult* result = PQgetResult(conn_)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            PQclear(result);
+        while (PGresult* result = pq::PQgetResult(conn_)) {
+            if (pq::PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = serverFailure(conn_, QString::fromUtf8(pq::PQresultErrorMessage(result)));
+            pq::PQclear(result);
         }
         if (!failure.isEmpty())
             throw Error(failure);
@@ -165,9 +196,9 @@ private:
 void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSink& sink)
 {
     const QByteArray copy = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(sql).toUtf8();
-    PGresult* start = PQexec(conn, copy.constData());
-    const ExecStatusType status = PQresultStatus(start);
-    PQclear(start);
+    PGresult* start = pq::PQexec(conn, copy.constData());
+    const ExecStatusType status = pq::PQresultStatus(start);
+    pq::PQclear(start);
     if (status != PGRES_COPY_OUT)
         throw Error(serverMessage(conn));
     CopyOut out(conn);
@@ -219,10 +250,68 @@ void readWithLibpq(PGconn* conn, const QString& sql, bool withUnit, ValuePairSin
                 unitLength = std::size_t(n);
             }
         }
+        if (!valueNull && !std::isfinite(value))
+            throw UnreadableRow{};
         if (!valueNull)
             sink.take(value, unit, unitLength);
     }
     out.finish();
+}
+
+// The message naming the first row of a value query whose value is no number, by the table's key
+// (its first column) and what it holds; empty when there is none (or the engine cannot say).
+// value is the value column as the engine names it.
+QString unreadableRowMessage(Database& db, const QString& table, const QString& tableName,
+                             const QString& value, const QString& wherePart)
+{
+    const QSqlDatabase connection = db.connection();
+    const bool server = db.isServer();
+    QString condition;
+    if (connection.driverName() == QLatin1String("QSQLITE"))
+        condition = QStringLiteral("typeof(%1) IN ('text', 'blob') OR %1 IN (9e999, -9e999)").arg(value);
+    else if (server)
+        condition =
+            QStringLiteral("%1 IN ('Infinity'::float8, '-Infinity'::float8, 'NaN'::float8)").arg(value);
+    const QSqlRecord record = connection.record(server ? tableName.toLower() : tableName);
+    // The key as the schema spells it (a server keeps unquoted names in lower case).
+    QString key = record.isEmpty() ? QString() : db.columnName(table, record.fieldName(0));
+    if (key.isEmpty() && !record.isEmpty())
+        key = record.fieldName(0);
+    if (!condition.isEmpty() && !key.isEmpty()) {
+        QString where = wherePart.trimmed();
+        if (where.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
+            where = QStringLiteral("WHERE (%1) AND (%2)").arg(where.mid(5).trimmed(), condition);
+        else
+            where = QStringLiteral("WHERE ") + condition;
+        QSqlQuery query(connection);
+        query.setForwardOnly(true);
+        if (query.exec(
+                QStringLiteral("SELECT %1, %2 FROM %3 %4 ORDER BY %1").arg(key, value, tableName, where)) &&
+            query.next()) {
+            const QVariant held = query.value(1);
+            bool number = false;
+            const double d = held.toDouble(&number);
+            const QString what =
+                (held.typeId() == QMetaType::QString || held.typeId() == QMetaType::QByteArray) && !number
+                    ? QStringLiteral("the text %1").arg(quotedForMessage(held.toString()))
+                : std::isnan(d) ? QStringLiteral("a value that is not a number")
+                                : QStringLiteral("an infinite value");
+            return QStringLiteral("The %1 row with %2 %3 holds %4 where a number belongs; correct or "
+                                  "delete that row.")
+                .arg(tableName, key, query.value(0).toString(), what);
+        }
+    }
+    return {};
+}
+
+[[noreturn]] void throwUnreadableRow(Database& db, const QString& table, const QString& tableName,
+                                     const QString& value, const QString& wherePart)
+{
+    const QString message = unreadableRowMessage(db, table, tableName, value, wherePart);
+    throw Error(!message.isEmpty() ? message
+                                   : QStringLiteral("A row of %1 holds a value that is not a number; correct "
+                                                    "or delete that row.")
+                                         .arg(tableName));
 }
 
 } // namespace
@@ -351,12 +440,20 @@ void readValuePairs(Database& db, const ValueRowQuery& query, ValuePairSink& sin
         }
     };
     if (!shared) {
-        read(sink);
+        try {
+            read(sink);
+        } catch (const UnreadableRow&) {
+            throwUnreadableRow(db, query.table, tableName, value, query.wherePart);
+        }
         return;
     }
     *shared = ValueReadScope::Rows{};
     KeepingSink keeping(*shared, sink);
-    read(keeping);
+    try {
+        read(keeping);
+    } catch (const UnreadableRow&) {
+        throwUnreadableRow(db, query.table, tableName, value, query.wherePart);
+    }
     if (keeping.kept()) {
         shared->db = &db;
         shared->path = db.path();
@@ -375,9 +472,18 @@ std::optional<double> engineAverage(Database& db, const QString& valueColumn, co
     const QString sql = QStringLiteral("SELECT Avg(%1) as Valor FROM %2 %3").arg(value, tableName, wherePart);
     if (!query.exec(sql))
         throw Error(engineMessage(query.lastError()));
+    std::optional<double> mean;
     if (query.next() && !query.value(0).isNull())
-        return query.value(0).toDouble();
-    return std::nullopt;
+        mean = query.value(0).toDouble();
+    // A file's engine averages a text another program stored as 0: such a row is named instead.
+    // (A server's column holds numbers only; an infinite value gives an infinite mean, which the
+    // caller averages row by row, where it is named.)
+    if (db.connection().driverName() == QLatin1String("QSQLITE")) {
+        const QString message = unreadableRowMessage(db, table, tableName, value, wherePart);
+        if (!message.isEmpty())
+            throw Error(message);
+    }
+    return mean;
 }
 
 qint64 engineCount(Database& db, const QString& valueColumn, const QString& table, const QString& wherePart)

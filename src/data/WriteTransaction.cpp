@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <utility>
@@ -55,7 +56,8 @@ QString databaseFailureMessage(const QString& path, const QString& engineText)
     const QString text = engineText.simplified();
     const QString file = QDir::toNativeSeparators(path);
     if (isBusy(text))
-        return QStringLiteral("The database %1 is busy: another program is writing to it. Try again when it "
+        // The engine says the same whether the other program reads or writes.
+        return QStringLiteral("The database %1 is busy: another program is using it. Try again when it "
                               "has finished.")
             .arg(file);
     if (contains(text, "malformed") || contains(text, "not a database"))
@@ -75,9 +77,16 @@ QString databaseFailureMessage(const QString& path, const QString& engineText)
     }
     if (contains(text, "database or disk is full"))
         return QStringLiteral("The database %1 cannot grow: the disk is full.").arg(file);
-    if (contains(text, "disk I/O error"))
+    if (contains(text, "disk I/O error")) {
+        // The engine reports a write refused by a file-size limit (EFBIG) as an I/O error.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return QStringLiteral("The database %1 could not be written: the file would be larger than this "
+                                  "system allows, or the disk reported an error.")
+                .arg(file);
         return QStringLiteral("The database %1 could not be read or written: the disk reported an error.")
             .arg(file);
+    }
     return QStringLiteral("%1: %2").arg(file, text);
 }
 

@@ -84,10 +84,14 @@ int PartFile::sweep(const QString& folder)
 {
     int removed = 0;
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    // A database built in a part file may leave the engine's journal beside it.
+    const QStringList names = dir.entryList({QStringLiteral(".*.part"), QStringLiteral(".*.part-journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        const QRegularExpressionMatch match = partPattern().match(name);
+        QString part = name;
+        if (part.endsWith(QLatin1String("-journal")))
+            part.chop(8);
+        const QRegularExpressionMatch match = partPattern().match(part);
         if (match.hasMatch() && processGone(match.captured(1).toLongLong()) &&
             QFile::remove(dir.filePath(name)))
             ++removed;

@@ -30,7 +30,8 @@ public:
     // Removes the part file now.
     void discard() noexcept;
 
-    // Removes the part files of processes that have ended from folder; returns how many.
+    // Removes the part files (and their engine journals) of processes that have ended from folder;
+    // returns how many.
     static int sweep(const QString& folder);
     // True for a name PartFile gives its files.
     static bool isPartName(const QString& fileName);

@@ -2,11 +2,14 @@
 
 #include "CsvReader.h"
 #include "Error.h"
+#include "ImportKeys.h"
 #include "calc/UnitInput.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
+#include "data/MessageText.h"
 #include "data/NameFolding.h"
 #include "data/ParameterTables.h"
+#include "data/PreparedInsert.h"
 #include "data/QueryHelpers.h"
 #include "data/WriteTransaction.h"
 
@@ -21,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace strativa {
@@ -42,7 +47,7 @@ QString catalogueFile(ItemKind kind)
 
 QString quoted(const QString& text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return quotedForMessage(text);
 }
 
 // A number as written in the files, whether or not a double can hold it.
@@ -52,23 +57,33 @@ bool looksLikeNumber(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
+// The width the schema gives names, comments and the other texts of value rows (CAS numbers
+// excepted); a server refuses much longer names in its index, so both engines are held to it.
+constexpr int kTextWidth = 255;
+
+int textWidth(const CsvColumn& column)
+{
+    return column.column.compare(QLatin1String("CAS"), Qt::CaseInsensitive) == 0 ? 50 : kTextWidth;
+}
+
 QString fold(const QString& name)
 {
     return foldName(name);
 }
 
-// One CSV file with its header checked: every required column present, no unknown or repeated
-// column, every record as wide as the header. Cells are read trimmed.
+// One CSV file with its header checked (every required column present, no unknown or repeated
+// column), read one row at a time. Cells are read trimmed.
 class CsvTable {
 public:
-    CsvTable(QString name, const QList<CsvRecord>& records, const QStringList& required,
-             const QStringList& optional)
-        : name_(std::move(name))
+    // Opens the file and reads its header; throws Error for a header that is wrong.
+    CsvTable(const QString& path, const QStringList& required, const QStringList& optional)
+        : reader_(path), name_(reader_.source())
     {
-        if (records.isEmpty())
+        CsvRecord header;
+        if (!reader_.next(header))
             throw Error(
                 QStringLiteral("%1, line %2: the file has no header row").arg(name_, QLocale().toString(1)));
-        const CsvRecord& header = records.first();
+        width_ = int(header.fields.size());
         for (int c = 0; c < header.fields.size(); ++c) {
             const QString column = header.fields[c].trimmed().toLower();
             if (!required.contains(column) && !optional.contains(column))
@@ -84,104 +99,163 @@ public:
                 failAtLine(header.line, column,
                            QStringLiteral("this required column is missing from the header"));
         }
-        rows_ = records.mid(1);
-        for (const CsvRecord& row : rows_) {
-            if (row.fields.size() != header.fields.size())
-                throw Error(QStringLiteral("%1, line %2: the row has %3 fields, but the header has %4")
-                                .arg(name_, QLocale().toString(row.line),
-                                     QLocale().toString(row.fields.size()),
-                                     QLocale().toString(header.fields.size())));
-        }
+    }
+
+    // Reads the next row; false at the end of the file. Throws Error when the file cannot be read
+    // on (the rest of it is not read then).
+    bool next()
+    {
+        if (!reader_.next(row_))
+            return false;
+        trimmed_.resize(row_.fields.size());
+        ready_.fill(false, row_.fields.size());
+        return true;
+    }
+
+    // Throws Error when the row is not as wide as the header.
+    void checkWidth() const
+    {
+        if (row_.fields.size() != width_)
+            throw Error(QStringLiteral("%1, line %2: the row has %3 fields, but the header has %4")
+                            .arg(name_, QLocale().toString(row_.line), QLocale().toString(row_.fields.size()),
+                                 QLocale().toString(width_)));
     }
 
     const QString& name() const { return name_; }
-    int size() const { return int(rows_.size()); }
+    const CsvReader& reader() const { return reader_; }
 
-    // The trimmed cell, or "" when the (optional) column is absent.
-    QString text(int row, const QString& column) const
+    // The trimmed cell, or "" when the (optional) column is absent. A control character other than
+    // a tab (or a line break in a comment) is refused: exports and other programs cut or garble
+    // text at them.
+    QString text(const QString& column) const
     {
         const int c = columns_.value(column, -1);
-        return c < 0 ? QString() : rows_[row].fields[c].trimmed();
+        if (c < 0 || c >= row_.fields.size())
+            return QString();
+        // Each cell is checked and trimmed once, the first time a check reads it.
+        if (!ready_[c]) {
+            checkCharacters(c, column);
+            trimmed_[c] = row_.fields[c].trimmed();
+            ready_[c] = true;
+        }
+        return trimmed_[c];
     }
 
-    QString requireText(int row, const QString& column) const
+    // The trimmed cell as it is, for a message about a row that is wrong.
+    QString rawText(const QString& column) const
     {
-        const QString value = text(row, column);
+        const int c = columns_.value(column, -1);
+        return c < 0 || c >= row_.fields.size() ? QString() : row_.fields[c].trimmed();
+    }
+
+    // A text that is stored: a name or a comment, at most the width the schema gives it.
+    QString storedText(const QString& column, int width, bool required) const
+    {
+        const QString value = required ? requireText(column) : text(column);
+        if (value.size() > width)
+            fail(column, QStringLiteral("the text has %1 characters; at most %2 can be stored")
+                             .arg(QLocale().toString(value.size()), QLocale().toString(width)));
+        return value;
+    }
+
+    QString requireText(const QString& column) const
+    {
+        const QString value = text(column);
         if (value.isEmpty())
-            fail(row, column, QStringLiteral("the cell is empty but a value is required"));
+            fail(column, QStringLiteral("the cell is empty but a value is required"));
         return value;
     }
 
     // A number in the C locale (point as decimal separator, exponent allowed); empty gives none.
-    std::optional<double> number(int row, const QString& column) const
+    std::optional<double> number(const QString& column) const
     {
-        const QString value = text(row, column);
+        const QString value = text(column);
         if (value.isEmpty())
             return std::nullopt;
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!std::isfinite(number) && ok)
-            fail(row, column,
+            fail(column,
                  QStringLiteral("%1 is not a finite number; write the value itself").arg(quoted(value)));
         if (!ok && looksLikeNumber(value))
-            fail(
-                row, column,
-                QStringLiteral("%1 is beyond the range of numbers that can be stored (from about 2.2e-308 to "
-                               "1.8e308 in size, or 0)")
-                    .arg(quoted(value)));
+            fail(column, QStringLiteral(
+                             "%1 is beyond the range of numbers that can be stored (from about 2.2e-308 to "
+                             "1.8e308 in size, or 0)")
+                             .arg(quoted(value)));
         if (!ok)
-            fail(row, column,
+            fail(column,
                  QStringLiteral("%1 is not a number; write numbers with a point as decimal separator and no "
                                 "thousands separator, e.g. 0.25 or 3e-4")
                      .arg(quoted(value)));
         return number;
     }
 
-    double requireNumber(int row, const QString& column) const
+    double requireNumber(const QString& column) const
     {
-        if (text(row, column).isEmpty())
-            fail(row, column, QStringLiteral("the cell is empty but a number is required"));
-        return *number(row, column);
+        if (text(column).isEmpty())
+            fail(column, QStringLiteral("the cell is empty but a number is required"));
+        return *number(column);
     }
 
     // The unit of the cell as the window's list writes it (another letter case or a common
     // spelling of one of its units is taken for it); empty is allowed when !required. quantity
     // names what the units measure.
-    QString unit(int row, const QString& column, const QString& quantity, const QStringList& units,
+    QString unit(const QString& column, const QString& quantity, const QStringList& units,
                  bool required) const
     {
-        const QString value = text(row, column);
+        const QString value = text(column);
         if (value.isEmpty()) {
             if (required)
-                fail(row, column, QStringLiteral("the unit is missing; use one of %1").arg(units.join(", ")));
+                fail(column, QStringLiteral("the unit is missing; use one of %1").arg(units.join(", ")));
             return value;
         }
         const UnitMatch match = matchUnit(value, units);
         if (match.kind == UnitMatch::Ambiguous)
-            fail(row, column,
-                 QStringLiteral("%1 may mean %2; use one of %3")
-                     .arg(quoted(value), alternatives(match.candidates), units.join(", ")));
+            fail(column, QStringLiteral("%1 may mean %2; use one of %3")
+                             .arg(quoted(value), alternatives(match.candidates), units.join(", ")));
         if (!match.found())
-            fail(row, column,
-                 QStringLiteral("%1 is not a unit of %2; use one of %3")
-                     .arg(quoted(value), quantity, units.join(", ")));
+            fail(column, QStringLiteral("%1 is not a unit of %2; use one of %3")
+                             .arg(quoted(value), quantity, units.join(", ")));
         return match.unit;
     }
 
-    [[noreturn]] void fail(int row, const QString& column, const QString& problem) const
+    [[noreturn]] void fail(const QString& column, const QString& problem) const
     {
-        failAtLine(rows_[row].line, column, problem);
+        failAtLine(row_.line, column, problem);
     }
 
 private:
+    void checkCharacters(int c, const QString& column) const
+    {
+        const QString& cell = row_.fields[c];
+        const bool comment = column.startsWith(QLatin1String("comment"));
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const char16_t u = cell[i].unicode();
+            if ((u >= 0x20 && u < 0x7f) || u > 0x9f || u == u'\t' || (u == u'\n' && comment))
+                continue;
+            // The line the character stands on: line breaks inside quotes count.
+            int line = row_.line + int(cell.left(i).count(QLatin1Char('\n')));
+            for (int k = 0; k < c; ++k)
+                line += int(row_.fields[k].count(QLatin1Char('\n')));
+            failAtLine(line, column,
+                       QStringLiteral("the text holds the control character U+%1; only tabs%2 may be written")
+                           .arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')),
+                                comment ? QStringLiteral(" and line breaks") : QString()));
+        }
+    }
+
     [[noreturn]] void failAtLine(int line, const QString& column, const QString& problem) const
     {
         throw Error(QStringLiteral("%1, line %2, column %3: %4")
                         .arg(name_, QLocale().toString(line), quoted(column), problem));
     }
+    CsvReader reader_;
     QString name_;
     QHash<QString, int> columns_;
-    QList<CsvRecord> rows_;
+    qsizetype width_ = 0;
+    mutable QStringList trimmed_; // of the current row's cells read so far
+    mutable QList<bool> ready_;
+    CsvRecord row_;
 };
 
 struct ReferenceRow {
@@ -198,12 +272,12 @@ struct ValueRow {
     QVariantList values; // the cells of the table's stored columns after the items and the reference
 };
 
+// What the catalogue files add: stored before the first value row.
 struct Plan {
     QList<ReferenceRow> references;
     QHash<QString, int> referenceIndex; // ref_key -> index into references
     QStringList materials;              // in file order, each name once (letter case ignored)
     QStringList chemicals;
-    QList<ValueRow> rows;
 };
 
 QVariant textOrNull(const QString& text)
@@ -221,11 +295,18 @@ struct AlreadyReported : Error {
     AlreadyReported() : Error(QString()) {}
 };
 
-// Reads and checks every file of the folder into a plan; nothing is written yet. Names of
-// materials and chemicals must be listed in their CSV files or already be in the database, so a
-// misspelt name is reported instead of becoming a new catalogue entry.
+// Reads and checks every file of the folder in one pass, a row at a time, handing each checked
+// catalogue and row to be stored until the first error; after it, the rest is only checked, so
+// one run reports every error (up to the cap). Names of materials and chemicals must be listed in
+// their CSV files or already be in the database, so a misspelt name is reported instead of
+// becoming a new catalogue entry.
 class PlanReader {
 public:
+    std::function<void(const Plan&)> storeCatalogues;
+    std::function<void(const ValueRow&)> storeRow;
+    // Rows read so far and the bytes of the files read, of all (for progress).
+    std::function<void(qint64 rows, qint64 bytesRead, qint64 bytes)> progress;
+
     PlanReader(Database& db, const QString& folder) : db_(db), folder_(folder)
     {
         const QFileInfo info(folder);
@@ -243,33 +324,64 @@ public:
                             .arg(QDir::toNativeSeparators(folder), literatureFileNames().join(", ")));
     }
 
-    Plan read()
+    // Reads every file; the report of every error found, or "" when there was none.
+    QString run()
     {
+        for (const QString& name : literatureFileNames()) {
+            if (files_.contains(name))
+                bytes_ += QFileInfo(QDir(folder_).filePath(files_.value(name))).size();
+        }
         readReferences();
         readNames(catalogueFile(ItemKind::Material), QStringLiteral("material"), {}, plan_.materials,
                   materials_);
         readNames(catalogueFile(ItemKind::Chemical), QStringLiteral("chemical"), {QStringLiteral("cas")},
                   plan_.chemicals, chemicals_);
+        if (clean() && storeCatalogues)
+            storeCatalogues(plan_);
         for (ParameterKind kind : parameterKinds())
             readValues(parameterTable(kind));
-        if (!errors_.isEmpty())
-            throw Error(errorReport());
-        return plan_;
+        return clean() ? QString() : errorReport();
     }
 
 private:
-    std::optional<CsvTable> open(const QString& name, const QStringList& required,
-                                 const QStringList& optional)
+    bool clean() const { return errors_.isEmpty() && unlisted_ == 0; }
+
+    std::unique_ptr<CsvTable> open(const QString& name, const QStringList& required,
+                                   const QStringList& optional)
     {
         if (!files_.contains(name))
-            return std::nullopt;
+            return nullptr;
         const QString actual = files_.value(name);
         try {
-            return CsvTable(actual, readCsvFile(QDir(folder_).filePath(actual)), required, optional);
+            return std::make_unique<CsvTable>(QDir(folder_).filePath(actual), required, optional);
         } catch (const Error& e) {
             noteError(e); // the file's rows are not read
-            return std::nullopt;
+            return nullptr;
         }
+    }
+
+    // Runs check on every row of table. An error in a row is noted and the next row read; a file
+    // that cannot be read on is left there.
+    template <typename Check> void eachRow(CsvTable& table, Check&& check)
+    {
+        for (;;) {
+            try {
+                if (!table.next())
+                    break;
+            } catch (const Error& e) {
+                noteError(e);
+                break;
+            }
+            try {
+                table.checkWidth();
+                check();
+            } catch (const Error& e) {
+                noteError(e);
+            }
+            if (progress && (++rows_ & 0xfff) == 0)
+                progress(rows_, bytesRead_ + table.reader().position(), bytes_);
+        }
+        bytesRead_ += table.reader().size();
     }
 
     void readReferences()
@@ -280,28 +392,28 @@ private:
         QStringList types;
         for (ParameterKind kind : parameterKinds())
             types << parameterTable(kind).referenceType;
-        QHash<QString, int> firstLine;
-        for (int r = 0; r < table->size(); ++r)
+        eachRow(*table, [&] {
             try {
                 ReferenceRow row;
-                row.key = table->requireText(r, "ref_key");
-                row.citation = table->requireText(r, "citation");
-                row.type = table->text(r, "type").toUpper();
+                row.key = table->requireText("ref_key");
+                row.citation = table->requireText("citation");
+                row.type = table->text("type").toUpper();
                 if (!row.type.isEmpty() && !types.contains(row.type))
                     table->fail(
-                        r, "type",
+                        "type",
                         QStringLiteral(
                             "%1 is not a reference type; use one of %2, or leave it empty for any kind")
-                            .arg(quoted(table->text(r, "type")), types.join(", ")));
+                            .arg(quoted(table->text("type")), types.join(", ")));
                 if (plan_.referenceIndex.contains(row.key))
-                    table->fail(r, "ref_key",
+                    table->fail("ref_key",
                                 QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
                 plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
                 plan_.references << row;
-            } catch (const Error& e) {
-                noteError(e);
-                failedReferenceKeys_.insert(table->text(r, "ref_key"));
+            } catch (const Error&) {
+                failedReferenceKeys_.insert(table->rawText("ref_key"));
+                throw;
             }
+        });
     }
 
     void readNames(const QString& file, const QString& column, const QStringList& optional,
@@ -310,25 +422,22 @@ private:
         const auto table = open(file, {column}, optional);
         if (!table)
             return;
-        for (int r = 0; r < table->size(); ++r)
-            try {
-                const QString name = table->requireText(r, column);
-                if (!known.contains(fold(name))) {
-                    known.insert(fold(name));
-                    names << name;
-                }
-            } catch (const Error& e) {
-                noteError(e);
+        eachRow(*table, [&] {
+            const QString name = table->storedText(column, kTextWidth, true);
+            if (!known.contains(fold(name))) {
+                known.insert(fold(name));
+                names << name;
             }
+        });
     }
 
     // A material or chemical named in a value file: listed in its CSV file or already stored.
-    QString item(const CsvTable& table, int r, const QString& column, ItemKind kind)
+    QString item(const CsvTable& table, const QString& column, ItemKind kind)
     {
         const bool material = kind == ItemKind::Material;
         QSet<QString>& known = material ? materials_ : chemicals_;
         QSet<QString>& inDatabase = material ? materialsInDatabase_ : chemicalsInDatabase_;
-        const QString name = table.requireText(r, column);
+        const QString name = table.storedText(column, kTextWidth, true);
         const QString key = fold(name);
         if (known.contains(key) || inDatabase.contains(key))
             return name;
@@ -337,25 +446,23 @@ private:
             inDatabase.insert(key);
             return name;
         }
-        table.fail(r, column,
-                   QStringLiteral("%1 is neither listed in %2 nor in the database")
-                       .arg(quoted(name), catalogueFile(kind)));
+        table.fail(column, QStringLiteral("%1 is neither listed in %2 nor in the database")
+                               .arg(quoted(name), catalogueFile(kind)));
     }
 
     // A ref_key of references.csv whose type suits the file (an empty type suits every file).
-    QString reference(const CsvTable& table, int r, const QString& column, const QString& key,
-                      const QString& type)
+    QString reference(const CsvTable& table, const QString& column, const QString& key, const QString& type)
     {
         const auto it = plan_.referenceIndex.constFind(key);
         if (it == plan_.referenceIndex.constEnd() && failedReferenceKeys_.contains(key))
             throw AlreadyReported();
         if (it == plan_.referenceIndex.constEnd())
-            table.fail(r, column,
+            table.fail(column,
                        QStringLiteral("the reference key %1 is not in references.csv").arg(quoted(key)));
         const QString& actual = plan_.references[*it].type;
         if (!actual.isEmpty() && actual != type)
             table.fail(
-                r, column,
+                column,
                 QStringLiteral("the reference %1 has the type %2 (%3), but this file needs %4 (%5)")
                     .arg(quoted(key), actual, referenceTypeName(actual), type, referenceTypeName(type)));
         return key;
@@ -363,7 +470,7 @@ private:
 
     // The unit of a row's property code (column.kind CodeUnit): one of the code's units, or none
     // for a fraction, whose number must then lie between 0 and 1.
-    QString codeUnit(const CsvTable& table, int r, const CsvColumn& column, const ParameterTable& kind,
+    QString codeUnit(const CsvTable& table, const CsvColumn& column, const ParameterTable& kind,
                      const QString& code, const CsvColumn& codeColumn)
     {
         QStringList fractions, codes;
@@ -376,23 +483,22 @@ private:
             if (property.code != code)
                 continue;
             if (!property.units.isEmpty())
-                return table.unit(r, column.name, property.name, property.units, true);
-            if (!table.text(r, column.name).isEmpty())
-                table.fail(r, column.name,
+                return table.unit(column.name, property.name, property.units, true);
+            if (!table.text(column.name).isEmpty())
+                table.fail(column.name,
                            QStringLiteral("%1 are fractions without a unit; leave the unit empty")
                                .arg(fractions.join(QStringLiteral(" and "))));
-            const double value = table.requireNumber(r, column.numberColumn);
+            const double value = table.requireNumber(column.numberColumn);
             if (value < 0 || value > 1)
-                table.fail(r, column.numberColumn,
+                table.fail(column.numberColumn,
                            QStringLiteral("%1 must lie between 0 and 1 (25 % is written 0.25), not %2")
-                               .arg(property.name, table.text(r, column.numberColumn)));
+                               .arg(property.name, table.text(column.numberColumn)));
             return {};
         }
         const QString last = codes.takeLast();
-        table.fail(
-            r, codeColumn.name,
-            QStringLiteral("%1 is not a %2; use %3 or %4")
-                .arg(quoted(table.text(r, codeColumn.name)), codeColumn.quantity, codes.join(", "), last));
+        table.fail(codeColumn.name, QStringLiteral("%1 is not a %2; use %3 or %4")
+                                        .arg(quoted(table.text(codeColumn.name)), codeColumn.quantity,
+                                             codes.join(", "), last));
     }
 
     // The value file of one kind: every row checked column by column in the order of its
@@ -406,64 +512,61 @@ private:
         if (!table)
             return;
         using Kind = CsvColumn::Kind;
-        for (int r = 0; r < table->size(); ++r)
-            try {
-                ValueRow row;
-                row.table = &kind;
-                QString code;
-                const CsvColumn* codeColumn = nullptr;
-                for (const CsvColumn& column : kind.csvColumns) {
-                    switch (column.kind) {
-                    case Kind::Item:
-                        row.items << item(*table, r, column.name, column.itemKind);
-                        break;
-                    case Kind::Text:
-                        row.values << textOrNull(column.required ? table->requireText(r, column.name)
-                                                                 : table->text(r, column.name));
-                        break;
-                    case Kind::Number:
-                        row.values << (column.required ? QVariant(table->requireNumber(r, column.name))
-                                                       : numberOrNull(table->number(r, column.name)));
-                        break;
-                    case Kind::Unit: {
-                        // An optional unit belongs to a number; the number's column was checked before.
-                        const bool needed = column.required || !table->text(r, column.numberColumn).isEmpty();
-                        row.values << textOrNull(
-                            table->unit(r, column.name, column.quantity, column.units, needed));
-                        break;
-                    }
-                    case Kind::Code:
-                        code = table->requireText(r, column.name).toUpper();
-                        codeColumn = &column;
-                        row.values << code;
-                        break;
-                    case Kind::CodeUnit:
-                        row.values << textOrNull(codeUnit(*table, r, column, kind, code, *codeColumn));
-                        break;
-                    case Kind::Reference:
-                        row.referenceKeys << reference(
-                            *table, r, column.name, table->requireText(r, column.name), kind.referenceType);
-                        break;
-                    case Kind::References:
-                        for (const QString& key :
-                             table->requireText(r, column.name).split(QLatin1Char(';'))) {
-                            const QString trimmed = key.trimmed();
-                            if (trimmed.isEmpty())
-                                table->fail(
-                                    r, column.name,
-                                    QStringLiteral(
-                                        "an empty key in the list; separate keys with a single \";\""));
-                            if (!row.referenceKeys.contains(trimmed))
-                                row.referenceKeys
-                                    << reference(*table, r, column.name, trimmed, kind.referenceType);
-                        }
-                        break;
-                    }
+        ValueRow row;
+        row.table = &kind;
+        eachRow(*table, [&] {
+            row.items.clear();
+            row.referenceKeys.clear();
+            row.values.clear();
+            QString code;
+            const CsvColumn* codeColumn = nullptr;
+            for (const CsvColumn& column : kind.csvColumns) {
+                switch (column.kind) {
+                case Kind::Item:
+                    row.items << item(*table, column.name, column.itemKind);
+                    break;
+                case Kind::Text:
+                    row.values << textOrNull(
+                        table->storedText(column.name, textWidth(column), column.required));
+                    break;
+                case Kind::Number:
+                    row.values << (column.required ? QVariant(table->requireNumber(column.name))
+                                                   : numberOrNull(table->number(column.name)));
+                    break;
+                case Kind::Unit: {
+                    // An optional unit belongs to a number; the number's column was checked before.
+                    const bool needed = column.required || !table->text(column.numberColumn).isEmpty();
+                    row.values << textOrNull(table->unit(column.name, column.quantity, column.units, needed));
+                    break;
                 }
-                plan_.rows << row;
-            } catch (const Error& e) {
-                noteError(e);
+                case Kind::Code:
+                    code = table->requireText(column.name).toUpper();
+                    codeColumn = &column;
+                    row.values << code;
+                    break;
+                case Kind::CodeUnit:
+                    row.values << textOrNull(codeUnit(*table, column, kind, code, *codeColumn));
+                    break;
+                case Kind::Reference:
+                    row.referenceKeys << reference(*table, column.name, table->requireText(column.name),
+                                                   kind.referenceType);
+                    break;
+                case Kind::References:
+                    for (const QString& key : table->requireText(column.name).split(QLatin1Char(';'))) {
+                        const QString trimmed = key.trimmed();
+                        if (trimmed.isEmpty())
+                            table->fail(column.name,
+                                        QStringLiteral(
+                                            "an empty key in the list; separate keys with a single \";\""));
+                        if (!row.referenceKeys.contains(trimmed))
+                            row.referenceKeys << reference(*table, column.name, trimmed, kind.referenceType);
+                    }
+                    break;
+                }
             }
+            if (clean() && storeRow)
+                storeRow(row);
+        });
     }
 
     // Every error of every file is collected (up to kMaxErrors) and reported together.
@@ -488,6 +591,9 @@ private:
     QStringList errors_;
     int unlisted_ = 0;
     QSet<QString> failedReferenceKeys_; // keys of references.csv rows with an error
+    qint64 rows_ = 0;
+    qint64 bytes_ = 0;     // of every file read
+    qint64 bytesRead_ = 0; // of the files read to the end
 
     Database& db_;
     QString folder_;
@@ -510,44 +616,91 @@ QSqlQuery select(Database& db, const QString& statement, const QVariantList& val
     return query;
 }
 
-// A value as duplicates are told apart: null and the empty text are the same, numbers compare
-// exactly whatever their type, texts letter for letter.
-QString normalized(const QVariant& value)
+// A row as duplicates are told apart, hashed to 128 bits: null and the empty text are the same,
+// numbers compare exactly whatever their type, texts letter for letter. Two different rows share
+// a hash with a chance far below that of a disk error, so the hash stands for the row.
+struct RowHash {
+    quint64 high = 0;
+    quint64 low = 0;
+    bool operator==(const RowHash&) const = default;
+};
+
+size_t qHash(const RowHash& hash, size_t seed = 0)
 {
-    if (value.isNull())
-        return QStringLiteral("\x01");
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QString::number(value.toDouble(), 'g', 17);
-    default: {
-        const QString text = value.toString();
-        return text.isEmpty() ? QStringLiteral("\x01") : text;
-    }
-    }
+    return size_t(hash.low) ^ seed;
 }
 
-QString signature(const QString& table, const QVariantList& values, const QList<int>& links)
+class RowHasher {
+public:
+    RowHash operator()(ParameterKind kind, const QVariantList& values, const QList<int>& links)
+    {
+        bytes_.clear();
+        add(int(kind));
+        for (const QVariant& value : values) {
+            if (value.isNull()) {
+                bytes_ += '\0';
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                bytes_ += '\1';
+                add(value.toDouble());
+                break;
+            default: {
+                const QString text = value.toString();
+                if (text.isEmpty()) {
+                    bytes_ += '\0';
+                    break;
+                }
+                bytes_ += '\2';
+                add(text.size());
+                bytes_.append(reinterpret_cast<const char*>(text.utf16()), text.size() * sizeof(char16_t));
+            }
+            }
+        }
+        bytes_ += '\3';
+        for (int link : links)
+            add(link);
+        return {quint64(qHashBits(bytes_.constData(), bytes_.size(), 0x9e3779b97f4a7c15ULL)),
+                quint64(qHashBits(bytes_.constData(), bytes_.size(), 0x243f6a8885a308d3ULL))};
+    }
+
+private:
+    template <typename T> void add(T value)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    QByteArray bytes_;
+};
+
+// The rows of one item (or item pair) in one table.
+struct ItemGroup {
+    ParameterKind kind;
+    int first = 0;
+    int second = 0;
+    bool operator==(const ItemGroup&) const = default;
+};
+
+size_t qHash(const ItemGroup& group, size_t seed = 0)
 {
-    QStringList parts{table};
-    for (const QVariant& value : values)
-        parts << normalized(value);
-    for (int link : links)
-        parts << QString::number(link);
-    return parts.join(QChar(0x1f));
+    return qHashMulti(seed, int(group.kind), group.first, group.second);
 }
 
-// Writes a checked plan. Runs inside the caller's transaction.
+// Stores checked catalogues and rows. Runs inside the caller's transaction.
 class PlanWriter {
 public:
-    explicit PlanWriter(Database& db) : db_(db) {}
+    explicit PlanWriter(Database& db) : db_(db), keys_(db) {}
 
-    ImportSummary write(const Plan& plan)
+    const ImportSummary& summary() const { return summary_; }
+
+    void writeCatalogues(const Plan& plan)
     {
+        lockCatalogueEntries(db_, catalogueEntries(plan));
         for (const ReferenceRow& reference : plan.references)
             referenceIds_.insert(reference.key, referenceId(reference));
         for (const QString& name : plan.materials)
@@ -558,12 +711,65 @@ public:
             chemicalIds_.insert(fold(name),
                                 catalogueId(name, QStringLiteral("CHEMICAL"), QStringLiteral("Chemical"),
                                             &ImportSummary::chemicals));
-        for (const ValueRow& row : plan.rows)
-            writeRow(row);
-        return summary_;
+    }
+
+    void writeRow(const ValueRow& row)
+    {
+        const ParameterTable& table = *row.table;
+        const RowLayout& layout = layoutOf(table);
+        values_.clear();
+        for (int i = 0; i < layout.items.size(); ++i)
+            values_ << itemId(layout.items[i], row.items[i]);
+        const int itemColumns = int(values_.size());
+        linkIds_.clear();
+        if (layout.links) {
+            for (const QString& key : row.referenceKeys)
+                linkIds_ << referenceIds_.value(key);
+            std::sort(linkIds_.begin(), linkIds_.end());
+            linkIds_.erase(std::unique(linkIds_.begin(), linkIds_.end()), linkIds_.end());
+        } else {
+            values_ << referenceIds_.value(row.referenceKeys.first());
+        }
+        values_ << row.values;
+
+        // A row already in the database before this import is not stored again; identical rows
+        // within the files themselves are all kept.
+        const QHash<RowHash, int>& stored = storedRows(table, layout.columns, values_, itemColumns);
+        if (!stored.isEmpty()) {
+            const RowHash hash = hasher_(table.kind, values_, linkIds_);
+            const auto found = stored.constFind(hash);
+            if (found != stored.constEnd() && *found >= ++seen_[hash]) {
+                ++summary_.skippedRows;
+                return;
+            }
+        }
+
+        const int id = nextId(table.rowIdColumn, table.table);
+        values_.prepend(id);
+        insert(layout.insert, values_);
+        ++summary_.valueRows[table.kind];
+        for (int reference : linkIds_) {
+            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
+                   {reference, id});
+            ++summary_.referenceLinks;
+        }
     }
 
 private:
+    // What the plan may add to the catalogues, for lockCatalogueEntries.
+    static QStringList catalogueEntries(const Plan& plan)
+    {
+        const QChar separator(1);
+        QStringList entries;
+        for (const ReferenceRow& reference : plan.references)
+            entries << QStringLiteral("R") + separator + reference.citation + separator + reference.type;
+        for (const QString& name : plan.materials)
+            entries << QStringLiteral("M") + separator + name;
+        for (const QString& name : plan.chemicals)
+            entries << QStringLiteral("C") + separator + name;
+        return entries;
+    }
+
     int referenceId(const ReferenceRow& reference)
     {
         QSqlQuery query =
@@ -652,25 +858,24 @@ private:
         return *layouts_.insert(table.kind, layout);
     }
 
-    // The rows of one item (or item pair) stored before this import, as signature -> count.
-    // Read in one pass the first time the item comes up, before this import adds to it, so the
-    // duplicate check costs the same for every row however many the item has.
-    const QHash<QString, int>& storedRows(const ParameterTable& table, const QStringList& columns,
+    // The rows of one item (or item pair) stored before this import, as hash -> count. Read
+    // through the item's index the first time the item comes up, before this import adds to it,
+    // so the check costs the same for every row however many the item has; an item without
+    // stored rows (every item of a new database) costs one look-up in all.
+    const QHash<RowHash, int>& storedRows(const ParameterTable& table, const QStringList& columns,
                                           const QVariantList& values, int itemColumns)
     {
-        QStringList group{table.table};
-        QStringList conditions;
-        QVariantList bound;
-        for (int c = 0; c < itemColumns; ++c) {
-            group << normalized(values[c]);
-            conditions << table.table + QLatin1Char('.') + columns[c] + QStringLiteral(" = ?");
-            bound << values[c];
-        }
-        const QString key = group.join(QChar(0x1f));
-        const auto found = stored_.constFind(key);
+        const ItemGroup group{table.kind, values[0].toInt(), itemColumns > 1 ? values[1].toInt() : 0};
+        const auto found = stored_.constFind(group);
         if (found != stored_.constEnd())
             return *found;
 
+        QStringList conditions;
+        QVariantList bound;
+        for (int c = 0; c < itemColumns; ++c) {
+            conditions << table.table + QLatin1Char('.') + columns[c] + QStringLiteral(" = ?");
+            bound << values[c];
+        }
         QHash<int, QList<int>> links; // chemical-property row -> its references, sorted
         if (layoutOf(table).links) {
             QSqlQuery query = select(
@@ -686,7 +891,7 @@ private:
                 ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             }
         }
-        QHash<QString, int> counts;
+        QHash<RowHash, int> counts;
         QSqlQuery query =
             select(db_,
                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
@@ -697,85 +902,34 @@ private:
             stored.clear();
             for (int c = 0; c < columns.size(); ++c)
                 stored << query.value(c + 1);
-            ++counts[signature(table.table, stored, links.value(query.value(0).toInt()))];
+            ++counts[hasher_(table.kind, stored, links.value(query.value(0).toInt()))];
         }
-        return *stored_.insert(key, counts);
+        return *stored_.insert(group, counts);
     }
 
     // One prepared statement per text, so a row costs its binding and its step alone.
     void insert(const QString& statement, const QVariantList& values)
     {
         auto it = inserts_.find(statement);
-        if (it == inserts_.end()) {
-            QSqlQuery query(db_.connection());
-            if (!query.prepare(statement))
-                throw Error(engineMessage(query.lastError()));
-            it = inserts_.insert(statement, query);
-        }
-        for (int i = 0; i < values.size(); ++i)
-            it->bindValue(i, values[i]);
-        if (!it->exec())
-            throw Error(engineMessage(it->lastError()));
+        if (it == inserts_.end())
+            it = inserts_.emplace(statement, std::make_unique<PreparedInsert>(db_, statement)).first;
+        it->second->run(values);
     }
 
-    // Keys are the largest key plus 1; the import holds the write lock, so they are counted on here.
-    int nextId(const QString& idColumn, const QString& table)
-    {
-        auto it = nextIds_.find(table);
-        if (it == nextIds_.end())
-            it = nextIds_.insert(table, NextId(db_, idColumn, table));
-        return (*it)++;
-    }
-
-    void writeRow(const ValueRow& row)
-    {
-        const ParameterTable& table = *row.table;
-        const RowLayout& layout = layoutOf(table);
-        QVariantList values;
-        values.reserve(layout.columns.size());
-        for (int i = 0; i < layout.items.size(); ++i)
-            values << itemId(layout.items[i], row.items[i]);
-        const int itemColumns = int(values.size());
-        QList<int> linkIds;
-        if (layout.links) {
-            for (const QString& key : row.referenceKeys)
-                linkIds << referenceIds_.value(key);
-            std::sort(linkIds.begin(), linkIds.end());
-            linkIds.erase(std::unique(linkIds.begin(), linkIds.end()), linkIds.end());
-        } else {
-            values << referenceIds_.value(row.referenceKeys.first());
-        }
-        values << row.values;
-
-        // A row already in the database before this import is not stored again; identical rows
-        // within the files themselves are all kept.
-        const QHash<QString, int>& stored = storedRows(table, layout.columns, values, itemColumns);
-        const QString key = signature(table.table, values, linkIds);
-        const int occurrence = ++seen_[key];
-        if (stored.value(key) >= occurrence) {
-            ++summary_.skippedRows;
-            return;
-        }
-
-        const int id = nextId(table.rowIdColumn, table.table);
-        insert(layout.insert, QVariantList{id} + values);
-        ++summary_.valueRows[table.kind];
-        for (int reference : linkIds) {
-            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
-                   {reference, id});
-            ++summary_.referenceLinks;
-        }
-    }
+    int nextId(const QString& idColumn, const QString& table) { return keys_.next(idColumn, table); }
 
     Database& db_;
     ImportSummary summary_;
     QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
     QHash<QString, int> materialIds_;  // folded name -> Cod_Material
     QHash<QString, int> chemicalIds_;
-    QHash<QString, int> seen_;                   // row signature -> occurrences in the files so far
-    QHash<QString, QHash<QString, int>> stored_; // item -> row signature -> rows stored before
-    QHash<QString, int> nextIds_;                // table -> next free key
-    QHash<QString, QSqlQuery> inserts_;          // statement -> prepared query
+    RowHasher hasher_;
+    QHash<RowHash, int> seen_;                     // stored row -> occurrences in the files so far
+    QHash<ItemGroup, QHash<RowHash, int>> stored_; // item -> row -> how often stored before
+    QVariantList values_;                          // of the row being stored
+    QList<int> linkIds_;
+    ImportKeys keys_;
+    std::map<QString, std::unique_ptr<PreparedInsert>> inserts_; // statement -> prepared insert
     QMap<ParameterKind, RowLayout> layouts_;
 };
 
@@ -817,20 +971,32 @@ QString ImportSummary::describe() const
     return lines.join(QLatin1Char('\n'));
 }
 
-ImportSummary importLiterature(Database& db, const QString& folder)
+ImportSummary importLiterature(Database& db, const QString& folder, const ImportProgress& progress)
 {
-    // Everything is read and checked before the first write.
-    const Plan plan = PlanReader(db, folder).read();
-
-    WriteTransaction transaction(db.connection());
-    try {
-        const ImportSummary summary = PlanWriter(db).write(plan);
-        transaction.commit();
-        return summary;
-    } catch (const Error& e) {
-        transaction.rollback();
-        throw Error(namingDatabaseFile(db.path(), e.message()));
+    PlanReader reader(db, folder);
+    reader.progress = progress;
+    QString errors;
+    ImportSummary summary;
+    {
+        WriteTransaction transaction(db.connection());
+        try {
+            PlanWriter writer(db);
+            reader.storeCatalogues = [&](const Plan& plan) { writer.writeCatalogues(plan); };
+            reader.storeRow = [&](const ValueRow& row) { writer.writeRow(row); };
+            errors = reader.run();
+            if (errors.isEmpty()) {
+                transaction.commit();
+                summary = writer.summary();
+            }
+        } catch (const Error& e) {
+            transaction.rollback();
+            throw Error(namingDatabaseFile(db.path(), e.message()));
+        }
     }
+    // Bad input: what was stored before the first error is rolled back with the transaction.
+    if (!errors.isEmpty())
+        throw Error(errors);
+    return summary;
 }
 
 } // namespace strativa

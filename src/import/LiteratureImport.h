@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace strativa {
 
 class Database;
@@ -35,7 +37,13 @@ const QStringList& literatureFileNames();
 // References are reused when the database has one with the same citation and type; materials
 // and chemicals when one has the same name (letter case ignored). A value row identical in every
 // column (item, values, units, texts, references) to a row already in the database is skipped,
-// so importing a folder again adds only what is new. Keys continue from NextId.
-ImportSummary importLiterature(Database& db, const QString& folder);
+// so importing a folder again adds only what is new. Keys come from ImportKeys, so imports on
+// a server may run at the same time.
+//
+// The files are read, checked and stored in one pass, a row at a time, so memory does not grow
+// with their size. progress, when given, is called every few thousand rows with the rows read and
+// the bytes of the files read so far, of all.
+using ImportProgress = std::function<void(qint64 rows, qint64 bytesRead, qint64 bytes)>;
+ImportSummary importLiterature(Database& db, const QString& folder, const ImportProgress& progress = {});
 
 } // namespace strativa

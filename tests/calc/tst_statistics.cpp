@@ -67,6 +67,8 @@ private slots:
     void figuresOfListedRows_data();
     void figuresOfListedRows();
     void medianMatchesASortedCopy();
+    void figuresAtTheEdgesOfTheNumberRange_data();
+    void figuresAtTheEdgesOfTheNumberRange();
     void rowsFromTheDatabaseMatchTheAverages();
 };
 
@@ -147,6 +149,43 @@ void StatisticsTest::figuresOfListedRows()
     COMPARE_FIGURE(s.geometricMean, geometricMean);
     COMPARE_FIGURE(s.geometricSd, geometricSd);
     QCOMPARE(s.geometricProblem, problem);
+}
+
+// Values whose sum or squared deviations pass the largest number, or whose squares vanish below
+// the smallest, still have a mean and an SD (worked out on the values divided by their scale).
+void StatisticsTest::figuresAtTheEdgesOfTheNumberRange_data()
+{
+    QTest::addColumn<QList<double>>("list");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<double>("sd");
+    QTest::newRow("sum beyond the largest number")
+        << QList<double>{1.5e308, 1.6e308} << 1.55e308 << 7.071067811865475e306;
+    QTest::newRow("squared deviations beyond the largest number")
+        << QList<double>{1.2e308, -0.6e308, 1.2e308} << 0.6e308 << 1.0392304845413265e308;
+    QTest::newRow("values below the smallest normal number")
+        << QList<double>{1e-310, 3e-310} << 2e-310 << 1.4142135623730951e-310;
+    QTest::newRow("ordinary values keep their figures")
+        << QList<double>{2, 4, 4, 5, 9} << 4.8 << 2.588435821108957;
+}
+
+void StatisticsTest::figuresAtTheEdgesOfTheNumberRange()
+{
+    QFETCH(QList<double>, list);
+    std::vector<double> values(list.begin(), list.end());
+    QFETCH(double, mean);
+    QFETCH(double, sd);
+    const Statistics s = describeValues(values);
+    // Subnormal values carry fewer digits: compared to 1e-9 of the figure.
+    const auto close = [](const std::optional<double>& a, double e) {
+        return a && std::abs(*a - e) <= 1e-9 * std::abs(e);
+    };
+    QVERIFY2(close(s.mean, mean),
+             qPrintable(QStringLiteral("mean %1, expected %2")
+                            .arg(s.mean ? text(*s.mean) : QStringLiteral("none"), text(mean))));
+    QVERIFY2(
+        close(s.sd, sd),
+        qPrintable(
+            QStringLiteral("SD %1, expected %2").arg(s.sd ? text(*s.sd) : QStringLiteral("none"), text(sd))));
 }
 
 // The median by selection against the middle of a fully sorted copy, odd and even counts.

@@ -739,6 +739,11 @@ void UnitConversionTest::formatsTheGeneralForm_data()
     QTest::newRow("rounds up into scientific") << 999999999999999.9 << false << "1E15";
     QTest::newRow("small with 15 digits") << 1.23456789012345678e-7 << false << "1.23456789012346E-7";
     QTest::newRow("three digit exponent") << -2.5e-300 << false << "-2.5E-300";
+    // 15 digits of the largest numbers round past the largest double: they are cut instead.
+    QTest::newRow("largest number") << 1.7976931348623157e308 << false << "1.79769313486231E308";
+    QTest::newRow("largest negative number") << -1.7976931348623157e308 << false << "-1.79769313486231E308";
+    QTest::newRow("just below the cut") << 1.797693134862315e308 << false << "1.79769313486231E308";
+    QTest::newRow("below the smallest normal number") << 3e-310 << false << "2.99999999999999E-310";
     QTest::newRow("days in years") << 2 * 0.002739726 << false << "0.005479452";
     QTest::newRow("comma decimal") << 1.5 << true << "1,5";
     QTest::newRow("comma decimal scientific") << 1.5e-7 << true << "1,5E-7";

@@ -16,11 +16,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -116,11 +118,11 @@ const QMap<QString, QByteArray> literature{
     {"chemicals.csv", "chemical,cas\r\nChloroform,67-66-3\r\n"},
     {"half_life.csv", "chemical,value,unit,comment,ref_key\r\nChloroform,365,Days,,HL1\r\n"}};
 
-// Run in the child: files may grow to bytes only. With die, the tool is killed there, as by a kill
-// in the middle of writing; without, its writes fail as on a full disk.
-std::function<void()> fileSizeLimit(rlim_t bytes, bool die)
+// Run in the child: files may grow to bytes only. The signal of the limit keeps its default
+// action (ending the process): the tool itself must turn it into failed writes it reports.
+std::function<void()> fileSizeLimit(rlim_t bytes)
 {
-    return [bytes, die] {
+    return [bytes] {
         const struct rlimit noCore {
             0, 0
         };
@@ -129,8 +131,32 @@ std::function<void()> fileSizeLimit(rlim_t bytes, bool die)
             bytes, bytes
         };
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, die ? SIG_DFL : SIG_IGN);
+        ::signal(SIGXFSZ, SIG_DFL);
     };
+}
+
+// Starts the tool and kills it (SIGKILL) as soon as stop() holds; the status is -1 when it was
+// killed, its own when it finished first.
+Result runKilledWhen(const QStringList& arguments, const std::function<bool()>& stop)
+{
+    QProcess process;
+    process.start(cliPath(), arguments);
+    if (!process.waitForStarted())
+        return {};
+    while (process.state() == QProcess::Running) {
+        if (stop()) {
+            ::kill(pid_t(process.processId()), SIGKILL);
+            break;
+        }
+        process.waitForFinished(0);
+        ::usleep(200);
+    }
+    process.waitForFinished();
+    Result r;
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
 }
 
 // Every file of a folder, hidden ones included.
@@ -228,7 +254,11 @@ private slots:
     void killedExportLeavesOneRecognisableFileSweptNextTime_data();
     void killedExportLeavesOneRecognisableFileSweptNextTime();
     // Atomic new.
-    void killedNewLeavesNoDatabase();
+    void newStoppedByAFileSizeLimitLeavesNoDatabase();
+    void stoppedCopyLeavesNoDatabase_data();
+    void stoppedCopyLeavesNoDatabase();
+    void copyRefusesANewerSchema();
+    void copyBetweenFilesKeepsEveryByte();
     // Lock wait.
     void writerWaitsForAnotherWriter();
     // File modes.
@@ -239,12 +269,43 @@ private slots:
     void fullDiskDuringExportIsOneLine();
     void damagedDatabaseIsNamed();
     void readOnlyFolderIsNamed();
+    void fileSizeLimitDuringCopyAndImportIsReported_data();
+    void fileSizeLimitDuringCopyAndImportIsReported();
+    void damagedCopySourceIsNamedAsTheSource();
+    void copyOntoAReadOnlyFolderSaysWhy();
+    void readerHoldingTheFileIsNotCalledAWriter();
+    void importMessagesShowACellOnOneLine();
+
+    // Figures at the edges of the number range, rows that hold no number.
+    void statsAtTheEdgesOfTheNumberRange_data();
+    void statsAtTheEdgesOfTheNumberRange();
+    void rowsHoldingNoNumberAreNamed_data();
+    void rowsHoldingNoNumberAreNamed();
+    // Standard output that refuses the text.
+    void refusedStandardOutputFails_data();
+    void refusedStandardOutputFails();
+    // Secrets in locations.
+    void passwordsInLocationsNeverShow_data();
+    void passwordsInLocationsNeverShow();
+    // Conventions of the command line.
+    void jsonInEitherSpelling_data();
+    void jsonInEitherSpelling();
+    void optionValuesAreNeverOptions_data();
+    void optionValuesAreNeverOptions();
+    void namesTypedWithBlanksAreFound();
+    // A server that goes away in the middle of a read.
+    void lostServerIsOneLineOfTheProgram_data();
+    void lostServerIsOneLineOfTheProgram();
+    void helpAndUnitsFitEightyColumns();
+    void listFitsTheWidth_data();
+    void listFitsTheWidth();
 
 private:
     // A database with rows for the cases above.
     QString edgeDatabase();
     void exec(Database& db, const QString& sql);
     void fill(const QString& location);
+    Result runAsOrdinaryUser(const QStringList& arguments);
     // The fixture database of the engine of the current global row.
     QString fixture() const;
 
@@ -257,6 +318,40 @@ QString TestCli::fixture() const
 {
     QFETCH_GLOBAL(test::Engine, engine);
     return engine == test::Engine::SQLite ? fixture_ : serverFixture_;
+}
+
+// The superuser may write anywhere: the tool runs as an ordinary user then. The build folder may
+// be closed to other users (a clone in a private temporary folder), so that user runs a copy of
+// the tool from the test's own folder.
+Result TestCli::runAsOrdinaryUser(const QStringList& arguments)
+{
+    if (::geteuid() != 0)
+        return runCli(arguments);
+    Result r;
+    ::chmod(QFile::encodeName(env_->dir()).constData(), 0755);
+    const QString tool = env_->filePath("strativa-cli");
+    if (!QFileInfo::exists(tool)) {
+        QFile::copy(cliPath(), tool);
+        ::chmod(QFile::encodeName(tool).constData(), 0755);
+        // The templates are looked for beside the tool.
+        for (const char* name : {"dbgwempty.dll", "dbgwfull.dll"}) {
+            const QString copy = env_->filePath(name);
+            QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(name), copy);
+            ::chmod(QFile::encodeName(copy).constData(), 0644);
+        }
+    }
+    QProcess process;
+    process.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return r;
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
 }
 
 void TestCli::exec(Database& db, const QString& sql)
@@ -479,7 +574,15 @@ void TestCli::unitsListsEveryQuantity()
     SQLITE_ONLY("no database involved");
     const Result r = runCli({"units"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
-    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A long quantity goes on in lines indented by two, so every line fits 80 columns.
+    QStringList lines;
+    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QVERIFY2(line.size() < 80, qPrintable(line));
+        if (line.startsWith(QStringLiteral("  ")) && !lines.isEmpty())
+            lines.last() += QLatin1Char(' ') + line.trimmed();
+        else
+            lines << line;
+    }
     QCOMPARE(lines.size(), 7);
     QVERIFY(lines.contains("Time: Days, Month, Years, Decade, Seconds, Minutes, Hours, Weeks"));
     QVERIFY(lines.contains("Hydraulic conductivity: m/s, ft/s, U.S.gal/day/ft2, m/d, cm/s, cm/d, ft/d"));
@@ -722,7 +825,7 @@ void TestCli::badItemOptionsAreUsageErrors_data()
                                   << "--mean is missing";
     QTest::newRow("unknown option") << QStringList{"list",       "--table", "HalfLife",
                                                    "--chemical", "Benzene", "--colour"}
-                                    << "Unknown option 'colour'";
+                                    << "Unknown option '--colour'";
     QTest::newRow("unknown format") << QStringList{"list",    "--table",  "HalfLife", "--chemical",
                                                    "Benzene", "--format", "xml"}
                                     << "Unknown format 'xml'";
@@ -1089,7 +1192,7 @@ void TestCli::lockedDatabaseFailsAndIsLeftAlone()
               QStringList{"import", "--from", folder}}) {
             const Result r = runCli(arguments + QStringList{"--db", path});
             QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
-            QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is writing"),
+            QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is using it"),
                      qPrintable(r.err));
         }
         lock.exec("ROLLBACK");
@@ -1152,6 +1255,26 @@ QString TestCli::edgeDatabase()
         "(22, 11, 2, 'HC', 2e-5, 'm/s')");
     exec(db, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (20, 10, 1, 12, 'Days')");
+    // Values whose sum passes the largest number, values below the smallest normal one, an
+    // infinite value and (a file only: a server's column holds numbers) a text another program
+    // stored in the value column.
+    const QString infinity =
+        engine == test::Engine::SQLite ? QStringLiteral("9e999") : QStringLiteral("'Infinity'");
+    exec(db,
+         "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (12, 'Wide'), (13, 'Tiny'), (14, 'Endless'), "
+         "(15, 'Texty')");
+    exec(
+        db,
+        "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit) "
+        "VALUES (30, 12, 2, 'PO', 1.5e308, NULL), (31, 12, 2, 'PO', 1.6e308, NULL), "
+        "(32, 13, 2, 'PO', 1e-310, NULL), (33, 13, 2, 'PO', 3e-310, NULL), "
+        "(34, 14, 2, 'HC', 1, 'm/s'), (35, 14, 2, 'HC', " +
+            infinity + ", 'm/s'), (36, 14, 2, 'PO', " + infinity + ", NULL)");
+    if (engine == test::Engine::SQLite)
+        exec(db,
+             "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, "
+             "Unit) VALUES (37, 15, 2, 'PO', 0.3, NULL), (38, 15, 2, 'PO', 'abc' || char(10) || 'def', "
+             "NULL), (39, 15, 2, 'HC', 'n/a', 'm/s')");
     return path;
 }
 
@@ -1252,12 +1375,20 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime()
     QVERIFY(QDir().mkpath(folder));
     const QString output = QDir(folder).filePath(name);
 
-    const Result killed = runCli({"export", "--db", database, "--what", what, "--output", output}, {},
-                                 fileSizeLimit(4096, true));
+    // Killed once its temporary file is there (a text export's has no name: killed at once). A
+    // run that finished before the kill came is repeated.
+    Result killed;
+    killed.status = 0;
+    for (int attempt = 0; attempt < 50 && killed.status != -1; ++attempt) {
+        QFile::remove(output);
+        killed = runKilledWhen({"export", "--db", database, "--what", what, "--output", output},
+                               [&] { return !leavesPart || !filesIn(folder).isEmpty(); });
+    }
     QVERIFY2(killed.status == -1, qPrintable(describe(killed)));
     const QStringList left = filesIn(folder);
     if (leavesPart)
-        QVERIFY2(left.size() == 1 && isPartFileName(left.first()), qPrintable(left.join(", ")));
+        QVERIFY2(left.size() == 1 && isPartFileName(left.first()),
+                 qPrintable(left.join(", ") + QStringLiteral("\n") + describe(killed)));
     else
         QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
 
@@ -1268,20 +1399,128 @@ void TestCli::killedExportLeavesOneRecognisableFileSweptNextTime()
 
 // ---- atomic new ----
 
-void TestCli::killedNewLeavesNoDatabase()
+void TestCli::newStoppedByAFileSizeLimitLeavesNoDatabase()
 {
     SQLITE_ONLY("about database files on disk");
     const QString folder = env_->filePath("killed-new");
     QVERIFY(QDir().mkpath(folder));
     const QString target = QDir(folder).filePath("new.sqlite");
-    const Result killed = runCli({"new", "--db", target, "--default"}, {}, fileSizeLimit(4096, true));
-    QVERIFY2(killed.status == -1, qPrintable(describe(killed)));
+    const Result stopped = runCli({"new", "--db", target, "--default"}, {}, fileSizeLimit(4096));
+    QVERIFY2(stopped.status == 1 && stopped.out.isEmpty(), qPrintable(describe(stopped)));
+    QCOMPARE(
+        stopped.err,
+        QStringLiteral("strativa-cli: Cannot create %1: the file would be larger than this system allows.\n")
+            .arg(target));
     QVERIFY2(!QFileInfo::exists(target), "a partial database was left at the target");
+    QCOMPARE(filesIn(folder), QStringList());
 
     const Result r = runCli({"new", "--db", target, "--default"});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(filesIn(folder), QStringList{"new.sqlite"});
     QVERIFY(count(target, "REFERENCE") > 0);
+}
+
+// A copy to a new file killed on the way (or stopped by a full disk) leaves nothing under the
+// target's name; the next copy sweeps the part file and succeeds.
+void TestCli::stoppedCopyLeavesNoDatabase_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("killed") << true;
+    QTest::newRow("file too large") << false;
+}
+
+void TestCli::stoppedCopyLeavesNoDatabase()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    QFETCH(bool, killed);
+    const QString source = env_->copyTemplate(QStringLiteral("copy-source.sqlite"), true);
+    const QString folder = env_->filePath(killed ? "killed-copy" : "full-copy");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath("copy.sqlite");
+    Result stopped;
+    if (killed) {
+        // Killed once its part file is there; a run that finished before the kill came is repeated.
+        stopped.status = 0;
+        for (int attempt = 0; attempt < 50 && stopped.status != -1; ++attempt) {
+            QFile::remove(target);
+            stopped = runKilledWhen({"copy", "--from", source, "--to", target},
+                                    [&] { return !filesIn(folder).isEmpty(); });
+        }
+    } else {
+        stopped = runCli({"copy", "--from", source, "--to", target}, {}, fileSizeLimit(4096));
+    }
+    QVERIFY2(killed ? stopped.status == -1 : stopped.status > 0 && !stopped.err.isEmpty(),
+             qPrintable(describe(stopped)));
+    QVERIFY2(!QFileInfo::exists(target), "a partial database was left at the target");
+
+    const Result r = runCli({"copy", "--from", source, "--to", target});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(filesIn(folder) == QStringList{"copy.sqlite"}, qPrintable(filesIn(folder).join(", ")));
+    QCOMPARE(count(target, "REFERENCE"), count(source, "REFERENCE"));
+}
+
+// A database of a newer schema version holds what this version does not know: copying it would
+// drop that and label the copy with the old version.
+void TestCli::copyRefusesANewerSchema()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString source = env_->copyTemplate(QStringLiteral("newer.sqlite"), true);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("PRAGMA user_version = 7"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+    const QString fresh = env_->filePath("from-newer.sqlite");
+    const QString existing = env_->copyTemplate(QStringLiteral("into-existing.sqlite"));
+    for (const QString& target : {fresh, existing}) {
+        const Result r = runCli({"copy", "--from", source, "--to", target, "--replace"});
+        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") && r.err.contains("schema version 1"),
+                 qPrintable(describe(r)));
+    }
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(count(existing, "REFERENCE"), 0);
+}
+
+// A copy between files is the engine's: every value keeps its bytes (text that is not UTF-8
+// included) and its key, and the copy carries the program's header.
+void TestCli::copyBetweenFilesKeepsEveryByte()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString source = env_->copyTemplate(QStringLiteral("bytes.sqlite"), true);
+    {
+        Database db(QStringLiteral("bytes"));
+        db.setPath(source);
+        exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (9001, CAST(x'4261642DE92D6E616D65' "
+                 "AS TEXT))");
+    }
+    const auto dump = [](const QString& path, const QString& sql) {
+        Database db(QStringLiteral("dump"));
+        db.setPath(path);
+        QSqlQuery query(db.connection());
+        QStringList rows;
+        if (!query.exec(sql))
+            return QStringList{query.lastError().text()};
+        while (query.next())
+            rows << query.value(0).toString();
+        return rows;
+    };
+    const QString rows = "SELECT Cod_Chemical || ':' || hex(Chemical) FROM CHEMICAL ORDER BY Cod_Chemical";
+    const QString header = "SELECT (SELECT application_id FROM pragma_application_id) || '/' || "
+                           "(SELECT user_version FROM pragma_user_version)";
+    for (const bool existing : {false, true}) {
+        const QString target = existing ? env_->copyTemplate(QStringLiteral("bytes-existing.sqlite"))
+                                        : env_->filePath("bytes-copy.sqlite");
+        const Result r = runCli({"copy", "--from", source, "--to", target});
+        QVERIFY2(r.status == 0, qPrintable(describe(r)));
+        QCOMPARE(dump(target, rows), dump(source, rows));
+        QVERIFY(dump(target, rows).contains("9001:4261642DE92D6E616D65"));
+        QCOMPARE(dump(target, header), dump(source, header));
+        for (const QString& table : Database::requiredTables())
+            QCOMPARE(count(target, table), count(source, table));
+    }
 }
 
 // ---- lock wait ----
@@ -1372,7 +1611,7 @@ void TestCli::fullDiskDuringExportIsOneLine()
     QVERIFY(QDir().mkpath(folder));
     const QString output = QDir(folder).filePath(name);
     const Result r = runCli({"export", "--db", database, "--what", "Reference", "--output", output}, {},
-                            fileSizeLimit(4096, false));
+                            fileSizeLimit(4096));
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
     QVERIFY2(isOneLineNaming(r, output), qPrintable(r.err));
     QCOMPARE(r.err, QStringLiteral(
@@ -1411,28 +1650,7 @@ void TestCli::readOnlyFolderIsNamed()
     const QString literatureFolder = writeFolder(env_->dir(), "literature-read-only", literature);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    // The superuser may write anywhere: run the tool as an ordinary user then.
-    // The build folder may be closed to other users (a clone in a private temporary folder), so
-    // that user runs a copy of the tool from the test's own folder.
-    Result r;
-    if (::geteuid() == 0) {
-        QVERIFY(::chmod(QFile::encodeName(env_->dir()).constData(), 0755) == 0);
-        const QString tool = env_->filePath("strativa-cli");
-        QVERIFY(QFile::copy(cliPath(), tool));
-        QVERIFY(::chmod(QFile::encodeName(tool).constData(), 0755) == 0);
-        QProcess process;
-        process.setChildProcessModifier([] {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(99);
-        });
-        process.start(tool, {"import", "--db", path, "--from", literatureFolder});
-        QVERIFY(process.waitForFinished(60000));
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-    } else {
-        r = runCli({"import", "--db", path, "--from", literatureFolder});
-    }
+    const Result r = runAsOrdinaryUser({"import", "--db", path, "--from", literatureFolder});
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
     QCOMPARE(r.err,
@@ -1440,6 +1658,476 @@ void TestCli::readOnlyFolderIsNamed()
                             "and changes need a journal file there.\n")
                  .arg(path, folder));
     QCOMPARE(count(path, "HalfLife"), 0);
+}
+
+// ---- file-size limits and messages of copy and import ----
+
+void TestCli::fileSizeLimitDuringCopyAndImportIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copy to a new file")
+        << "copy"
+        << "Cannot create %1: the file would be larger than this system allows.";
+    QTest::newRow("import")
+        << "import"
+        << "The database %1 could not be written: the file would be larger than this system "
+           "allows, or the disk reported an error.";
+}
+
+// The limit's signal used to end the tool without a word; each failed write is now reported.
+void TestCli::fileSizeLimitDuringCopyAndImportIsReported()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    const QString folder = env_->filePath("limit-" + command);
+    QVERIFY(QDir().mkpath(folder));
+    Result r;
+    QString named;
+    if (command == "copy") {
+        named = QDir(folder).filePath("copy.sqlite");
+        r = runCli({"copy", "--from", fixture(), "--to", named}, {}, fileSizeLimit(4096));
+        QCOMPARE(filesIn(folder), QStringList());
+    } else {
+        named = QDir(folder).filePath("data.sqlite");
+        QVERIFY(QFile::copy(env_->copyTemplate("limit-import.sqlite"), named));
+        const QString literatureFolder = writeFolder(env_->dir(), "literature-limit", literature);
+        r = runCli({"import", "--db", named, "--from", literatureFolder}, {}, fileSizeLimit(1024));
+        QCOMPARE(count(named, "HalfLife"), 0);
+    }
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: ") + message.arg(named) + QLatin1Char('\n'));
+}
+
+// A copy fails on a damaged page of its source: the message names the source, not the target.
+void TestCli::damagedCopySourceIsNamedAsTheSource()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString source = env_->filePath("damaged-source.sqlite");
+    QVERIFY(QFile::copy(fixture_, source));
+    {
+        // The pages after the first few (the schema) hold the rows.
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size > 4096 * 8);
+        QVERIFY(file.seek(4096 * 6));
+        file.write(QByteArray(int(size - 4096 * 6), '\xff'));
+    }
+    const QString target = env_->filePath("copy-of-damaged.sqlite");
+    const Result r = runCli({"copy", "--from", source, "--to", target});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.err.startsWith(QStringLiteral("strativa-cli: The database %1 is damaged").arg(source)) &&
+                 !r.err.contains(target) && r.err.count('\n') == 1,
+             qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestCli::copyOntoAReadOnlyFolderSaysWhy()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString folder = env_->filePath("read-only-target");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QString target = QDir(folder).filePath("copy.sqlite");
+    const QString source = env_->filePath("readable-source.sqlite");
+    QFile::remove(source);
+    QVERIFY(QFile::copy(fixture_, source));
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), 0644) == 0);
+    const Result r = runAsOrdinaryUser({"copy", "--from", source, "--to", target});
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: Cannot create %1: permission denied.\n").arg(target));
+}
+
+// Another program only reads (its transaction holds a shared lock): a write that cannot commit
+// must not blame a writer.
+void TestCli::readerHoldingTheFileIsNotCalledAWriter()
+{
+    SQLITE_ROW_ONLY("about database files on disk");
+    const QString path = env_->copyTemplate("read-held.sqlite");
+    const QString folder = writeFolder(env_->dir(), "literature-read-held", literature);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QSqlQuery read(holder);
+        QVERIFY(read.exec("BEGIN"));
+        QVERIFY(read.exec("SELECT COUNT(*) FROM REFERENCE") && read.next());
+        const Result r = runCli({"import", "--db", path, "--from", folder});
+        QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+        QVERIFY2(isOneLineNaming(r, path) && r.err.contains("another program is using it") &&
+                     !r.err.contains("writing"),
+                 qPrintable(r.err));
+        read.finish();
+        read.exec("ROLLBACK");
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    QCOMPARE(count(path, "HalfLife"), 0);
+}
+
+// A cell with a line break or of a megabyte is shown on one line, cut.
+void TestCli::importMessagesShowACellOnOneLine()
+{
+    const QString path = emptyDatabase(*env_);
+    for (const QByteArray& unit : {QByteArray("Fort\nnight"), QByteArray(1 << 20, 'x')}) {
+        QMap<QString, QByteArray> files = literature;
+        files["half_life.csv"] =
+            "chemical,value,unit,comment,ref_key\r\nChloroform,365,\"" + unit + "\",,HL1\r\n";
+        const QString folder = writeFolder(env_->dir(), "literature-cell", files);
+        const Result r = runCli({"import", "--db", path, "--from", folder});
+        QVERIFY2(isUsageError(r), qPrintable(describe(r).left(2000)));
+        QVERIFY2(r.err.size() < 400, qPrintable(r.err.left(400)));
+        QVERIFY2(r.err.contains(unit.size() > 100
+                                    ? QStringLiteral("\"") + QString(60, 'x') + QChar(0x2026) + "\""
+                                    : QStringLiteral("\"Fort\\nnight\"")),
+                 qPrintable(r.err.left(400)));
+    }
+}
+
+// ---- figures at the edges ----
+
+void TestCli::statsAtTheEdgesOfTheNumberRange_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<double>("sd");
+    QTest::newRow("sum beyond the largest number") << "Wide" << 1.55e308 << 7.071067811865475e306;
+    QTest::newRow("values below the smallest normal number") << "Tiny" << 2e-310 << 1.4142135623730951e-310;
+}
+
+void TestCli::statsAtTheEdgesOfTheNumberRange()
+{
+    QFETCH(QString, material);
+    QFETCH(double, mean);
+    QFETCH(double, sd);
+    const QStringList base{"--db",       edgeDatabase(), "--table",     "Soil Properties",
+                           "--material", material,       "--parameter", "PO"};
+    const Result stats = runCli(QStringList{"stats", "--json"} + base);
+    QVERIFY2(stats.status == 0, qPrintable(describe(stats)));
+    const QJsonObject object = QJsonDocument::fromJson(stats.out.toUtf8()).object();
+    QVERIFY2(near(object.value("mean").toDouble(), mean), qPrintable(stats.out));
+    QVERIFY2(std::abs(object.value("sd").toDouble() - sd) <= 1e-9 * sd, qPrintable(stats.out));
+    const Result average = runCli(QStringList{"average", "--mean", "arithmetic", "--json"} + base);
+    QVERIFY2(average.status == 0, qPrintable(describe(average)));
+    QVERIFY2(near(QJsonDocument::fromJson(average.out.toUtf8()).object().value("mean").toDouble(), mean),
+             qPrintable(average.out));
+}
+
+void TestCli::rowsHoldingNoNumberAreNamed_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("message");
+    const QString end = " where a number belongs; correct or delete that row.\n";
+    QTest::newRow("infinite value with a unit")
+        << "Endless"
+        << "HC"
+        << "The SoilParameter row with SoilParameterID 35 holds an infinite value" + end;
+    QTest::newRow("infinite value without a unit")
+        << "Endless"
+        << "PO"
+        << "The SoilParameter row with SoilParameterID 36 holds an infinite value" + end;
+    QTest::newRow("text without a unit")
+        << "Texty"
+        << "PO"
+        << "The SoilParameter row with SoilParameterID 38 holds the text \"abc\\ndef\"" + end;
+    QTest::newRow("text with a unit")
+        << "Texty"
+        << "HC"
+        << "The SoilParameter row with SoilParameterID 39 holds the text \"n/a\"" + end;
+}
+
+// stats and every mean stop at the row and name it; a text is never taken for 0.
+void TestCli::rowsHoldingNoNumberAreNamed()
+{
+    QFETCH(QString, material);
+    QFETCH(QString, parameter);
+    QFETCH(QString, message);
+    if (material == "Texty")
+        SQLITE_ROW_ONLY("a server's value column holds numbers only");
+    const QStringList base{"--db",       edgeDatabase(), "--table",     "Soil Properties",
+                           "--material", material,       "--parameter", parameter};
+    for (const QStringList& command : {QStringList{"stats"}, QStringList{"average", "--mean", "arithmetic"},
+                                       QStringList{"average", "--mean", "geometric"}}) {
+        const Result r = runCli(command + base);
+        QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(command.join(' ') + ": " + describe(r)));
+        QCOMPARE(r.err, "strativa-cli: " + message);
+    }
+}
+
+// ---- standard output ----
+
+void TestCli::refusedStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed"); // else full
+    const QList<QPair<const char*, QStringList>> commands{
+        {"units", {"units"}},
+        {"convert", {"convert", "1", "m", "cm"}},
+        {"list", {"list", "--table", "HalfLife", "--chemical", "Benzene", "--db"}},
+        {"items", {"items", "--table", "HalfLife", "--db"}},
+        {"stats", {"stats", "--table", "HalfLife", "--chemical", "Benzene", "--json", "--db"}},
+        {"export", {"export", "--what", "Reference", "--output", "-", "--format", "csv", "--db"}},
+        {"help", {"--help"}}};
+    for (const auto& [name, arguments] : commands) {
+        QTest::addRow("%s, full", name) << arguments << false;
+        QTest::addRow("%s, closed", name) << arguments << true;
+    }
+}
+
+void TestCli::refusedStandardOutputFails()
+{
+    SQLITE_ROW_ONLY("about the tool's own output");
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    if (arguments.last() == "--db")
+        arguments << fixture();
+    const Result r = runCli(arguments, {}, [closed] {
+        if (closed) {
+            ::close(STDOUT_FILENO);
+        } else {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, STDOUT_FILENO);
+        }
+    });
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("strativa-cli: Cannot write to standard output: %1.\n")
+                        .arg(closed ? "it is closed" : "the disk is full"));
+}
+
+// ---- secrets ----
+
+void TestCli::passwordsInLocationsNeverShow_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("shown"); // the location as the message shows it
+    QTest::newRow("password holding @")
+        << "postgresql://ann:p@ss-Leak99@127.0.0.1:1/db" << 2 << "postgresql://ann@127.0.0.1:1/db";
+    QTest::newRow("password holding /")
+        << "postgresql://ann:pa/ss-Leak99@127.0.0.1:1/db" << 2 << "postgresql://ann@127.0.0.1:1/db";
+    QTest::newRow("password parameter") << "postgresql://ann@127.0.0.1:1/db?password=Leak99&connect_timeout=2"
+                                        << 1 << "postgresql://ann@127.0.0.1:1/db?connect_timeout=2";
+    QTest::newRow("encoded parameter name")
+        << "postgresql://ann@127.0.0.1:1/db?pass%77ord=Leak99" << 1 << "postgresql://ann@127.0.0.1:1/db";
+    QTest::newRow("bad parameter beside the password")
+        << "postgresql://ann@127.0.0.1:1/db?password=Leak99&nonsense=1" << 2
+        << "postgresql://ann@127.0.0.1:1/db";
+}
+
+// Nothing listens on port 1 of the loopback: every case fails, none may show the password.
+void TestCli::passwordsInLocationsNeverShow()
+{
+    SQLITE_ROW_ONLY("no server is reached");
+    QFETCH(QString, location);
+    QFETCH(int, status);
+    QFETCH(QString, shown);
+    for (const QStringList& arguments :
+         {QStringList{"stats", "--db", location, "--table", "HalfLife", "--chemical", "Benzene"},
+          QStringList{"copy", "--from", fixture(), "--to", location}}) {
+        const Result r = runCli(arguments);
+        QVERIFY2(r.status == status && r.out.isEmpty(), qPrintable(describe(r)));
+        QVERIFY2(r.err.count('\n') == 1 && r.err.contains(shown) && !r.err.contains("Leak99") &&
+                     !r.err.contains("ss-"),
+                 qPrintable(r.err));
+    }
+}
+
+// ---- the command line ----
+
+void TestCli::jsonInEitherSpelling_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("list") << QStringList{"list", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("items") << QStringList{"items", "--table", "HalfLife"};
+    QTest::newRow("stats") << QStringList{"stats", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("average") << QStringList{"average", "--table", "HalfLife",  "--chemical",
+                                            "Benzene", "--mean",  "arithmetic"};
+    QTest::newRow("export") << QStringList{"export", "--what", "Reference", "--output", "-"};
+}
+
+void TestCli::jsonInEitherSpelling()
+{
+    QFETCH(QStringList, arguments);
+    arguments << "--db" << fixture();
+    const Result flag = runCli(arguments + QStringList{"--json"});
+    const Result option = runCli(arguments + QStringList{"--format", "json"});
+    QVERIFY2(flag.status == 0, qPrintable(describe(flag)));
+    QVERIFY2(option.status == 0, qPrintable(describe(option)));
+    QCOMPARE(flag.out, option.out);
+    QJsonParseError error;
+    QJsonDocument::fromJson(flag.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(flag.out));
+    const Result both = runCli(arguments + QStringList{"--json", "--format", "csv"});
+    QVERIFY2(isUsageError(both), qPrintable(describe(both)));
+}
+
+void TestCli::optionValuesAreNeverOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copy --to --help") << QStringList{"copy", "--from", "x.sqlite", "--to", "--help"}
+                                      << "copy: --to needs a value, not the option '--help'; a value that "
+                                         "begins with -- is written --to=VALUE";
+    QTest::newRow("value before another option") << QStringList{"list", "--db", "--table", "HalfLife"}
+                                                 << "list: --db needs a value, not the option '--table'; a "
+                                                    "value that begins with -- is written --db=VALUE";
+    QTest::newRow("unknown option keeps its dashes")
+        << QStringList{"stats", "--bogus"} << "stats: Unknown option '--bogus'.";
+    QTest::newRow("unknown short option keeps its dash")
+        << QStringList{"items", "-q"} << "items: Unknown option '-q'.";
+}
+
+void TestCli::optionValuesAreNeverOptions()
+{
+    SQLITE_ROW_ONLY("no database involved");
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = runCli(arguments);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QCOMPARE(r.err, "strativa-cli: " + message + "\n");
+    QVERIFY(!QFileInfo::exists("--help"));
+}
+
+void TestCli::namesTypedWithBlanksAreFound()
+{
+    const Result padded =
+        runCli({"stats", "--db", fixture(), "--table", " HalfLife ", "--chemical", " benzene ", "--json"});
+    const Result plain =
+        runCli({"stats", "--db", fixture(), "--table", "HalfLife", "--chemical", "benzene", "--json"});
+    QVERIFY2(padded.status == 0, qPrintable(describe(padded)));
+    QCOMPARE(padded.out, plain.out);
+    const Result items =
+        runCli({"items", "--db", fixture(), "--table", "Adsorption", "--material", " Sand "});
+    QVERIFY2(items.status == 0 && items.out.contains("Benzene"), qPrintable(describe(items)));
+}
+
+// Help, usage lines, the unit list and the unknown-unit message fit a terminal of 80 columns.
+void TestCli::helpAndUnitsFitEightyColumns()
+{
+    SQLITE_ROW_ONLY("no database involved");
+    QList<QStringList> runs{{"--help"}, {"units"}, {"convert", "5", "xyz", "abc"}};
+    for (const char* command :
+         {"convert", "units", "average", "items", "stats", "list", "export", "new", "import", "copy"})
+        runs << QStringList{command, "--help"};
+    for (const QStringList& arguments : runs) {
+        const Result r = runCli(arguments);
+        QVERIFY2(r.status == 0 || r.status == 2, qPrintable(describe(r)));
+        for (const QString& line : (r.out + r.err).split('\n')) {
+            QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("%1: %2 characters: %3")
+                                                       .arg(arguments.join(' '))
+                                                       .arg(line.size())
+                                                       .arg(line)));
+        }
+    }
+    const Result stats = runCli({"stats", "--help"});
+    QVERIFY2(stats.out.contains("Soil Properties (--material, --parameter)") &&
+                 !stats.out.contains("SoilParameter (") && stats.out.contains("--db <LOCATION>") &&
+                 stats.out.contains("a PostgreSQL server"),
+             qPrintable(stats.out));
+    const Result tool = runCli({"--help"});
+    QVERIFY2(tool.out.contains("(ps)") && tool.out.contains(".pgpass"), qPrintable(tool.out));
+}
+
+void TestCli::listFitsTheWidth_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected"); // a text the layout must show
+    QTest::newRow("a long heading over two lines")
+        << QStringList{"--table", "Drinking Water Standard", "--chemical", "Benzene"} << 60
+        << "MaximumContaminant";
+    QTest::newRow("unit headings over two lines")
+        << QStringList{"--table", "Dispersivity", "--material", "Clay"} << 56 << "Unit";
+    QTest::newRow("too many columns: one record a row")
+        << QStringList{"--table", "Chemical Properties", "--chemical", "Benzene"} << 80
+        << "CAS                            71-43-2\n";
+}
+
+void TestCli::listFitsTheWidth()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    const Result r =
+        runCli(QStringList{"list", "--db", fixture(), "--width", QString::number(width)} + arguments);
+    QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    for (const QString& line : r.out.split('\n'))
+        QVERIFY2(line.size() <= width,
+                 qPrintable(QStringLiteral("%1 characters: %2\n%3").arg(line.size()).arg(line, r.out)));
+}
+
+// ---- a server lost in the middle of a read ----
+
+void TestCli::lostServerIsOneLineOfTheProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("stats") << QStringList{"stats", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("geometric mean") << QStringList{"average", "--table", "HalfLife", "--chemical",
+                                                   "Benzene", "--mean",  "geometric"};
+    QTest::newRow("list") << QStringList{"list", "--table", "HalfLife", "--chemical", "Benzene"};
+    QTest::newRow("csv export") << QStringList{"export", "--what", "Half-Life", "--output", "lost.csv"};
+}
+
+// The tool's read waits behind a lock of the test's; its session is then ended by the server, as
+// in a restart. One line of the program's own words, no driver reports, no raw server text.
+void TestCli::lostServerIsOneLineOfTheProgram()
+{
+    if (currentEngine() != test::Engine::PostgreSQL)
+        QSKIP("about a server");
+    QFETCH(QStringList, arguments);
+    const qsizetype output = arguments.indexOf("lost.csv");
+    if (output >= 0)
+        arguments[output] = env_->filePath("lost.csv");
+    Database holder(QStringLiteral("lock-holder"));
+    holder.setPath(fixture());
+    holder.open();
+    QSqlQuery lock(holder.connection());
+    QVERIFY2(lock.exec("BEGIN"), qPrintable(lock.lastError().text()));
+    QVERIFY2(lock.exec("LOCK TABLE HalfLife IN ACCESS EXCLUSIVE MODE"), qPrintable(lock.lastError().text()));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "de_DE.UTF-8");
+    process.setProcessEnvironment(env);
+    process.start(cliPath(), arguments + QStringList{"--db", fixture()});
+    QVERIFY(process.waitForStarted());
+    // Ends the tool's session once it waits for the lock; from a session of its own, as the
+    // holder's transaction sees the activity of its start only.
+    Database watcher(QStringLiteral("terminator"));
+    watcher.setPath(fixture());
+    watcher.open();
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended && process.state() == QProcess::Running; ++i) {
+        QSqlQuery end(watcher.connection());
+        QVERIFY2(end.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+                          "'Strativa' AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()"),
+                 qPrintable(end.lastError().text()));
+        ended = end.next();
+        if (!ended)
+            QThread::msleep(20);
+    }
+    lock.exec("ROLLBACK");
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("the tool did not finish");
+    }
+    QVERIFY2(ended, "the tool's session was never seen waiting for the lock");
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(
+        err.count('\n') == 1 &&
+            err.startsWith("strativa-cli: The connection to the database server was lost; the next action "
+                           "connects again") &&
+            !err.contains("Writing canceled") && !err.contains("Unable to free"),
+        qPrintable(err));
+    if (output >= 0)
+        QVERIFY(!QFileInfo::exists(arguments.at(output)));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -3,6 +3,8 @@
 #include "CliRunner.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
+#include "data/DatabaseLocation.h"
+#include "data/QueryHelpers.h"
 #include "data/ServerDatabase.h"
 #include "export/ExportQueries.h"
 
@@ -46,6 +48,9 @@ private slots:
     void copyBetweenFileAndServer();
     void failedCopyLeavesTheServerEmpty();
     void missingPasswordNamesPgpass();
+    void concurrentImportsShareCatalogueEntries();
+    void killedNewLeavesNoTables();
+    void textThatIsNotUtf8IsNotCopiedToAServer();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -192,6 +197,128 @@ void TestCliEngines::missingPasswordNamesPgpass()
     const Result r =
         runCli({"list", "--db", location, "--table", "HalfLife", "--chemical", "Benzene"}, extra);
     QVERIFY2(r.status == 1 && r.err.contains(".pgpass"), qPrintable(describe(r)));
+}
+
+// Ten imports at once into one server database, while a window adds rows of its own: every import
+// succeeds with all its rows, and the reference and chemical every folder carries are stored once.
+void TestCliEngines::concurrentImportsShareCatalogueEntries()
+{
+    TestEnvironment env;
+    const QString location = env.database(Engine::PostgreSQL);
+    constexpr int kImports = 10;
+    constexpr int kRows = 40;
+    QList<std::shared_ptr<QProcess>> imports;
+    for (int i = 0; i < kImports; ++i) {
+        const QString folder = env.filePath(QStringLiteral("lit%1").arg(i));
+        QDir().mkpath(folder);
+        const auto write = [&](const char* name, const QByteArray& text) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        };
+        write(
+            "references.csv",
+            QStringLiteral("ref_key,citation,type\nS,Shared handbook,HL\nOwn,Book %1,HL\n").arg(i).toUtf8());
+        write("chemicals.csv", QStringLiteral("chemical\nBenzene\nChemical %1\n").arg(i).toUtf8());
+        QByteArray rows("chemical,value,unit,comment,ref_key\n");
+        for (int r = 0; r < kRows; ++r)
+            rows += QStringLiteral("%1,%2,Days,,%3\n")
+                        .arg(r % 2 ? QStringLiteral("Benzene") : QStringLiteral("Chemical %1").arg(i))
+                        .arg(i * 1000 + r)
+                        .arg(r % 3 ? QStringLiteral("S") : QStringLiteral("Own"))
+                        .toUtf8();
+        write("half_life.csv", rows);
+        auto process = std::make_shared<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        imports << process;
+        process->setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"));
+        process->setArguments({"import", "--db", location, "--from", folder});
+    }
+    for (const auto& process : imports)
+        process->start();
+
+    // A window adds rows the way it always does, one key at a time, while the imports run.
+    Database window(QStringLiteral("window"));
+    window.setPath(location);
+    ExecuteSql(window, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (?, 'Window chemical')",
+               {NextId(window, "Cod_Chemical", "CHEMICAL")});
+    const int chemical = LookupCode(window, "Chemical", "Window chemical", "CHEMICAL");
+    int windowRows = 0;
+    for (const auto& process : imports) {
+        while (process->state() != QProcess::NotRunning || windowRows < 5) {
+            ExecuteSql(window,
+                       "INSERT INTO HalfLife (HalfLifeID, ChemicalId, BestEstimateParameterValue) "
+                       "VALUES (?, ?, 1)",
+                       {NextId(window, "HalfLifeID", "HalfLife"), chemical});
+            ++windowRows;
+            process->waitForFinished(20);
+        }
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 process->readAll().constData());
+    }
+
+    QCOMPARE(rowCount(location, "HalfLife"), kImports * kRows + windowRows);
+    const auto count = [&](const QString& sql) {
+        QSqlQuery query = RunQuery(window, sql);
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    QCOMPARE(count("SELECT COUNT(*) FROM REFERENCE WHERE Reference = 'Shared handbook'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM REFERENCE"), kImports + 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM CHEMICAL WHERE Chemical = 'Benzene'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM CHEMICAL"), kImports + 2);
+}
+
+// A new server database is made and filled in one transaction: killed at any moment while it
+// runs, it leaves no tables behind, and the next new succeeds.
+void TestCliEngines::killedNewLeavesNoTables()
+{
+    TestEnvironment env;
+    const QString location = env.emptyServerDatabase();
+    QSqlDatabase watcher = openServerConnection("watcher", TestEnvironment::serverLocation(), {});
+    const QString database = parseServerLocation(location).database;
+    QProcess process;
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("strativa-cli"),
+                  {"new", "--db", location, "--default"});
+    QVERIFY(process.waitForStarted());
+    // Killed as soon as its transaction has begun.
+    bool caught = false;
+    while (!caught && process.state() == QProcess::Running) {
+        QSqlQuery query(watcher);
+        query.prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+                      "application_name = 'Strativa' AND xact_start IS NOT NULL");
+        query.addBindValue(database);
+        caught = query.exec() && query.next() && query.value(0).toInt() > 0;
+    }
+    QVERIFY2(caught, "the run ended before its transaction was seen");
+    process.kill();
+    process.waitForFinished();
+    watcher.close();
+    watcher = QSqlDatabase();
+    QSqlDatabase::removeDatabase("watcher");
+    QVERIFY(!serverDatabaseHasTables(location));
+
+    const Result again = runCli({"new", "--db", location, "--default"});
+    QVERIFY2(again.status == 0, qPrintable(describe(again)));
+    QCOMPARE(rowCount(location, "HalfLife"), rowCount(file_, "HalfLife"));
+}
+
+// Text a file holds that is not UTF-8 would reach the server with U+FFFD in place of its bytes:
+// the copy is refused, naming the table and the row, and the server is left empty.
+void TestCliEngines::textThatIsNotUtf8IsNotCopiedToAServer()
+{
+    TestEnvironment env;
+    const QString file = env.database(Engine::SQLite);
+    {
+        Database db(QStringLiteral("bad-text"));
+        db.setPath(file);
+        ExecuteSql(db,
+                   "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (12, CAST(x'4261642DE9' AS TEXT))");
+    }
+    const QString serverLocation = env.emptyServerDatabase();
+    const Result copied = runCli({"copy", "--from", file, "--to", serverLocation});
+    QVERIFY2(copied.status == 1 && copied.err.contains("not UTF-8") && copied.err.contains("CHEMICAL") &&
+                 copied.err.contains("Cod_Chemical = 12"),
+             qPrintable(describe(copied)));
+    QVERIFY(!serverDatabaseHasTables(serverLocation));
 }
 
 QTEST_GUILESS_MAIN(TestCliEngines)

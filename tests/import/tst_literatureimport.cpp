@@ -103,6 +103,9 @@ private slots:
     void namesMatchTheDatabaseByUnicodeCaseFolding();
     void everyErrorOfEveryFileIsReportedTogether();
     void errorsBeyondTheCapAreCounted();
+    void controlCharactersAndOverlongTextsAreRefused_data();
+    void controlCharactersAndOverlongTextsAreRefused();
+    void textsAtTheLimitsAreStoredAsWritten();
 };
 
 void LiteratureImportTest::shippedDataLandsRowForRow_data()
@@ -826,6 +829,80 @@ void LiteratureImportTest::errorsBeyondTheCapAreCounted()
         QCOMPARE(reported.last(), QStringLiteral("30 more errors are not listed."));
     }
     QCOMPARE(allCounts(db), before);
+}
+
+void LiteratureImportTest::controlCharactersAndOverlongTextsAreRefused_data()
+{
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray soil("material,parameter,value,unit,comment,ref_key\r\n");
+    const QString tabsOnly = QStringLiteral("only tabs may be written");
+    QTest::newRow("NUL in a name")
+        << QVariantMap{{"materials.csv", QByteArray("material\r\nSand\r\nBad") + '\0' + "Name\r\n"}}
+        << QStringLiteral("materials.csv, line 3, column \"material\": the text holds the control "
+                          "character U+0000; %1")
+               .arg(tabsOnly);
+    QTest::newRow("line break in a citation")
+        << QVariantMap{{"references.csv", QByteArray("ref_key,citation,type\r\nSP1,\"Two\nlines\",SP\r\n")}}
+        << QStringLiteral("references.csv, line 2, column \"citation\": the text holds the control "
+                          "character U+000A; %1")
+               .arg(tabsOnly);
+    QTest::newRow("escape after a line break in a comment")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,PO,0.3,,\"first\r\nsecond \x1b[0m\",SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 3, column \"comment\": the text holds the control "
+                          "character U+001B; only tabs and line breaks may be written");
+    QTest::newRow("C1 control in a value file")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,PO,0.3,,\xC2\x85,SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 2, column \"comment\": the text holds the control "
+                          "character U+0085; only tabs and line breaks may be written");
+    QTest::newRow("name over 255 characters")
+        << QVariantMap{{"chemicals.csv", "chemical\r\nBenzene\r\nCesium\r\n" + QByteArray(256, 'x') + "\r\n"}}
+        << QStringLiteral("chemicals.csv, line 4, column \"chemical\": the text has 256 characters; at most "
+                          "255 can be stored");
+    QTest::newRow("name longer than a server index takes")
+        << QVariantMap{{"materials.csv", "material\r\nSand\r\nClay\r\n" + QByteArray(3000, 'y') + "\r\n"}}
+        << QStringLiteral("materials.csv, line 4, column \"material\": the text has %1 characters; at most "
+                          "255 can be stored")
+               .arg(QLocale().toString(3000));
+    QTest::newRow("comment over 255 characters")
+        << QVariantMap{{"soil_properties.csv", soil + "Sand,PO,0.3,," + QByteArray(300, 'c') + ",SP1\r\n"}}
+        << QStringLiteral("soil_properties.csv, line 2, column \"comment\": the text has 300 characters; at "
+                          "most 255 can be stored");
+    QTest::newRow("CAS number over its 50")
+        << QVariantMap{{"chemical_properties.csv",
+                        "chemical,cas,ref_keys\r\nBenzene," + QByteArray(51, '7') + ",PP1\r\n"}}
+        << QStringLiteral("chemical_properties.csv, line 2, column \"cas\": the text has 51 characters; at "
+                          "most 50 can be stored");
+}
+
+// Stored texts hold no control characters a reader or an export would trip over, and fit the
+// schema's widths on both engines; the message names file, line and column, and nothing is stored.
+void LiteratureImportTest::controlCharactersAndOverlongTextsAreRefused()
+{
+    invalidInputStoresNothing();
+}
+
+// The longest name and comment the schema takes, and a comment with a tab and a line break, are
+// stored letter for letter on both engines.
+void LiteratureImportTest::textsAtTheLimitsAreStoredAsWritten()
+{
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.database(currentEngine()));
+    const QString name = QString(254, QChar(0x00e9)) + QLatin1Char('Z'); // 255 characters, 510 bytes
+    const QString comment = QStringLiteral("first\tcolumn\nsecond line") + QString(230, QLatin1Char('.'));
+    QByteArray names = "chemical\r\nBenzene\r\nCesium\r\n" + name.toUtf8() + "\r\n";
+    QByteArray halfLife = "chemical,value,unit,comment,ref_key\r\n\"" + name.toUtf8() + "\",5,Days,\"" +
+                          comment.toUtf8() + "\",HL1\r\n";
+    const QString folder = writeFolder(env.dir(), QStringLiteral("lit"),
+                                       withChanges({{"chemicals.csv", names}, {"half_life.csv", halfLife}}));
+    importLiterature(db, folder);
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec("SELECT Chemical, Comments FROM HalfLife JOIN CHEMICAL ON Cod_Chemical = ChemicalId"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), name);
+    QCOMPARE(query.value(1).toString(), comment);
 }
 
 QTEST_GUILESS_MAIN(LiteratureImportTest)

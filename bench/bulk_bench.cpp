@@ -1,0 +1,239 @@
+// The bulk paths of strativa-cli beside the tools a user would otherwise reach for, each run as a
+// child process (start-up included) and paired in every iteration, so the machine's load at the
+// moment weighs on both alike. Ratios are of CPU time (user + system), median over repetitions:
+// - import of 200,000 half-life rows of one chemical against the sqlite3 shell's .import of the
+//   same CSV into a plain table (target: at most 3x) and against pandas read_csv + to_sql of it
+//   (target: at most 0.5x); the tool's peak memory importing 1,000,000 rows (target: < 64 MiB);
+// - copy of a 1,000,000-row database file to a new file against the sqlite3 shell's VACUUM INTO
+//   (target: at most 2x);
+// - "units" and a 47-row "average" against the sqlite3 shell running the average's query on the
+//   same database (target: at most 2x each).
+// The tool is the strativa-cli built beside this benchmark, or the one STRATIVA_CLI names; the
+// shell is sqlite3 from PATH, pandas the system's /usr/bin/python3 (the pandas pair is left out,
+// with a note, when it is not installed).
+#include "ChildRun.h"
+#include "SyntheticDatabase.h"
+
+#include "data/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace strativa;
+
+namespace {
+
+std::string toolPath()
+{
+    const QByteArray given = qgetenv("STRATIVA_CLI");
+    if (!given.isEmpty())
+        return given.toStdString();
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("strativa-cli"))
+        .toStdString();
+}
+
+QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string at(const QString& name)
+{
+    return workDir().filePath(name).toStdString();
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        throw std::runtime_error("cannot write the fixture");
+}
+
+// A literature folder of rows half-life rows of one chemical, and the same rows as a CSV file for
+// the other tools.
+QString literatureFolder(int rows)
+{
+    const QString folder = workDir().filePath(QStringLiteral("lit-%1").arg(rows));
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath("references.csv"), "ref_key,citation,type\nHL1,Half-life source,HL\n");
+    writeFile(QDir(folder).filePath("chemicals.csv"), "chemical\nBenzene\n");
+    QByteArray csv = "chemical,value,unit,comment,ref_key\n";
+    csv.reserve(qsizetype(rows) * 40);
+    for (int i = 0; i < rows; ++i)
+        csv += "Benzene," + QByteArray::number(1 + i * 0.001, 'g', 12) + ",Days,row " +
+               QByteArray::number(i) + ",HL1\n";
+    writeFile(QDir(folder).filePath("half_life.csv"), csv);
+    return folder;
+}
+
+std::string emptyDatabase(const QString& name)
+{
+    const QString path = workDir().filePath(name);
+    QFile::remove(path);
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath("dbgwempty.dll"), path))
+        throw std::runtime_error("no empty template beside the benchmark");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path.toStdString();
+}
+
+bool havePandas()
+{
+    static const bool have = [] {
+        try {
+            runChild({"/usr/bin/python3", "-c", "import pandas"});
+            return true;
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "pandas is not installed: the pandas pair is left out\n");
+            return false;
+        }
+    }();
+    return have;
+}
+
+void BM_Import200k(benchmark::State& state)
+{
+    const QString folder = literatureFolder(200000);
+    const std::string csv = QDir(folder).filePath("half_life.csv").toStdString();
+    const std::string script = "import sys, sqlite3, pandas\n"
+                               "frame = pandas.read_csv(sys.argv[1])\n"
+                               "with sqlite3.connect(sys.argv[2]) as con:\n"
+                               "    frame.to_sql('half_life', con, index=False)\n";
+    double tool = 0, shell = 0, pandas = 0;
+    for (auto _ : state) {
+        const std::string target = emptyDatabase("import.sqlite");
+        const ChildRun ours =
+            runChild({toolPath(), "import", "--db", target, "--from", folder.toStdString()});
+        const std::string plain = at("shell.sqlite");
+        QFile::remove(QString::fromStdString(plain));
+        const ChildRun theirs = runChild({"sqlite3", plain, ".import --csv " + csv + " half_life"});
+        tool = ours.cpuSeconds;
+        shell = theirs.cpuSeconds;
+        state.SetIterationTime(ours.wallSeconds);
+        if (havePandas()) {
+            const std::string frame = at("pandas.sqlite");
+            QFile::remove(QString::fromStdString(frame));
+            pandas = runChild({"/usr/bin/python3", "-c", script, csv, frame}).cpuSeconds;
+        }
+        state.counters["tool_cpu_s"] = tool;
+        state.counters["vs_sqlite3_import"] = tool / shell;
+        if (pandas > 0)
+            state.counters["vs_pandas_to_sql"] = tool / pandas;
+    }
+}
+
+void BM_ImportPeakMemory1M(benchmark::State& state)
+{
+    const QString folder = literatureFolder(1000000);
+    for (auto _ : state) {
+        const std::string target = emptyDatabase("import-1m.sqlite");
+        const ChildRun run = runChild({toolPath(), "import", "--db", target, "--from", folder.toStdString()});
+        state.SetIterationTime(run.wallSeconds);
+        state.counters["peak_MiB"] = run.peakMiB;
+        state.counters["tool_cpu_s"] = run.cpuSeconds;
+    }
+}
+
+const std::string& millionRowDatabase()
+{
+    static const std::string path = [] {
+        const QString file = workDir().filePath("copy-source-1m.sqlite");
+        bench::makeSyntheticDatabase(file, 1000, 1000000);
+        return file.toStdString();
+    }();
+    return path;
+}
+
+void BM_CopyFileToFile1M(benchmark::State& state)
+{
+    const std::string source = millionRowDatabase();
+    for (auto _ : state) {
+        const std::string ours = at("copy-ours.sqlite");
+        const std::string theirs = at("copy-vacuum.sqlite");
+        QFile::remove(QString::fromStdString(ours));
+        QFile::remove(QString::fromStdString(theirs));
+        const ChildRun tool = runChild({toolPath(), "copy", "--from", source, "--to", ours});
+        const ChildRun vacuum = runChild({"sqlite3", source, "VACUUM INTO '" + theirs + "'"});
+        state.SetIterationTime(tool.wallSeconds);
+        state.counters["tool_cpu_s"] = tool.cpuSeconds;
+        state.counters["vs_vacuum_into"] = tool.cpuSeconds / vacuum.cpuSeconds;
+    }
+}
+
+// One chemical with 47 half-life rows among 1,000 chemicals.
+const std::string& smallDatabase()
+{
+    static const std::string path = [] {
+        const QString file = workDir().filePath("average-47.sqlite");
+        bench::SyntheticShape shape;
+        shape.chemicals = 1;
+        shape.halfLifeRows = 47;
+        bench::makeSyntheticDatabase(file, shape);
+        return file.toStdString();
+    }();
+    return path;
+}
+
+void startUp(benchmark::State& state, const std::vector<std::string>& arguments)
+{
+    const std::string db = smallDatabase();
+    const std::string query = "SELECT AVG(BestEstimateParameterValue) FROM HalfLife JOIN CHEMICAL ON "
+                              "Cod_Chemical = ChemicalId WHERE Chemical = 'Chemical 0000001'";
+    for (auto _ : state) {
+        // Ten calls each, as a script calling the tool in a loop would.
+        double tool = 0, shell = 0, wall = 0;
+        for (int i = 0; i < 10; ++i) {
+            std::vector<std::string> args{toolPath()};
+            for (const std::string& a : arguments)
+                args.push_back(a == "DB" ? db : a);
+            const ChildRun ours = runChild(args);
+            tool += ours.cpuSeconds;
+            wall += ours.wallSeconds;
+            shell += runChild({"sqlite3", db, query}).cpuSeconds;
+        }
+        state.SetIterationTime(wall / 10);
+        state.counters["tool_cpu_ms"] = tool / 10 * 1000;
+        state.counters["vs_sqlite3_shell"] = tool / shell;
+    }
+}
+
+void BM_StartUpUnits(benchmark::State& state)
+{
+    startUp(state, {"units"});
+}
+
+void BM_StartUpAverage47(benchmark::State& state)
+{
+    startUp(state, {"average", "--db", "DB", "--table", "HalfLife", "--chemical", "Chemical 0000001",
+                    "--mean", "arithmetic"});
+}
+
+} // namespace
+
+BENCHMARK(BM_Import200k)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPeakMemory1M)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFileToFile1M)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpUnits)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAverage47)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

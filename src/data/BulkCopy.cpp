@@ -1,0 +1,314 @@
+#include "BulkCopy.h"
+
+#include "Database.h"
+#include "Error.h"
+#include "SqliteResult.h"
+#include "Utf8Check.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "LibPq.h"
+#include <sqlite3.h>
+
+namespace strativa {
+
+namespace {
+
+PGconn* serverConnection(Database& db)
+{
+    const QSqlDatabase connection = db.connection();
+    if (connection.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) != PQTRANS_INTRANS)
+        return nullptr;
+    return conn;
+}
+
+QString serverMessage(PGconn* conn, PGresult* result = nullptr)
+{
+    const char* text = result ? pq::PQresultErrorMessage(result) : pq::PQerrorMessage(conn);
+    return QString::fromUtf8(text && *text ? text : pq::PQerrorMessage(conn)).trimmed();
+}
+
+// Reads whatever results are left, so the connection is free again; the first error's text.
+QString drainResults(PGconn* conn)
+{
+    QString failure;
+    while (PGresult* result = pq::PQgetResult(conn)) {
+        const ExecStatusType status = pq::PQresultStatus(result);
+        if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+            status != PGRES_COPY_OUT && status != PGRES_COPY_IN)
+            failure = serverMessage(conn, result);
+        pq::PQclear(result);
+    }
+    return failure;
+}
+
+// A value in COPY's text format: backslash, tab and line breaks escaped.
+void appendText(QByteArray& out, const char* p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const char c = p[i];
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void appendDouble(QByteArray& out, double value)
+{
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out.append(buffer, n);
+}
+
+std::uint32_t read32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+}
+
+std::uint16_t read16(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint16_t((b[0] << 8) | b[1]);
+}
+
+} // namespace
+
+bool copyFileTableToServer(Database& source, Database& target, const QString& table,
+                           const QStringList& sourceColumns, const QStringList& targetColumns,
+                           const QString& key, const RowCount& rowsDone)
+{
+    sqlite3* file = sqliteConnectionHandle(source.connection());
+    PGconn* server = serverConnection(target);
+    if (!file || !server)
+        return false;
+    const QString from = source.requireTable(table);
+    const QByteArray select =
+        QStringLiteral("SELECT %1, %2 FROM %3%4")
+            .arg(key.isEmpty() ? QStringLiteral("rowid") : key, sourceColumns.join(QStringLiteral(", ")),
+                 from, key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key)
+            .toUtf8();
+    SqliteStatement read;
+    if (sqlite3_prepare_v2(file, select.constData(), int(select.size()), &read.stmt, nullptr) != SQLITE_OK)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(file)));
+
+    const QByteArray copy = QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")))
+                                .toUtf8();
+    PGresult* started = pq::PQexec(server, copy.constData());
+    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_IN;
+    const QString refused = copying ? QString() : serverMessage(server, started);
+    pq::PQclear(started);
+    if (!copying) {
+        drainResults(server);
+        throw Error(refused);
+    }
+
+    QString failure;
+    QByteArray chunk;
+    chunk.reserve(1 << 17);
+    const int n = int(sourceColumns.size());
+    int rc;
+    qint64 rows = 0;
+    while (failure.isEmpty() && (rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
+        if (rowsDone && (++rows & 0xfff) == 0)
+            rowsDone(rows);
+        for (int c = 1; c <= n; ++c) {
+            if (c > 1)
+                chunk += '\t';
+            switch (sqlite3_column_type(read.stmt, c)) {
+            case SQLITE_NULL:
+                chunk += "\\N";
+                break;
+            case SQLITE_INTEGER:
+                chunk += QByteArray::number(sqlite3_column_int64(read.stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                appendDouble(chunk, sqlite3_column_double(read.stmt, c));
+                break;
+            default: {
+                const auto* text = sqlite3_column_text(read.stmt, c);
+                const int bytes = sqlite3_column_bytes(read.stmt, c);
+                if (invalidUtf8At(text, bytes) >= 0)
+                    failure = QStringLiteral("The database %1 holds text that is not UTF-8 in the table %2, "
+                                             "column %3, row %4 = %5; nothing was copied.")
+                                  .arg(source.path(), from, sourceColumns.at(c - 1),
+                                       key.isEmpty() ? QStringLiteral("rowid") : key)
+                                  .arg(sqlite3_column_int64(read.stmt, 0));
+                appendText(chunk, reinterpret_cast<const char*>(text), bytes);
+            }
+            }
+        }
+        chunk += '\n';
+        if (chunk.size() >= (1 << 16)) {
+            if (pq::PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
+                failure = serverMessage(server);
+            chunk.clear();
+        }
+    }
+    if (failure.isEmpty() && rc != SQLITE_DONE)
+        failure = QString::fromUtf8(sqlite3_errmsg(file));
+    if (failure.isEmpty() && !chunk.isEmpty() &&
+        pq::PQputCopyData(server, chunk.constData(), int(chunk.size())) != 1)
+        failure = serverMessage(server);
+    // A failure ends the COPY with an error, which aborts the transaction on the server.
+    pq::PQputCopyEnd(server, failure.isEmpty() ? nullptr : "copy stopped");
+    const QString ended = drainResults(server);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    if (!ended.isEmpty())
+        throw Error(QStringLiteral("%1: %2").arg(target.requireTable(table), ended));
+    return true;
+}
+
+bool copyServerTableToFile(Database& source, Database& target, const QString& table,
+                           const QStringList& sourceColumns, const QStringList& targetColumns,
+                           const QString& key, const RowCount& rowsDone)
+{
+    PGconn* server = nullptr;
+    {
+        // Reading needs no transaction on the source; the handle is taken as the driver left it.
+        const QSqlDatabase connection = source.connection();
+        const QVariant handle = connection.driver()->handle();
+        if (connection.driverName() == QLatin1String("QPSQL") && handle.isValid() &&
+            (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0))
+            server = *static_cast<PGconn* const*>(handle.constData());
+    }
+    sqlite3* file = sqliteConnectionHandle(target.connection());
+    if (!file || !server || pq::PQstatus(server) != CONNECTION_OK ||
+        pq::PQtransactionStatus(server) == PQTRANS_ACTIVE)
+        return false;
+
+    // How each column is sent: its type on the server decides.
+    const QString from = source.requireTable(table);
+    const QSqlRecord record = source.connection().record(from.toLower());
+    enum class Type { Integer, Double, Text };
+    QList<Type> types;
+    for (const QString& column : sourceColumns) {
+        const QMetaType type = record.field(column.toLower()).metaType();
+        types << (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong ? Type::Integer
+                  : type.id() == QMetaType::Double                                ? Type::Double
+                                                                                  : Type::Text);
+    }
+    const QByteArray copy = QStringLiteral("COPY (SELECT %1 FROM %2%3) TO STDOUT (FORMAT binary)")
+                                .arg(sourceColumns.join(QStringLiteral(", ")), from,
+                                     key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key)
+                                .toUtf8();
+    PGresult* started = pq::PQexec(server, copy.constData());
+    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_OUT;
+    const QString refused = copying ? QString() : serverMessage(server, started);
+    pq::PQclear(started);
+    if (!copying) {
+        drainResults(server);
+        throw Error(refused);
+    }
+
+    QStringList marks;
+    for (qsizetype i = 0; i < targetColumns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray insertSql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")),
+                 marks.join(QStringLiteral(", ")))
+            .toUtf8();
+    SqliteStatement insert;
+    QString failure;
+    if (sqlite3_prepare_v2(file, insertSql.constData(), int(insertSql.size()), &insert.stmt, nullptr) !=
+        SQLITE_OK)
+        failure = QString::fromUtf8(sqlite3_errmsg(file));
+    bool first = true;
+    qint64 rows = 0;
+    for (;;) {
+        char* buffer = nullptr;
+        const int length = pq::PQgetCopyData(server, &buffer, 0);
+        if (length < 0)
+            break;
+        if (!failure.isEmpty()) {
+            pq::PQfreemem(buffer);
+            continue;
+        }
+        const char* p = buffer;
+        const char* end = buffer + length;
+        if (first) {
+            // Signature, flags, header extension.
+            p += 11 + 4;
+            p += 4 + read32(p);
+            first = false;
+        }
+        if (end - p >= 2 && read16(p) != 0xFFFF) {
+            const int fields = read16(p);
+            p += 2;
+            for (int f = 0; f < fields && failure.isEmpty(); ++f) {
+                const auto size = std::int32_t(read32(p));
+                p += 4;
+                int rc;
+                if (size < 0) {
+                    rc = sqlite3_bind_null(insert.stmt, f + 1);
+                } else if (types[f] == Type::Integer) {
+                    rc = sqlite3_bind_int64(insert.stmt, f + 1, std::int32_t(read32(p)));
+                } else if (types[f] == Type::Double) {
+                    const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
+                    double value;
+                    std::memcpy(&value, &bits, sizeof value);
+                    rc = sqlite3_bind_double(insert.stmt, f + 1, value);
+                } else {
+                    rc = sqlite3_bind_text(insert.stmt, f + 1, p, size, SQLITE_TRANSIENT);
+                }
+                if (size > 0)
+                    p += size;
+                if (rc != SQLITE_OK)
+                    failure = QString::fromUtf8(sqlite3_errmsg(file));
+            }
+            if (failure.isEmpty() && sqlite3_step(insert.stmt) != SQLITE_DONE)
+                failure = QStringLiteral("%1: %2").arg(target.requireTable(table),
+                                                       QString::fromUtf8(sqlite3_errmsg(file)));
+            sqlite3_reset(insert.stmt);
+            if (rowsDone && (++rows & 0xfff) == 0)
+                rowsDone(rows);
+        }
+        pq::PQfreemem(buffer);
+    }
+    const QString ended = drainResults(server);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    if (!ended.isEmpty())
+        throw Error(ended);
+    return true;
+}
+
+} // namespace strativa
