@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
 #include "data/Database.h"
@@ -296,6 +297,7 @@ private slots:
     // A server that goes away in the middle of a read.
     void lostServerIsOneLineOfTheProgram_data();
     void lostServerIsOneLineOfTheProgram();
+    void failedCopyToAServerIsOneLine();
     void helpAndUnitsFitEightyColumns();
     void listFitsTheWidth_data();
     void listFitsTheWidth();
@@ -2016,7 +2018,7 @@ void TestCli::helpAndUnitsFitEightyColumns()
     for (const QStringList& arguments : runs) {
         const Result r = runCli(arguments);
         QVERIFY2(r.status == 0 || r.status == 2, qPrintable(describe(r)));
-        for (const QString& line : (r.out + r.err).split('\n')) {
+        for (const QString& line : QString(r.out + r.err).split('\n')) {
             QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("%1: %2 characters: %3")
                                                        .arg(arguments.join(' '))
                                                        .arg(line.size())
@@ -2128,6 +2130,22 @@ void TestCli::lostServerIsOneLineOfTheProgram()
         qPrintable(err));
     if (output >= 0)
         QVERIFY(!QFileInfo::exists(arguments.at(output)));
+}
+
+// A copy the server refuses half-way drops the tables it made: the server's notices of that
+// ("drop cascades to ...") and the driver's reports stay out of the one line.
+void TestCli::failedCopyToAServerIsOneLine()
+{
+    SQLITE_ROW_ONLY("the source is a file holding what a server refuses");
+    const QString target = env_->emptyServerDatabase();
+    const Result r = runCli({"copy", "--from", edgeDatabase(), "--to", target});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.err.count('\n') == 1 && r.err.startsWith("strativa-cli: SoilParameter: ") &&
+                 !r.err.contains("NOTICE") && !r.err.contains("Unable to"),
+             qPrintable(r.err));
+    Database db(QStringLiteral("emptied"));
+    db.setPath(target);
+    QVERIFY_THROWS_EXCEPTION(strativa::Error, db.open());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
