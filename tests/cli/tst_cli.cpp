@@ -1436,7 +1436,7 @@ void TestCli::stoppedCopyLeavesNoDatabase_data()
 
 void TestCli::stoppedCopyLeavesNoDatabase()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(bool, killed);
     const QString source = env_->copyTemplate(QStringLiteral("copy-source.sqlite"), true);
     const QString folder = env_->filePath(killed ? "killed-copy" : "full-copy");
@@ -1468,7 +1468,7 @@ void TestCli::stoppedCopyLeavesNoDatabase()
 // drop that and label the copy with the old version.
 void TestCli::copyRefusesANewerSchema()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString source = env_->copyTemplate(QStringLiteral("newer.sqlite"), true);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
@@ -1493,7 +1493,7 @@ void TestCli::copyRefusesANewerSchema()
 // included) and its key, and the copy carries the program's header.
 void TestCli::copyBetweenFilesKeepsEveryByte()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString source = env_->copyTemplate(QStringLiteral("bytes.sqlite"), true);
     {
         Database db(QStringLiteral("bytes"));
@@ -1542,7 +1542,7 @@ void TestCli::longImportShowsProgressOnATerminalOnly_data()
 
 void TestCli::longImportShowsProgressOnATerminalOnly()
 {
-    SQLITE_ROW_ONLY("about the terminal");
+    SQLITE_ONLY("about the terminal");
     QFETCH(bool, terminal);
     QFETCH(bool, quiet);
     QFETCH(bool, shown);
@@ -1741,7 +1741,7 @@ void TestCli::fileSizeLimitDuringCopyAndImportIsReported_data()
 // The limit's signal used to end the tool without a word; each failed write is now reported.
 void TestCli::fileSizeLimitDuringCopyAndImportIsReported()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     QFETCH(QString, command);
     QFETCH(QString, message);
     const QString folder = env_->filePath("limit-" + command);
@@ -1766,7 +1766,7 @@ void TestCli::fileSizeLimitDuringCopyAndImportIsReported()
 // A copy fails on a damaged page of its source: the message names the source, not the target.
 void TestCli::damagedCopySourceIsNamedAsTheSource()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString source = env_->filePath("damaged-source.sqlite");
     QVERIFY(QFile::copy(fixture_, source));
     {
@@ -1789,7 +1789,7 @@ void TestCli::damagedCopySourceIsNamedAsTheSource()
 
 void TestCli::copyOntoAReadOnlyFolderSaysWhy()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString folder = env_->filePath("read-only-target");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
@@ -1808,7 +1808,7 @@ void TestCli::copyOntoAReadOnlyFolderSaysWhy()
 // must not blame a writer.
 void TestCli::readerHoldingTheFileIsNotCalledAWriter()
 {
-    SQLITE_ROW_ONLY("about database files on disk");
+    SQLITE_ONLY("about database files on disk");
     const QString path = env_->copyTemplate("read-held.sqlite");
     const QString folder = writeFolder(env_->dir(), "literature-read-held", literature);
     {
@@ -1910,7 +1910,7 @@ void TestCli::rowsHoldingNoNumberAreNamed()
     QFETCH(QString, parameter);
     QFETCH(QString, message);
     if (material == "Texty")
-        SQLITE_ROW_ONLY("a server's value column holds numbers only");
+        SQLITE_ONLY("a server's value column holds numbers only");
     const QStringList base{"--db",       edgeDatabase(), "--table",     "Soil Properties",
                            "--material", material,       "--parameter", parameter};
     for (const QStringList& command : {QStringList{"stats"}, QStringList{"average", "--mean", "arithmetic"},
@@ -1943,7 +1943,7 @@ void TestCli::refusedStandardOutputFails_data()
 
 void TestCli::refusedStandardOutputFails()
 {
-    SQLITE_ROW_ONLY("about the tool's own output");
+    SQLITE_ONLY("about the tool's own output");
     QFETCH(QStringList, arguments);
     QFETCH(bool, closed);
     if (arguments.last() == "--db")
@@ -1984,7 +1984,7 @@ void TestCli::passwordsInLocationsNeverShow_data()
 // Nothing listens on port 1 of the loopback: every case fails, none may show the password.
 void TestCli::passwordsInLocationsNeverShow()
 {
-    SQLITE_ROW_ONLY("no server is reached");
+    SQLITE_ONLY("no server is reached");
     QFETCH(QString, location);
     QFETCH(int, status);
     QFETCH(QString, shown);
@@ -2046,7 +2046,7 @@ void TestCli::optionValuesAreNeverOptions_data()
 
 void TestCli::optionValuesAreNeverOptions()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const Result r = runCli(arguments);
@@ -2071,7 +2071,7 @@ void TestCli::namesTypedWithBlanksAreFound()
 // Help, usage lines, the unit list and the unknown-unit message fit a terminal of 80 columns.
 void TestCli::helpAndUnitsFitEightyColumns()
 {
-    SQLITE_ROW_ONLY("no database involved");
+    SQLITE_ONLY("no database involved");
     QList<QStringList> runs{{"--help"}, {"units"}, {"convert", "5", "xyz", "abc"}};
     for (const char* command :
          {"convert", "units", "average", "items", "stats", "list", "export", "new", "import", "copy"})
@@ -2197,7 +2197,7 @@ void TestCli::lostServerIsOneLineOfTheProgram()
 // ("drop cascades to ...") and the driver's reports stay out of the one line.
 void TestCli::failedCopyToAServerIsOneLine()
 {
-    SQLITE_ROW_ONLY("the source is a file holding what a server refuses");
+    SQLITE_ONLY("the source is a file holding what a server refuses");
     const QString target = env_->emptyServerDatabase();
     const Result r = runCli({"copy", "--from", edgeDatabase(), "--to", target});
     QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
