@@ -62,7 +62,7 @@ QSqlDatabase adminConnection()
         return openServerConnection(kAdmin, TestEnvironment::serverLocation(), QString());
     } catch (const Error& e) {
         throw std::runtime_error(
-            ("the test server is not reachable: " + e.message() + " (scripts/pg-test-server.sh start)")
+            QString("the test server is not reachable: " + e.message() + " (scripts/pg-test-server.sh start)")
                 .toStdString());
     }
 }
@@ -71,7 +71,7 @@ void runAdmin(const QString& statement)
 {
     QSqlQuery query(adminConnection());
     if (!query.exec(statement))
-        throw std::runtime_error((statement + ": " + query.lastError().text()).toStdString());
+        throw std::runtime_error(QString(statement + ": " + query.lastError().text()).toStdString());
 }
 
 // The maintenance location with another database name, as a libpq keyword string.
@@ -173,7 +173,7 @@ QString TestEnvironment::copyTemplate(const QString& name, bool full) const
     const QString target = dir_.filePath(name);
     QFile::remove(target);
     if (!QFile::copy(source, target))
-        throw std::runtime_error(("cannot copy template " + source).toStdString());
+        throw std::runtime_error(QString("cannot copy template " + source).toStdString());
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
 }
