@@ -87,8 +87,9 @@ void saveChartAs(Prompter& prompter, QWidget* parent, QChart* chart, const QSize
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
         path += QStringLiteral(".png");
     BusyCursor busy;
-    const bool ok = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? saveChartSvg(chart, path, size)
-                                                                              : saveChartPng(chart, path, size);
+    const bool ok = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+                        ? saveChartSvg(chart, path, size)
+                        : saveChartPng(chart, path, size);
     busy.release();
     if (!ok)
         prompter.error(parent, QStringLiteral("The chart could not be saved as '%1'.").arg(path));

@@ -75,9 +75,14 @@ TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window)
     BusyCursor busy;
     auto* chart = new TfrmChart(context, window->valueSelection());
     openCharts().insert(window, chart);
-    // The entry goes with the chart (or its window), so a later window at the same address
-    // starts afresh.
-    QObject::connect(chart, &QObject::destroyed, [window] { openCharts().remove(window); });
+    // The entry goes with the window or its chart, so no entry names a window that is gone and a
+    // later window at the same address starts afresh.
+    QObject::connect(window, &QObject::destroyed, [window] { openCharts().remove(window); });
+    QObject::connect(chart, &QObject::destroyed, [window] {
+        const auto it = openCharts().find(window);
+        if (it != openCharts().end() && it.value().isNull())
+            openCharts().erase(it);
+    });
     auto* anchor = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (anchor && anchor->mdiArea()) {
         QMdiSubWindow* sub = anchor->mdiArea()->addSubWindow(chart);

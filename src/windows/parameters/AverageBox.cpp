@@ -139,7 +139,8 @@ void AverageBox::buildAverageLine()
         dropDown(this, QStringLiteral("cboAverage"),
                  {QStringLiteral("Arithmetic"), QStringLiteral("Geometric"), QStringLiteral("Logarithmic")});
     line->addWidget(cboAverage);
-    lblUnitConversion = caption(this, QStringLiteral("Unit conversion:"), QStringLiteral("lblUnitConversion"));
+    lblUnitConversion =
+        caption(this, QStringLiteral("Unit conversion:"), QStringLiteral("lblUnitConversion"));
     line->addWidget(lblUnitConversion);
     cboUnitConversion = dropDown(this, QStringLiteral("cboUnitConversion"), table_.units);
     line->addWidget(cboUnitConversion);
@@ -253,10 +254,10 @@ void AverageBox::setPropertyOfRows(const QString& code, const QString& name)
 
 void AverageBox::setUnitsShown(bool shown)
 {
-    for (QWidget* w : {static_cast<QWidget*>(lblUnitConversion), static_cast<QWidget*>(cboUnitConversion),
-                       static_cast<QWidget*>(lblConversion.data()), static_cast<QWidget*>(lblSeta.data()),
-                       static_cast<QWidget*>(cboConversion.data()),
-                       static_cast<QWidget*>(edtConversion.data())}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblUnitConversion), static_cast<QWidget*>(cboUnitConversion),
+          static_cast<QWidget*>(lblConversion.data()), static_cast<QWidget*>(lblSeta.data()),
+          static_cast<QWidget*>(cboConversion.data()), static_cast<QWidget*>(edtConversion.data())}) {
         if (w)
             w->setVisible(shown);
     }
@@ -274,8 +275,7 @@ void AverageBox::syncSelection()
 {
     const ValueField* field = averagedField();
     selection_->field_ = field;
-    selection_->unit_ =
-        field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
+    selection_->unit_ = field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
     selection_->method_ = cboAverage->currentIndex();
 }
 
@@ -318,7 +318,7 @@ void AverageBox::refreshAverage()
     const auto statistics = qScopeGuard([&] { refreshStatistics(*field, target, where, method); });
     AverageResult result;
     try {
-        auto* average = method == ValueSelection::Arithmetic ? &AverageArithmetic
+        auto* average = method == ValueSelection::Arithmetic  ? &AverageArithmetic
                         : method == ValueSelection::Geometric ? &AverageGeometric
                                                               : &AverageLogarithmic;
         result = average(database_, field->valueColumn, table_.table, field->unitColumn, target, where);

@@ -1,5 +1,5 @@
-// The browsing half of the parameter window: item list and search, value rows and sorting,
-// average and conversion boxes, and the window's place on screen.
+// The browsing half of the parameter window: item list and search, value rows and sorting, the
+// steps of the average and conversion boxes (AverageBox does them), and the window's place on screen.
 #include "uParameterBase.h"
 
 #include "Error.h"

@@ -7,8 +7,7 @@ namespace strativa {
 ValueSelection::ValueSelection(const ParameterTable& table, const Dataset& items, const Dataset& rows,
                                QObject* parent)
     : QObject(parent), table_(table), items_(items), rows_(rows)
-{
-}
+{}
 
 int ValueSelection::itemId() const
 {

@@ -176,7 +176,8 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBESolubilityEst = numberBox(QStringLiteral("DBESolubilityEst"), QStringLiteral("SolubilityEstimate"));
     DBESolubilityMin = unitBox(QStringLiteral("DBESolubilityMin"), QStringLiteral("SolubilityUnit"),
                                QStringLiteral("Solubility"));
-    averageBox()->setConversionSources({{DBEDensityEst, DBEDensityMin}, {DBESolubilityEst, DBESolubilityMin}});
+    averageBox()->setConversionSources(
+        {{DBEDensityEst, DBEDensityMin}, {DBESolubilityEst, DBESolubilityMin}});
 
     auto pair = [&](QLineEdit* value, QComboBox* unit, const QString& unitLabelName) {
         auto* line = new QHBoxLayout;
