@@ -181,8 +181,8 @@ void writeRecords(QIODevice& out, const QStringList& headings, const QList<QVari
             text += QLatin1Char('\n');
         for (qsizetype c = 0; c < headings.size(); ++c) {
             const QString value = oneLine(formatCell(rows.at(r).value(c)));
-            text += (headings.at(c).leftJustified(label) + QStringLiteral("  ") +
-                     (room > 0 ? cut(value, room) : value))
+            text += QString(headings.at(c).leftJustified(label) + QStringLiteral("  ") +
+                            (room > 0 ? cut(value, room) : value))
                         .trimmed() +
                     QLatin1Char('\n');
         }

@@ -1437,8 +1437,18 @@ void TestCli::stoppedCopyLeavesNoDatabase()
     const QString folder = env_->filePath(killed ? "killed-copy" : "full-copy");
     QVERIFY(QDir().mkpath(folder));
     const QString target = QDir(folder).filePath("copy.sqlite");
-    const Result stopped =
-        runCli({"copy", "--from", source, "--to", target}, {}, fileSizeLimit(4096, killed));
+    Result stopped;
+    if (killed) {
+        // Killed once its part file is there; a run that finished before the kill came is repeated.
+        stopped.status = 0;
+        for (int attempt = 0; attempt < 50 && stopped.status != -1; ++attempt) {
+            QFile::remove(target);
+            stopped = runKilledWhen({"copy", "--from", source, "--to", target},
+                                    [&] { return !filesIn(folder).isEmpty(); });
+        }
+    } else {
+        stopped = runCli({"copy", "--from", source, "--to", target}, {}, fileSizeLimit(4096));
+    }
     QVERIFY2(killed ? stopped.status == -1 : stopped.status > 0 && !stopped.err.isEmpty(),
              qPrintable(describe(stopped)));
     QVERIFY2(!QFileInfo::exists(target), "a partial database was left at the target");
@@ -2006,7 +2016,7 @@ void TestCli::helpAndUnitsFitEightyColumns()
     for (const QStringList& arguments : runs) {
         const Result r = runCli(arguments);
         QVERIFY2(r.status == 0 || r.status == 2, qPrintable(describe(r)));
-        for (const QString& line : (r.out + r.err).split('\n')) {
+        for (const QString& line : QString(r.out + r.err).split('\n')) {
             QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("%1: %2 characters: %3")
                                                        .arg(arguments.join(' '))
                                                        .arg(line.size())
