@@ -149,7 +149,7 @@ ServerConnection parseServerLocation(const QString& location)
         const qsizetype slash = text.indexOf(QLatin1Char('/'), parts.afterScheme);
         const qsizetype firstAt = text.indexOf(QLatin1Char('@'), parts.afterScheme);
         if (parts.lastAt >= 0 && (firstAt != parts.lastAt || (slash >= 0 && slash < parts.lastAt))) {
-            PQconninfoFree(options);
+            pq::PQconninfoFree(options);
             throw Error(QStringLiteral("%1 is not a valid server location: a user name or password that "
                                        "holds '@', '/' or ':' must be written percent-encoded (%40, %2F, "
                                        "%3A).")
