@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartModel.h"
+#include "windows/parameters/ValueSelection.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,7 +18,6 @@ namespace strativa {
 
 struct AppContext;
 class TfrmParameterBase;
-class ValueSelection;
 
 // The chart of a parameter window's value selection: the listed values of its item as dots, one
 // colour per reference, with the mean and the median; Soil Properties adds the ranges of all
