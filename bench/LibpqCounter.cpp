@@ -95,7 +95,7 @@ int PQgetCopyData(PGconn* conn, char** buffer, int async)
 
 } // extern "C"
 
-namespace bench {
+namespace strativa::bench {
 
 long libpqRoundTrips()
 {
@@ -107,4 +107,4 @@ long libpqRowsFetched()
     return rowsFetched;
 }
 
-} // namespace bench
+} // namespace strativa::bench

@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using strativa::Database;
-
-namespace bench {
+namespace strativa::bench {
 
 namespace {
 
@@ -142,4 +140,4 @@ void loadServer(const QString& file, PGconn* conn)
     sqlite3_close_v2(source);
 }
 
-} // namespace bench
+} // namespace strativa::bench

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace bench {
+namespace strativa::bench {
 
 [[noreturn]] void fail(const std::string& what);
 PGconn* connectOrFail(const QString& location);
@@ -19,4 +19,4 @@ QString withDatabase(const QString& location, const QString& database);
 // transaction, then analyses it.
 void loadServer(const QString& file, PGconn* conn);
 
-} // namespace bench
+} // namespace strativa::bench

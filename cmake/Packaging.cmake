@@ -21,11 +21,12 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 # Libraries linked directly are found by dpkg-shlibdeps. What the program loads at run time is not,
 # so it is named here: Qt's SQL drivers for database files (SQLite) and team servers (PostgreSQL),
+# libpq and libxlsxwriter (loaded on first use, so a command that needs neither starts faster),
 # and Qt's SVG plugins, with which icon themes and the file dialogs draw their icons. The platform
 # plugins for X11 come with libqt6gui6, which dpkg-shlibdeps finds. Help > Topics and opening an
 # exported workbook hand the file to the desktop through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libqt6svg6, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libpq5, libxlsxwriter4, libqt6svg6, xdg-utils")
 # Wayland sessions use their own platform plugin; without it Qt runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, shared-mime-info, desktop-file-utils")
 # Packaging takes what is built; it does not build the tests and benchmarks first.

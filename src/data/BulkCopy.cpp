@@ -109,6 +109,16 @@ std::uint16_t read16(const char* p)
 
 } // namespace
 
+QString brokenTextMessage(const QString& path, const QString& table, const QString& column,
+                          const QString& keyColumn, qint64 key)
+{
+    return QStringLiteral(
+               "The database %1 holds text that is not UTF-8 in the table %2, column %3, row %4 = %5; "
+               "nothing was copied.")
+        .arg(path, table, column, keyColumn.isEmpty() ? QStringLiteral("rowid") : keyColumn)
+        .arg(key);
+}
+
 bool copyFileTableToServer(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
                            const QString& key, const RowCount& rowsDone)
@@ -164,12 +174,9 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
             default: {
                 const auto* text = sqlite3_column_text(read.stmt, c);
                 const int bytes = sqlite3_column_bytes(read.stmt, c);
-                if (invalidUtf8At(text, bytes) >= 0)
-                    failure = QStringLiteral("The database %1 holds text that is not UTF-8 in the table %2, "
-                                             "column %3, row %4 = %5; nothing was copied.")
-                                  .arg(source.path(), from, sourceColumns.at(c - 1),
-                                       key.isEmpty() ? QStringLiteral("rowid") : key)
-                                  .arg(sqlite3_column_int64(read.stmt, 0));
+                if (failure.isEmpty() && invalidUtf8At(text, bytes) >= 0)
+                    failure = brokenTextMessage(source.path(), from, sourceColumns.at(c - 1), key,
+                                                sqlite3_column_int64(read.stmt, 0));
                 appendText(chunk, reinterpret_cast<const char*>(text), bytes);
             }
             }

@@ -15,6 +15,10 @@ class Database;
 // connections cannot be reached below the driver; the caller copies row by row then. Failures
 // throw Error: the engine's message, or text of the file that is not UTF-8 with its table and row.
 
+// The refusal of text of the file at path that is not UTF-8: its table, column and row.
+QString brokenTextMessage(const QString& path, const QString& table, const QString& column,
+                          const QString& keyColumn, qint64 key);
+
 // A file's rows into a server table through COPY FROM STDIN.
 // rowsDone, when given, is told the rows sent so far every few thousand rows.
 using RowCount = std::function<void(qint64 rows)>;

@@ -82,11 +82,8 @@ void refuseBrokenText(Database& source, const QString& table, const QStringList&
                 continue;
             const unsigned char* text = sqlite3_column_text(st.stmt, c);
             if (invalidUtf8At(text, sqlite3_column_bytes(st.stmt, c)) >= 0)
-                throw Error(QStringLiteral("The database %1 holds text that is not UTF-8 in the table %2, "
-                                           "column %3, row %4 = %5; nothing was copied.")
-                                .arg(source.path(), from, columns.at(c - 1),
-                                     key.isEmpty() ? QStringLiteral("rowid") : key)
-                                .arg(sqlite3_column_int64(st.stmt, 0)));
+                throw Error(brokenTextMessage(source.path(), from, columns.at(c - 1), key,
+                                              sqlite3_column_int64(st.stmt, 0)));
         }
     }
     if (rc != SQLITE_DONE)

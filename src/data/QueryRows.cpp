@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 #include <algorithm>
 
@@ -60,7 +60,7 @@ bool sessionLost(const QSqlDriver* driver)
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    return conn && pq::PQstatus(conn) == CONNECTION_BAD;
 }
 
 } // namespace

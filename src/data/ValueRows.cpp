@@ -108,7 +108,8 @@ PGconn* serverHandle(const QSqlDatabase& connection)
 QString serverFailure(PGconn* conn, const QString& libpqText)
 {
     const QString text = libpqText.trimmed();
-    if (pq::PQstatus(conn) == CONNECTION_BAD || text.contains(QLatin1String("server closed the connection")) ||
+    if (pq::PQstatus(conn) == CONNECTION_BAD ||
+        text.contains(QLatin1String("server closed the connection")) ||
         text.contains(QLatin1String("terminating connection")) ||
         text.contains(QLatin1String("no connection to the server")))
         return QStringLiteral("The connection to the database server was lost; the next action connects "

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "PartFile.h"
 
+#include "LibXlsxwriter.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <locale.h>
 #include <numbers>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 namespace strativa {
 
@@ -159,15 +159,15 @@ WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName, co
     {
         const QuietStandardError quiet;
         errno = 0;
-        workbook_ = workbook_new_opt(file.constData(), &lxwOptions);
+        workbook_ = XLSX(workbook_new_opt)(file.constData(), &lxwOptions);
     }
     if (!workbook_)
         throw Error(QStringLiteral("The workbook %1 could not be created: %2.")
                         .arg(shown(), PartFile::causeOf(errno, QStringLiteral("out of memory"))));
     const QByteArray name = sheetNameFor(sheetName).toUtf8();
-    sheet_ = workbook_add_worksheet(workbook_, name.constData());
+    sheet_ = XLSX(workbook_add_worksheet)(workbook_, name.constData());
     if (!sheet_) {
-        lxw_workbook_free(workbook_);
+        XLSX(lxw_workbook_free)(workbook_);
         workbook_ = nullptr;
         throw Error(QStringLiteral("The worksheet %1 could not be created.").arg(sheetName));
     }
@@ -182,7 +182,7 @@ WorkbookWriter::~WorkbookWriter()
 {
     if (workbook_ && !finished_) {
         // Nothing has reached the file yet in constant-memory mode but the row store; drop it all.
-        lxw_workbook_free(workbook_);
+        XLSX(lxw_workbook_free)(workbook_);
         QFile::remove(path_);
     }
 }
@@ -198,28 +198,28 @@ lxw_format* WorkbookWriter::formatFor(const ExportFont& font, int rotation, uint
         if (known == look)
             return format;
     }
-    lxw_format* format = workbook_add_format(workbook_);
+    lxw_format* format = XLSX(workbook_add_format)(workbook_);
     if (!format)
         throw Error(QStringLiteral("The workbook %1 could not be created.").arg(path_));
     const ExportFont plain;
     if (look.font.name != plain.name) {
         const QByteArray name = look.font.name.toUtf8();
-        format_set_font_name(format, name.constData());
+        XLSX(format_set_font_name)(format, name.constData());
     }
     if (look.font.size > 0 && look.font.size != plain.size)
-        format_set_font_size(format, look.font.size);
+        XLSX(format_set_font_size)(format, look.font.size);
     if (look.font.colour != plain.colour)
-        format_set_font_color(format, look.font.colour & 0xFFFFFFu);
+        XLSX(format_set_font_color)(format, look.font.colour & 0xFFFFFFu);
     if (look.font.bold)
-        format_set_bold(format);
+        XLSX(format_set_bold)(format);
     if (look.font.italic)
-        format_set_italic(format);
+        XLSX(format_set_italic)(format);
     if (look.font.underline)
-        format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        XLSX(format_set_underline)(format, LXW_UNDERLINE_SINGLE);
     if (rotation != 0)
-        format_set_rotation(format, int16_t(rotation));
+        XLSX(format_set_rotation)(format, int16_t(rotation));
     if (numberFormat != 0)
-        format_set_num_format_index(format, numberFormat);
+        XLSX(format_set_num_format_index)(format, numberFormat);
     formats_.emplace_back(look, format);
     return format;
 }
@@ -234,7 +234,7 @@ void WorkbookWriter::check(int error, const char* what) const
     if (error != LXW_NO_ERROR)
         throw Error(
             QStringLiteral("The %1 could not be written to %2: %3")
-                .arg(QLatin1String(what), shown(), QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+                .arg(QLatin1String(what), shown(), QString::fromUtf8(XLSX(lxw_strerror)(lxw_error(error)))));
 }
 
 void WorkbookWriter::measure(int column, double characters)
@@ -251,7 +251,8 @@ void WorkbookWriter::writeTitle(int column, const QString& text)
     const CNumericLocale numbers;
     const QString cell = fitCell(text);
     const QByteArray utf8 = cell.toUtf8();
-    check(worksheet_write_string(sheet_, 0, lxw_col_t(column), utf8.constData(), titleFormat_), "title");
+    check(XLSX(worksheet_write_string)(sheet_, 0, lxw_col_t(column), utf8.constData(), titleFormat_),
+          "title");
     if (options_.measureWidths) {
         // A turned title needs only the horizontal share of its length, and a line's height at least.
         const double degrees = std::clamp(options_.titleOrientation, -90, 90);
@@ -272,21 +273,21 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
     double shown = 0; // characters the cell shows, for fitted widths
 
     if (kind == Dataset::FieldKind::Boolean && (type == QMetaType::Bool || isNumeric(type))) {
-        check(worksheet_write_boolean(sheet_, r, c, value.toBool(), dataFormat_), "cell");
+        check(XLSX(worksheet_write_boolean)(sheet_, r, c, value.toBool(), dataFormat_), "cell");
         shown = 5;
     } else if (type == QMetaType::Bool) {
-        check(worksheet_write_boolean(sheet_, r, c, value.toBool(), dataFormat_), "cell");
+        check(XLSX(worksheet_write_boolean)(sheet_, r, c, value.toBool(), dataFormat_), "cell");
         shown = 5;
     } else if (isNumeric(type)) {
         const double number = value.toDouble();
         if (std::isfinite(number)) {
-            check(worksheet_write_number(sheet_, r, c, number, dataFormat_), "cell");
+            check(XLSX(worksheet_write_number)(sheet_, r, c, number, dataFormat_), "cell");
             if (options_.measureWidths)
                 shown = std::min<double>(QString::number(number, 'g', 10).size(), 11);
         } else {
             // The file format has no infinities; keep what the database holds, as text.
             const QByteArray text = value.toString().toUtf8();
-            check(worksheet_write_string(sheet_, r, c, text.constData(), dataFormat_), "cell");
+            check(XLSX(worksheet_write_string)(sheet_, r, c, text.constData(), dataFormat_), "cell");
             shown = text.size();
         }
     } else if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime) {
@@ -309,13 +310,13 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
         }
         if (type == QMetaType::QTime ? time.isValid() : inSheetRange(date)) {
             lxw_datetime when = toLxw(date, time);
-            check(worksheet_write_datetime(sheet_, r, c, &when, format), "cell");
+            check(XLSX(worksheet_write_datetime)(sheet_, r, c, &when, format), "cell");
         } else if (type == QMetaType::QTime ? false : date.isValid()) {
             // Before 1900 a sheet has no date; the ISO text keeps the value readable.
             const QString text = type == QMetaType::QDate ? date.toString(Qt::ISODate)
                                                           : value.toDateTime().toString(Qt::ISODate);
             const QByteArray utf8 = text.toUtf8();
-            check(worksheet_write_string(sheet_, r, c, utf8.constData(), dataFormat_), "cell");
+            check(XLSX(worksheet_write_string)(sheet_, r, c, utf8.constData(), dataFormat_), "cell");
             shown = text.size();
         }
     } else if (type == QMetaType::QByteArray) {
@@ -323,7 +324,7 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
     } else {
         const QString text = fitCell(value.toString());
         const QByteArray utf8 = text.toUtf8();
-        check(worksheet_write_string(sheet_, r, c, utf8.constData(), dataFormat_), "cell");
+        check(XLSX(worksheet_write_string)(sheet_, r, c, utf8.constData(), dataFormat_), "cell");
         if (options_.measureWidths)
             shown = widestLine(text);
     }
@@ -338,8 +339,8 @@ void WorkbookWriter::setColumnWidths(int firstColumn, int lastColumn, double wid
     const CNumericLocale numbers;
     if (lastColumn < firstColumn)
         return;
-    check(worksheet_set_column(sheet_, lxw_col_t(firstColumn), lxw_col_t(lastColumn),
-                               std::clamp(width, 0.0, maxColumnWidth), nullptr),
+    check(XLSX(worksheet_set_column)(sheet_, lxw_col_t(firstColumn), lxw_col_t(lastColumn),
+                                     std::clamp(width, 0.0, maxColumnWidth), nullptr),
           "column width");
 }
 
@@ -349,7 +350,7 @@ void WorkbookWriter::fitWidths()
     for (size_t column = 0; column < widths_.size(); ++column) {
         // One character of margin, as the spreadsheet's own fitting leaves.
         const double width = std::min(widths_[column] + 1.0, maxColumnWidth);
-        check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr),
+        check(XLSX(worksheet_set_column)(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr),
               "column width");
     }
 }
@@ -365,7 +366,7 @@ void WorkbookWriter::finish()
         const CNumericLocale numbers;
         const QuietStandardError quiet;
         errno = 0;
-        error = workbook_close(workbook_); // frees the workbook in every case
+        error = XLSX(workbook_close)(workbook_); // frees the workbook in every case
         systemError = errno;
     }
     workbook_ = nullptr;
@@ -373,7 +374,7 @@ void WorkbookWriter::finish()
         QFile::remove(path_);
         throw Error(
             QStringLiteral("Cannot write %1: %2.")
-                .arg(shown(), PartFile::causeOf(systemError, QString::fromUtf8(lxw_strerror(error)))));
+                .arg(shown(), PartFile::causeOf(systemError, QString::fromUtf8(XLSX(lxw_strerror)(error)))));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "Error.h"
 #include "TestEnvironment.h"
 #include "XlsxReader.h"
 #include "data/Database.h"
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +261,8 @@ private slots:
     void stoppedCopyLeavesNoDatabase();
     void copyRefusesANewerSchema();
     void copyBetweenFilesKeepsEveryByte();
+    void longImportShowsProgressOnATerminalOnly_data();
+    void longImportShowsProgressOnATerminalOnly();
     // Lock wait.
     void writerWaitsForAnotherWriter();
     // File modes.
@@ -296,6 +300,7 @@ private slots:
     // A server that goes away in the middle of a read.
     void lostServerIsOneLineOfTheProgram_data();
     void lostServerIsOneLineOfTheProgram();
+    void failedCopyToAServerIsOneLine();
     void helpAndUnitsFitEightyColumns();
     void listFitsTheWidth_data();
     void listFitsTheWidth();
@@ -1523,6 +1528,64 @@ void TestCli::copyBetweenFilesKeepsEveryByte()
     }
 }
 
+// A long import shows its progress on standard error when that is a terminal, and only then:
+// never into a pipe or a file, and not with --quiet. Standard output is the same either way.
+void TestCli::longImportShowsProgressOnATerminalOnly_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("terminal") << true << false << true;
+    QTest::newRow("terminal, quiet") << true << true << false;
+    QTest::newRow("pipe") << false << false << false;
+}
+
+void TestCli::longImportShowsProgressOnATerminalOnly()
+{
+    SQLITE_ROW_ONLY("about the terminal");
+    QFETCH(bool, terminal);
+    QFETCH(bool, quiet);
+    QFETCH(bool, shown);
+    const QString folder = env_->filePath("long-import");
+    if (!QDir(folder).exists()) {
+        QByteArray rows("chemical,value,unit,comment,ref_key\n");
+        for (int i = 0; i < 400000; ++i)
+            rows += "Chloroform," + QByteArray::number(i + 1) + ",Days,,HL1\n";
+        QMap<QString, QByteArray> files = literature;
+        files.insert("half_life.csv", rows);
+        writeFolder(env_->dir(), "long-import", files);
+    }
+    const QString database = env_->copyTemplate(QStringLiteral("long-import.sqlite"));
+    QStringList arguments{"import", "--db", database, "--from", folder};
+    if (quiet)
+        arguments << "--quiet";
+    int master = -1, slave = -1;
+    if (terminal)
+        QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    const Result r = runCli(arguments, {}, [slave] {
+        if (slave >= 0)
+            ::dup2(slave, STDERR_FILENO);
+    });
+    QByteArray onTerminal;
+    if (terminal) {
+        ::close(slave);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            onTerminal.append(buffer, n);
+        ::close(master);
+    }
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains("Half-Life: 400000"), qPrintable(r.out));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(onTerminal.contains("\rimport: "), shown);
+    if (shown)
+        QVERIFY2(QRegularExpression("import: \\d+ rows, \\d+ rows/s")
+                     .match(QString::fromUtf8(onTerminal))
+                     .hasMatch(),
+                 onTerminal.left(200).constData());
+}
+
 // ---- lock wait ----
 
 // Another program holds the write lock for a moment: the import waits for it instead of failing.
@@ -2128,6 +2191,22 @@ void TestCli::lostServerIsOneLineOfTheProgram()
         qPrintable(err));
     if (output >= 0)
         QVERIFY(!QFileInfo::exists(arguments.at(output)));
+}
+
+// A copy the server refuses half-way drops the tables it made: the server's notices of that
+// ("drop cascades to ...") and the driver's reports stay out of the one line.
+void TestCli::failedCopyToAServerIsOneLine()
+{
+    SQLITE_ROW_ONLY("the source is a file holding what a server refuses");
+    const QString target = env_->emptyServerDatabase();
+    const Result r = runCli({"copy", "--from", edgeDatabase(), "--to", target});
+    QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(describe(r)));
+    QVERIFY2(r.err.count('\n') == 1 && r.err.startsWith("strativa-cli: SoilParameter: ") &&
+                 !r.err.contains("NOTICE") && !r.err.contains("Unable to"),
+             qPrintable(r.err));
+    Database db(QStringLiteral("emptied"));
+    db.setPath(target);
+    QVERIFY_THROWS_EXCEPTION(strativa::Error, db.open());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

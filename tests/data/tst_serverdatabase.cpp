@@ -121,14 +121,17 @@ void ServerDatabaseTest::locationsKeepNoPassword_data()
                                              << "s3cret";
     // A password holding '@' or '/' unencoded is malformed (libpq would read a part of it as the
     // host): none of it is kept, and none is used.
-    QTest::newRow("password holding @") << "postgresql://ann:p@ss-Leak99@host/db" << true
-                                        << "postgresql://ann@host/db" << "";
-    QTest::newRow("password holding /") << "postgresql://ann:pa/ss@host/db" << true << "postgresql://ann@host/db"
-                                        << "";
+    QTest::newRow("password holding @")
+        << "postgresql://ann:p@ss-Leak99@host/db" << true << "postgresql://ann@host/db"
+        << "";
+    QTest::newRow("password holding /")
+        << "postgresql://ann:pa/ss@host/db" << true << "postgresql://ann@host/db"
+        << "";
     QTest::newRow("encoded parameter name") << "postgresql://ann@host/db?pass%77ord=s3cret&sslmode=require"
-                                            << true << "postgresql://ann@host/db?sslmode=require" << "s3cret";
-    QTest::newRow("unterminated keyword value")
-        << "host=db password='s3 cret user=ann" << true << "host=db" << "";
+                                            << true << "postgresql://ann@host/db?sslmode=require"
+                                            << "s3cret";
+    QTest::newRow("unterminated keyword value") << "host=db password='s3 cret user=ann" << true << "host=db"
+                                                << "";
     QTest::newRow("service") << "service=team" << true << "service=team"
                              << "";
     QTest::newRow("keywords with password")

@@ -366,7 +366,7 @@ void InstallTest::debianPackageHoldsTheProgramAndRuns()
             named << alternative.trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char* package :
          {"libqt6core6", "libqt6sql6", "libqt6widgets6", "libqt6gui6", "libqt6sql6-sqlite", "libqt6sql6-psql",
-          "libqt6svg6", "libqt6charts6", "libpq5", "xdg-utils"})
+          "libqt6svg6", "libqt6charts6", "libpq5", "libxlsxwriter4", "xdg-utils"})
         QVERIFY2(named.contains(QLatin1String(package)),
                  qPrintable(QString::fromLatin1(package) + " not in " + depends.out));
     const Run package = run(dpkgDeb, {"--field", deb, "Package", "Version", "Architecture"});
