@@ -6,20 +6,24 @@
 
 option(STRATIVA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
-# The compiler warnings and Qt's strictness defines, for every target of the project.
-add_library(strativa_options INTERFACE)
+# The compiler warnings and Qt's strictness defines, for every target of the project
+# (strativa_options); the tests take them without QT_USE_QSTRINGBUILDER (strativa_test_options),
+# since their tables build QVariant cells by concatenating texts, which a lazy builder cannot be.
+add_library(strativa_test_options INTERFACE)
 # Aggregates are initialised by their leading members with defaults for the rest on purpose,
 # so -Wmissing-field-initializers (part of -Wextra) stays off.
-target_compile_options(strativa_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
-target_compile_definitions(strativa_options INTERFACE
+target_compile_options(strativa_test_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_definitions(strativa_test_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-  QT_USE_QSTRINGBUILDER
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_FOREACH)
+add_library(strativa_options INTERFACE)
+target_link_libraries(strativa_options INTERFACE strativa_test_options)
+target_compile_definitions(strativa_options INTERFACE QT_USE_QSTRINGBUILDER)
 if(STRATIVA_SANITIZE)
-  target_compile_options(strativa_options INTERFACE
+  target_compile_options(strativa_test_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(strativa_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(strativa_test_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 set(STRATIVA_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)

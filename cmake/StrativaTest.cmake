@@ -4,7 +4,7 @@
 function(strativa_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} strativa_testsupport Qt6::Test strativa_options)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} strativa_testsupport Qt6::Test strativa_test_options)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STRATIVA_RUNTIME_DIR})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

@@ -23,9 +23,13 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (argument == "--help" || argument == "-h") {
-            std::printf("Usage: strativa [FILE]\n\n"
+            std::printf("Usage: strativa [FILE | LOCATION]\n\n"
                         "Reference database of hydrogeological and contaminant-transport parameters.\n"
-                        "FILE is the database to open; without it, the database used last is opened.\n\n"
+                        "FILE is the database file to open, LOCATION a database on a PostgreSQL server\n"
+                        "(postgresql://user@host:5432/db or service=NAME); without either, the database\n"
+                        "used last is opened. A location on the command line is visible to other users\n"
+                        "(ps): give no password in it; passwords come from ~/.pgpass, PGPASSFILE or a\n"
+                        "service file, or the program asks for one.\n\n"
                         "Options:\n"
                         "  -h, --help     Show this help.\n"
                         "  -v, --version  Show the version.\n");
@@ -44,9 +48,10 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.corvane.Strativa"));
     QApplication::setWindowIcon(strativa::pictures::applicationIcon());
 
-    // "strativa FILE" opens that database, as a double click on a database file does. Qt has
-    // taken its own options (-platform, ...) out of the arguments by now.
-    const QString databaseFile = QApplication::arguments().value(1);
+    // "strativa FILE" opens that database, as a double click on a database file does, and
+    // "strativa LOCATION" a server database. Qt has taken its own options (-platform, ...) out of
+    // the arguments by now.
+    const QString databaseLocation = QApplication::arguments().value(1);
     // The splash and the start-up messages come and go before the main window is there.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -56,7 +61,7 @@ int main(int argc, char* argv[])
         prompter.runModal(&splash);
     }
 
-    strativa::TfrmPrincipal principal(prompter, nullptr, databaseFile);
+    strativa::TfrmPrincipal principal(prompter, nullptr, databaseLocation);
     principal.showMaximized();
     QApplication::setQuitOnLastWindowClosed(true);
     return QApplication::exec();

@@ -59,8 +59,9 @@ QIcon toolIconOf(ParameterKind kind)
 
 } // namespace
 
-TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString& databaseFile)
+TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString& databaseLocation)
     : QMainWindow(parent), context_{DAODatabaseEB, prompter, layout_},
+      session_(DAODatabaseEB, prompter, layout_, this),
       urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("frmPrincipal"));
@@ -81,12 +82,12 @@ TfrmPrincipal::TfrmPrincipal(Prompter& prompter, QWidget* parent, const QString&
     installKeys();
     buildRecentMenu();
 
-    if (databaseFile.isEmpty() || !openDatabaseFile(databaseFile))
-        startupConnect();
-    // The start's own database joins the recent list once another one is opened or at the close.
-    if (DAODatabaseEB.isConnected())
-        recordedPath_ = DAODatabaseEB.path();
-    recentReady_ = true;
+    connect(&session_, &DatabaseSession::childrenOutdated, this, &TfrmPrincipal::CloseAllChildren);
+    connect(&session_, &DatabaseSession::stateChanged, this, &TfrmPrincipal::RefreshConnectionState);
+    connect(&session_, &DatabaseSession::recentChanged, this, &TfrmPrincipal::fillRecentMenu);
+    // On a server, other clients' commits show in the open windows.
+    connect(&session_, &DatabaseSession::changedElsewhere, this, &TfrmPrincipal::refreshWindows);
+    mnuOpenDatabase->setData(session_.start(databaseLocation) ? 0 : 1);
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -102,6 +103,7 @@ void TfrmPrincipal::buildMenus()
     // The thin line under the menu bar.
     bar->setStyleSheet(QStringLiteral("QMenuBar#MainMenu1 { border-bottom: 2px groove palette(mid); }"));
 
+    DatabaseSession* session = &session_;
     const auto addItem = [this](QMenu* menu, const QString& name, const QString& text) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
@@ -112,28 +114,28 @@ void TfrmPrincipal::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     file->setToolTipsVisible(true);
     connect(addItem(file, QStringLiteral("mnuNewDefaultDatabase"), QStringLiteral("New Default Database")),
-            &QAction::triggered, this, &TfrmPrincipal::newDefaultDatabase);
+            &QAction::triggered, session, &DatabaseSession::newDefaultDatabase);
     QAction* newEmpty =
         addItem(file, QStringLiteral("mnuNewEmptyDatabase"), QStringLiteral("New Empty Database"));
     newEmpty->setToolTip(QStringLiteral("Create a empty Database"));
-    connect(newEmpty, &QAction::triggered, this, &TfrmPrincipal::newEmptyDatabase);
+    connect(newEmpty, &QAction::triggered, session, &DatabaseSession::newEmptyDatabase);
     mnuOpenDatabase = addItem(file, QStringLiteral("mnuOpenDatabase"), QStringLiteral("Open Database"));
     // Its data is the start-failure flag: 1 makes the first show run Open Database once.
     mnuOpenDatabase->setData(0);
-    connect(mnuOpenDatabase, &QAction::triggered, this, &TfrmPrincipal::openDatabase);
+    connect(mnuOpenDatabase, &QAction::triggered, session, &DatabaseSession::openDatabase);
     connect(addItem(file, QStringLiteral("mnuOpenServerDatabase"), QStringLiteral("Open Server Database...")),
-            &QAction::triggered, this, &TfrmPrincipal::openServerDatabase);
+            &QAction::triggered, session, &DatabaseSession::openServerDatabase);
     connect(addItem(file, QStringLiteral("mnuNewEmptyServerDatabase"),
                     QStringLiteral("New Empty Server Database...")),
-            &QAction::triggered, this, &TfrmPrincipal::newEmptyServerDatabase);
+            &QAction::triggered, session, &DatabaseSession::newEmptyServerDatabase);
     connect(addItem(file, QStringLiteral("mnuNewDefaultServerDatabase"),
                     QStringLiteral("New Default Server Database...")),
-            &QAction::triggered, this, &TfrmPrincipal::newDefaultServerDatabase);
+            &QAction::triggered, session, &DatabaseSession::newDefaultServerDatabase);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseToServer"),
                     QStringLiteral("Save Database to Server...")),
-            &QAction::triggered, this, &TfrmPrincipal::saveDatabaseToServer);
+            &QAction::triggered, session, &DatabaseSession::saveDatabaseToServer);
     connect(addItem(file, QStringLiteral("mnuSaveDatabaseAs"), QStringLiteral("Save Database As")),
-            &QAction::triggered, this, &TfrmPrincipal::saveDatabaseAs);
+            &QAction::triggered, session, &DatabaseSession::saveDatabaseAs);
     connect(addItem(file, QStringLiteral("mnuImportLiterature"), QStringLiteral("Import Literature Data...")),
             &QAction::triggered, this, [this] {
                 runCommand([this] {
@@ -299,8 +301,7 @@ void TfrmPrincipal::runCommand(const std::function<void()>& command)
 
 void TfrmPrincipal::showError(const QString& message)
 {
-    context_.prompter.error(this, namingDatabaseFile(context_.database.path(), message),
-                            QStringLiteral("Strativa"));
+    session_.reportError(message);
 }
 
 QMdiSubWindow* TfrmPrincipal::findChildWindow(const QString& componentName) const
@@ -331,20 +332,6 @@ void TfrmPrincipal::RefreshConnectionState()
     Elements1->menuAction()->setEnabled(connected);
     setWindowTitle(connected ? QStringLiteral("Strativa - ") + QDir::toNativeSeparators(DAODatabaseEB.path())
                              : QStringLiteral("Strativa - No database connected"));
-    if (connected && recentReady_ && DAODatabaseEB.path() != recordedPath_) {
-        rememberDatabase(recordedPath_);
-        rememberDatabase(DAODatabaseEB.path());
-        recordedPath_ = DAODatabaseEB.path();
-    }
-    // A file of a newer version opened read-only, or an older one upgraded: said once.
-    const QString notice = DAODatabaseEB.takeOpenNotice();
-    if (connected && !notice.isEmpty()) {
-        if (DAODatabaseEB.isReadOnly())
-            context_.prompter.warn(this, notice, QStringLiteral("Strativa"));
-        else
-            context_.prompter.inform(this, notice, QStringLiteral("Strativa"));
-    }
-    watchServerChanges();
 }
 
 void TfrmPrincipal::CloseAllChildren()
@@ -514,12 +501,24 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event)
         return;
     }
     recordOpenWindows();
-    if (DAODatabaseEB.isConnected())
-        rememberDatabase(DAODatabaseEB.path());
+    session_.rememberOpenDatabase();
     // The program is ending: the children's own close handling (and its questions) does not run,
     // and a pending row is discarded.
     discardChildren();
     event->accept();
+}
+
+void TfrmPrincipal::firstShow()
+{
+    if (firstShowDone_)
+        return;
+    reopenWindows();
+    if (mnuOpenDatabase->data().toInt() == 1) {
+        session_.openDatabase();
+        mnuOpenDatabase->setData(0);
+        mnuOpenDatabase->setEnabled(false);
+    }
+    firstShowDone_ = true;
 }
 
 void TfrmPrincipal::discardChildren()

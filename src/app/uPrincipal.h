@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseSession.h"
 #include "data/Database.h"
 #include "settings/LayoutStore.h"
 #include "widgets/AppContext.h"
@@ -25,18 +26,21 @@ class Prompter;
 enum class ParameterKind;
 
 // The main window: MDI parent of the parameter windows, owner of the one database connection,
-// the layout store and the prompt seam that every window reaches through context().
+// the layout store and the prompt seam that every window reaches through context(). Which
+// database is open is the session's business; the File menu runs its commands.
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Connects to databaseFile when given (the command line's FILE), else or when that fails to the
-    // database named by the path file; a failure is reported through prompter before the window
-    // is shown, and the window starts without a connection.
-    explicit TfrmPrincipal(Prompter& prompter, QWidget* parent = nullptr, const QString& databaseFile = {});
+    // Connects to databaseLocation when given (the command line's file or server location), else or
+    // when that fails to the database named by the path file; a failure is reported through
+    // prompter before the window is shown, and the window starts without a connection.
+    explicit TfrmPrincipal(Prompter& prompter, QWidget* parent = nullptr,
+                           const QString& databaseLocation = {});
     ~TfrmPrincipal() override;
 
     AppContext& context() { return context_; }
+    DatabaseSession& session() { return session_; }
     QMdiArea* mdiArea() const { return MDIArea; }
 
     // True when an open child window has this component name (objectName), letter case ignored.
@@ -58,11 +62,6 @@ public:
     void setHelpFilePath(const QString& path) { helpFilePath_ = path; }
     QString helpFilePath() const;
 
-    // The databases used last, most recent first (at most five), kept in "gwconfig.ini".
-    QStringList recentDatabases() const;
-    // Opens a database by its location, as Open Database does with a chosen file.
-    void openRecentDatabase(const QString& path);
-
     // True once the steps of the first show (reopening windows, the automatic Open Database) ran.
     bool firstShowDone() const { return firstShowDone_; }
 
@@ -83,20 +82,6 @@ public slots:
     // View > Refresh (F5): every open parameter window reads its rows again, keeping its place.
     void refreshWindows();
 
-    // File commands.
-    void openDatabase();
-    // The steps of Open Database after its dialog: connect to path, record it, close the children.
-    // A failure is reported through the prompter. True when connected to path.
-    bool openDatabaseFile(const QString& path);
-    void openServerDatabase();
-    void newEmptyDatabase();
-    void newDefaultDatabase();
-    void saveDatabaseAs();
-    // The same onto a PostgreSQL server: the tables made in an empty server database.
-    void newEmptyServerDatabase();
-    void newDefaultServerDatabase();
-    void saveDatabaseToServer();
-
     // Edit commands: act on the focused edit or memo box of the active child window only.
     void editCut();
     void editCopy();
@@ -111,14 +96,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class TemplateResult { Created, Cancelled, Declined };
-
     void buildMenus();
-    // On a server: other clients' commits refresh the open windows (LISTEN/NOTIFY).
-    void watchServerChanges();
-    void newServerDatabase(bool empty);
-    // Connects to the server database at location and records it (without a password).
-    void switchToServer(const QString& location, const QString& password);
     void buildToolBar();
     void buildStatusBar();
 
@@ -149,19 +127,14 @@ private:
     QMdiSubWindow* findChildWindow(const QString& componentName) const;
     QWidget* focusedEditor() const;
 
-    // Database files.
-    void startupConnect();
+    // The first show: the windows open at the last close, then Open Database after a failed start.
     void firstShow();
-    TemplateResult CreateDatabaseFromTemplate(const QString& kind);
-    void newFromTemplate(const QString& kind);
-    QString dialogFolder() const;
 
     // Keyboard: menu mnemonics, shortcuts of the file and help commands, F10.
     void installKeys();
     // File > Recent Databases.
     void buildRecentMenu();
     void fillRecentMenu();
-    void rememberDatabase(const QString& path);
 
     // Window layout.
     void reopenWindows();
@@ -171,6 +144,7 @@ private:
     Database DAODatabaseEB;
     LayoutStore layout_;
     AppContext context_;
+    DatabaseSession session_;
 
     QMdiArea* MDIArea = nullptr;
     QAction* mnuOpenDatabase = nullptr;
@@ -183,8 +157,6 @@ private:
     bool firstShowScheduled_ = false;
     bool firstShowDone_ = false;
     QMenu* mnuRecent = nullptr;
-    QString recordedPath_; // the database last put in the recent list (or connected at start)
-    bool recentReady_ = false;
 };
 
 } // namespace strativa

@@ -2,40 +2,13 @@
 // and File > Recent Databases.
 #include "uPrincipal.h"
 
-#include "settings/PathFile.h"
-#include "widgets/BusyCursor.h"
-#include "widgets/Prompter.h"
-
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 
 namespace strativa {
-
-namespace {
-
-const QString kRecentSection = QStringLiteral("RECENT");
-constexpr int kRecentCount = 5;
-
-QString recentKey(int number)
-{
-    return QStringLiteral("FILE%1").arg(number);
-}
-
-// Two locations name the same database: file paths compare as absolute paths.
-bool sameLocation(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    if (a.contains(QLatin1String("://")) || b.contains(QLatin1String("://")))
-        return false;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-} // namespace
 
 void TfrmPrincipal::installKeys()
 {
@@ -87,23 +60,12 @@ void TfrmPrincipal::buildRecentMenu()
     fillRecentMenu();
 }
 
-QStringList TfrmPrincipal::recentDatabases() const
-{
-    QStringList paths;
-    for (int i = 1; i <= kRecentCount; ++i) {
-        const QString path = layout_.readKey(kRecentSection, recentKey(i));
-        if (!path.isEmpty())
-            paths << path;
-    }
-    return paths;
-}
-
 void TfrmPrincipal::fillRecentMenu()
 {
     if (!mnuRecent)
         return;
     mnuRecent->clear();
-    const QStringList paths = recentDatabases();
+    const QStringList paths = session_.recentDatabases();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
         QAction* item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
@@ -111,45 +73,9 @@ void TfrmPrincipal::fillRecentMenu()
         item->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
         item->setToolTip(QDir::toNativeSeparators(path));
         item->setData(path);
-        connect(item, &QAction::triggered, this, [this, path] { openRecentDatabase(path); });
+        connect(item, &QAction::triggered, this, [this, path] { session_.openRecentDatabase(path); });
     }
     mnuRecent->menuAction()->setEnabled(!paths.isEmpty());
-}
-
-void TfrmPrincipal::rememberDatabase(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    QStringList paths = recentDatabases();
-    paths.removeIf([&](const QString& p) { return sameLocation(p, path); });
-    paths.prepend(path);
-    if (paths == recentDatabases())
-        return;
-    try {
-        for (int i = 1; i <= kRecentCount; ++i)
-            layout_.writeKey(kRecentSection, recentKey(i), paths.value(i - 1));
-    } catch (const std::exception&) {
-        // The list is a convenience: a settings file that cannot be written costs nothing else.
-    }
-    fillRecentMenu();
-}
-
-void TfrmPrincipal::openRecentDatabase(const QString& path)
-{
-    // The steps of Open Database after its dialog.
-    try {
-        BusyCursor busy;
-        DAODatabaseEB.close();
-        DAODatabaseEB.setPath(path);
-        DAODatabaseEB.open();
-        writePathFile(databasePathFile(), path);
-        CloseAllChildren();
-    } catch (const std::exception&) {
-        DAODatabaseEB.close();
-        showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
-                                 "has a valid structure."));
-    }
-    RefreshConnectionState();
 }
 
 } // namespace strativa

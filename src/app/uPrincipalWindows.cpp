@@ -3,6 +3,7 @@
 #include "uPrincipal.h"
 
 #include "data/ParameterTables.h"
+#include "widgets/BusyCursor.h"
 
 #include "windows/catalogues/uEditor.h"
 #include "windows/catalogues/uReference.h"
@@ -98,6 +99,15 @@ void TfrmPrincipal::reloadParameterLists()
     for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
         if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
             window->reloadItemList();
+    }
+}
+
+void TfrmPrincipal::refreshWindows()
+{
+    BusyCursor busy;
+    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
+        if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
+            window->refreshKeepingRow();
     }
 }
 

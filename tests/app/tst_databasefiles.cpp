@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -70,6 +71,7 @@ private slots:
 
     void commandLineFileIsOpenedAndRemembered();
     void commandLineFileThatFailsFallsBackToTheLastDatabase();
+    void commandLineFileIsOfferedInRecentDatabasesAtOnce();
     void databaseOfANewerVersionOpensReadOnlyWithAWarning();
 };
 
@@ -435,6 +437,32 @@ void TestDatabaseFiles::commandLineFileThatFailsFallsBackToTheLastDatabase()
     QCOMPARE(w.context().database.path(), last);
     QCOMPARE(readPathFile(databasePathFile()), last);
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestDatabaseFiles::commandLineFileIsOfferedInRecentDatabasesAtOnce()
+{
+    Shell shell;
+    shell.useDatabase();
+    const QString given = shell.env.copyTemplate(QStringLiteral("given.sqlite"));
+    // A first start: no list yet.
+    QVERIFY(!QFile::exists(configDir() + QStringLiteral("/gwconfig.ini")));
+    TfrmPrincipal& w = shell.start(given);
+    QVERIFY(shell.showAndSettle());
+    QCOMPARE(w.session().recentDatabases(), QStringList{given});
+    auto* recent = shell.find<QMenu>(QStringLiteral("mnuRecent"));
+    QVERIFY(recent->menuAction()->isEnabled());
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(shell.find<QAction>(QStringLiteral("mnuRecent1"))->data().toString(), given);
+
+    // Another database opened: both are offered, the newer first, the given one once.
+    const QString other = shell.env.copyTemplate(QStringLiteral("other.sqlite"));
+    shell.prompter.fileAnswers.enqueue(other);
+    shell.find<QAction>(QStringLiteral("mnuOpenDatabase"))->trigger();
+    QCOMPARE(w.session().recentDatabases(), (QStringList{other, given}));
+    shell.find<QAction>(QStringLiteral("mnuRecent2"))->trigger();
+    QCOMPARE(w.context().database.path(), given);
+    QCOMPARE(w.session().recentDatabases(), (QStringList{given, other}));
+    QCOMPARE(shell.prompter.texts(Kind::Error), QStringList());
 }
 
 void TestDatabaseFiles::databaseOfANewerVersionOpensReadOnlyWithAWarning()

@@ -104,14 +104,14 @@ void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
         others << shell.env.copyTemplate(QStringLiteral("db%1.sqlite").arg(i));
     TfrmPrincipal& w = shell.start();
     QVERIFY(shell.showAndSettle());
-    QCOMPARE(w.recentDatabases(), QStringList());
+    QCOMPARE(w.session().recentDatabases(), QStringList());
     for (const QString& path : others) {
         shell.prompter.fileAnswers.enqueue(path);
         shell.find<QAction>(QStringLiteral("mnuOpenDatabase"))->trigger();
     }
     // Most recent first, five at most: the start's database has dropped off.
     const QStringList expected{others[4], others[3], others[2], others[1], others[0]};
-    QCOMPARE(w.recentDatabases(), expected);
+    QCOMPARE(w.session().recentDatabases(), expected);
     QCOMPARE(LayoutStore(configDir() + QStringLiteral("/gwconfig.ini")).readKey("RECENT", "FILE1"),
              others[4]);
     auto* recent = shell.find<QMenu>(QStringLiteral("mnuRecent"));
@@ -120,7 +120,7 @@ void TestMainWindowKeys::recentDatabasesKeepTheLastFive()
     // Choosing one opens it and moves it to the top.
     shell.find<QAction>(QStringLiteral("mnuRecent3"))->trigger();
     QCOMPARE(w.windowTitle(), QStringLiteral("Strativa - ") + others[2]);
-    QCOMPARE(w.recentDatabases().first(), others[2]);
+    QCOMPARE(w.session().recentDatabases().first(), others[2]);
     QCOMPARE(readPathFile(databasePathFile()), others[2]);
     QCOMPARE(shell.prompter.texts(Kind::Error), QStringList());
     Q_UNUSED(first);

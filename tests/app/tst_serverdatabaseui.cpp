@@ -101,6 +101,9 @@ private slots:
     void saveToServerRefusesADatabaseWithRows();
     void targetTestSaysWhetherTheDatabaseIsEmpty();
     void passwordGivenForTestIsNotAskedAgain();
+    void commandLineServerLocationIsOpened_data();
+    void commandLineServerLocationIsOpened();
+    void commandLineServerLocationThatFailsSaysWhy();
 };
 
 void ServerDatabaseUiTest::dialogBuildsALocationFromItsParts()
@@ -446,6 +449,102 @@ void ServerDatabaseUiTest::passwordGivenForTestIsNotAskedAgain()
     QVERIFY(window.context().database.isConnected());
     QCOMPARE(window.context().database.path(), location);
     qunsetenv("PGPASSFILE");
+}
+
+void ServerDatabaseUiTest::commandLineServerLocationIsOpened_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("keywords") << "keywords";
+    QTest::newRow("URI") << "uri";
+    QTest::newRow("service") << "service";
+    QTest::newRow("password asked") << "password";
+}
+
+void ServerDatabaseUiTest::commandLineServerLocationIsOpened()
+{
+    QFETCH(QString, form);
+    Shell shell;
+    const QString last = shell.useDatabase();
+    qputenv("PGPASSFILE", shell.env.filePath("no-pgpass").toUtf8());
+    const QString keywords = shell.env.database(Engine::PostgreSQL);
+    const ServerConnection server = parseServerLocation(keywords);
+    QString location = keywords;
+    if (form == "uri") {
+        location = "postgresql://" + server.user + "@/" + server.database +
+                   "?host=" + QString::fromLatin1(QUrl::toPercentEncoding(server.host)) +
+                   "&port=" + QString::number(server.port);
+    } else if (form == "service") {
+        const QString serviceFile = shell.env.filePath("pg_service.conf");
+        QFile file(serviceFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString("[strativa_team]\nhost=%1\nport=%2\nuser=%3\ndbname=%4\n")
+                       .arg(server.host)
+                       .arg(server.port)
+                       .arg(server.user, server.database)
+                       .toUtf8());
+        file.close();
+        qputenv("PGSERVICEFILE", serviceFile.toUtf8());
+        location = "service=strativa_team";
+    } else if (form == "password") {
+        runOn(keywords, "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO strativa_pw");
+        location = asPasswordUser(keywords);
+    }
+    bool asked = false;
+    if (form == "password") {
+        shell.prompter.modalHandlers.enqueue([&](QDialog* dialog) {
+            auto* password = dialog->findChild<QLineEdit*>("edtPassword");
+            if (!password || password->echoMode() != QLineEdit::Password)
+                return int(QDialog::Rejected);
+            asked = true;
+            password->setText("secret");
+            return int(QDialog::Accepted);
+        });
+    }
+
+    TfrmPrincipal& window = shell.start(location);
+    qunsetenv("PGSERVICEFILE");
+    qunsetenv("PGPASSFILE");
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
+    QCOMPARE(asked, form == "password");
+    Database& db = window.context().database;
+    QVERIFY(db.isConnected());
+    QVERIFY(db.isServer());
+    QCOMPARE(db.path(), location);
+    QCOMPARE(window.windowTitle(), "Strativa - " + location);
+    QCOMPARE(readPathFile(databasePathFile()), location);
+    QCOMPARE(window.session().recentDatabases(), QStringList{location});
+    QVERIFY(shell.showAndSettle());
+    // The start did not fail, so Open Database stays at hand and is not run by itself.
+    QVERIFY(shell.find<QAction>("mnuOpenDatabase")->isEnabled());
+    QVERIFY(shell.prompter.texts(ScriptedPrompter::Kind::OpenFile).isEmpty());
+    Q_UNUSED(last);
+}
+
+void ServerDatabaseUiTest::commandLineServerLocationThatFailsSaysWhy()
+{
+    Shell shell;
+    const QString last = shell.useDatabase();
+    const ServerConnection server = parseServerLocation(TestEnvironment::serverLocation());
+    // A database that is not there, named with a password that no message may show.
+    const QString location = "postgresql://" + server.user + ":Leak99@/strativa_no_such_database?host=" +
+                             QString::fromLatin1(QUrl::toPercentEncoding(server.host)) +
+                             "&port=" + QString::number(server.port);
+    TfrmPrincipal& window = shell.start(location);
+
+    const QStringList errors = shell.prompter.texts(ScriptedPrompter::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    const QString opening = "It Was not possible open the Database. Make sure the Database selected has a "
+                            "valid structure.\n\n";
+    QVERIFY2(errors.first().startsWith(opening), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains("strativa_no_such_database"), qPrintable(errors.first()));
+    QVERIFY(!shell.prompter.allTexts().join("\n").contains("Leak99"));
+    // As with a file that cannot be opened: the database used last instead, the path file kept.
+    QVERIFY(window.context().database.isConnected());
+    QCOMPARE(window.context().database.path(), last);
+    QCOMPARE(readPathFile(databasePathFile()), last);
+    window.close();
+    QVERIFY(!anyFileHolds(shell.env.dir(), "Leak99"));
 }
 
 QTEST_MAIN(ServerDatabaseUiTest)

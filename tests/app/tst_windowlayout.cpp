@@ -89,7 +89,7 @@ void TestWindowLayout::closeRecordsOpenWindowsAndPlaces()
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY(text.startsWith(QStringLiteral("; positions\n[HALF_LIFE]\nABRE=S\nLEFT=40\n")));
     qsizetype last = -1;
-    for (const QString& section :
+    for (const QString section :
          {"SOIL_PARAMETER", "ADSORPTION", "DISPERSIVITY", "DRINKING_WATER", "EPA", "REFERENCE"}) {
         const qsizetype at = text.indexOf(QLatin1Char('[') + section + QLatin1Char(']'));
         QVERIFY2(at > last, qPrintable(section));

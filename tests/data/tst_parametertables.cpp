@@ -231,7 +231,6 @@ void ParameterTablesTest::itemListsMatchTheJoinedRows_data()
             << soil.itemQueryLines(code) << join(soil, QStringLiteral("WHERE Parameter = '%1'").arg(code))
             << QStringLiteral("MaterialId") << QStringLiteral("Material") << true << count;
     }
-    const ParameterTable& adsorption = parameterTable(ParameterKind::Adsorption);
     for (const auto& [chemical, count] : QList<QPair<int, int>>{{1, 3}, {3, 1}, {2, 0}, {0, 0}}) {
         QTest::newRow(qPrintable(QStringLiteral("Adsorption materials of %1").arg(chemical)))
             << adsorptionMaterialLines(chemical)

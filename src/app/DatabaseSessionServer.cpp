@@ -1,6 +1,6 @@
-// The file commands that make a database on a PostgreSQL server: a new empty or default database,
-// and Save Database As onto a server.
-#include "uPrincipal.h"
+// The session's server commands: Open Server Database, a new empty or default database on a
+// PostgreSQL server, and Save Database As onto a server.
+#include "DatabaseSession.h"
 
 #include "Error.h"
 #include "ServerDatabaseDialog.h"
@@ -56,19 +56,55 @@ void copyToServer(Database& source, const QString& location, const QString& pass
     copyDatabase(source, target, false);
 }
 
+const QString kOpenFailed = QStringLiteral(
+    "It Was not possible open the Database. Make sure the Database selected has a valid structure.");
+
 } // namespace
 
-void TfrmPrincipal::newEmptyServerDatabase()
+void DatabaseSession::openServerDatabase()
+{
+    ServerDatabaseDialog dialog(prompter_, window_);
+    if (database_.isServer())
+        dialog.setLocation(database_.path());
+    if (prompter_.runModal(&dialog) != QDialog::Accepted)
+        return;
+    openServer(dialog.location(), dialog.password());
+}
+
+bool DatabaseSession::openServer(const QString& location, const QString& password)
+{
+    bool connected = false;
+    try {
+        database_.close();
+        if (!password.isEmpty())
+            database_.setPassword(password);
+        database_.setPath(location);
+        openAskingPassword(database_, prompter_, window_);
+        BusyCursor busy;
+        // The stored location never carries a password.
+        writePathFile(databasePathFile(), database_.path());
+        emit childrenOutdated();
+        connected = true;
+    } catch (const std::exception& e) {
+        database_.close();
+        const auto* error = dynamic_cast<const Error*>(&e);
+        reportError(kOpenFailed + (error ? QStringLiteral("\n\n") + error->message() : QString()));
+    }
+    finish();
+    return connected;
+}
+
+void DatabaseSession::newEmptyServerDatabase()
 {
     newServerDatabase(true);
 }
 
-void TfrmPrincipal::newDefaultServerDatabase()
+void DatabaseSession::newDefaultServerDatabase()
 {
     newServerDatabase(false);
 }
 
-void TfrmPrincipal::newServerDatabase(bool empty)
+void DatabaseSession::newServerDatabase(bool empty)
 {
     // The default data is the rows of the default template, which the importer made.
     QString source;
@@ -76,7 +112,7 @@ void TfrmPrincipal::newServerDatabase(bool empty)
         const QStringList dirs = templateDirs();
         source = findFileIn(dirs, QStringLiteral("dbgwfull.dll"));
         if (source.isEmpty()) {
-            showError(
+            reportError(
                 QStringLiteral("It was not possible to create a new default database. There is no dll file "
                                "named dbgwfull.dll on '%1/'. This file is created during the instalation. "
                                "Please try to search and copy it to the Directory specified above.")
@@ -85,14 +121,14 @@ void TfrmPrincipal::newServerDatabase(bool empty)
         }
     }
     QString password;
-    const QString location = askServerTarget(context_.prompter, this,
+    const QString location = askServerTarget(prompter_, window_,
                                              empty ? QStringLiteral("New Empty Server Database")
                                                    : QStringLiteral("New Default Server Database"),
                                              QStringLiteral("&Create"), password);
     if (location.isEmpty())
         return;
     try {
-        withServerPassword(context_.prompter, this, location, password, [&](const QString& pw) {
+        withServerPassword(prompter_, window_, location, password, [&](const QString& pw) {
             BusyCursor busy;
             createServerSchema(location, pw);
         });
@@ -115,52 +151,51 @@ void TfrmPrincipal::newServerDatabase(bool empty)
         }
         switchToServer(location, password);
     } catch (const DatabaseNotEmpty& e) {
-        showError(e.message());
+        reportError(e.message());
     } catch (const Error& e) {
-        showError((empty ? QStringLiteral("It Was not possible to create the Database.")
-                         : QStringLiteral("It Was not possible to generate the Database.")) +
-                  QStringLiteral("\n\n") + e.message());
+        reportError((empty ? QStringLiteral("It Was not possible to create the Database.")
+                           : QStringLiteral("It Was not possible to generate the Database.")) +
+                    QStringLiteral("\n\n") + e.message());
     }
-    RefreshConnectionState();
+    finish();
 }
 
-void TfrmPrincipal::saveDatabaseToServer()
+void DatabaseSession::saveDatabaseToServer()
 {
-    if (!DAODatabaseEB.isConnected()) {
-        showError(QStringLiteral("There is no database open to save."));
+    if (!database_.isConnected()) {
+        reportError(QStringLiteral("There is no database open to save."));
         return;
     }
     QString password;
-    const QString location =
-        askServerTarget(context_.prompter, this, QStringLiteral("Save Database to Server"),
-                        QStringLiteral("&Save"), password);
+    const QString location = askServerTarget(prompter_, window_, QStringLiteral("Save Database to Server"),
+                                             QStringLiteral("&Save"), password);
     if (location.isEmpty())
         return;
     try {
-        withServerPassword(context_.prompter, this, location, password, [&](const QString& pw) {
+        withServerPassword(prompter_, window_, location, password, [&](const QString& pw) {
             BusyCursor busy;
             // A consistent copy made by the engines, all rows or none.
-            copyToServer(DAODatabaseEB, location, pw);
+            copyToServer(database_, location, pw);
         });
         switchToServer(location, password);
     } catch (const DatabaseNotEmpty& e) {
-        showError(e.message());
+        reportError(e.message());
     } catch (const Error& e) {
-        showError(QStringLiteral("It Was not possible to save the Database.\n\n") + e.message());
+        reportError(QStringLiteral("It Was not possible to save the Database.\n\n") + e.message());
     }
-    RefreshConnectionState();
+    finish();
 }
 
-void TfrmPrincipal::switchToServer(const QString& location, const QString& password)
+void DatabaseSession::switchToServer(const QString& location, const QString& password)
 {
     BusyCursor busy;
-    DAODatabaseEB.close();
-    DAODatabaseEB.setPassword(password);
+    database_.close();
+    database_.setPassword(password);
     // The stored and shown location never carries a password.
-    DAODatabaseEB.setPath(location);
-    DAODatabaseEB.open();
-    writePathFile(databasePathFile(), DAODatabaseEB.path());
-    CloseAllChildren();
+    database_.setPath(location);
+    database_.open();
+    writePathFile(databasePathFile(), database_.path());
+    emit childrenOutdated();
 }
 
 } // namespace strativa

@@ -1,15 +1,15 @@
-// The database file commands of the main window: start-up connect, Open, New Empty, New Default
+// The database file commands of the session: the start-up reconnect, Open, New Empty, New Default
 // and Save As.
-#include "uPrincipal.h"
+#include "DatabaseSession.h"
 
 #include "Error.h"
 #include "ServerDatabaseDialog.h"
+#include "data/Database.h"
 #include "settings/AppPaths.h"
 #include "settings/PathFile.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,15 +63,16 @@ void removeSideFiles(const QString& database)
 
 } // namespace
 
-void TfrmPrincipal::startupConnect()
+bool DatabaseSession::reconnect()
 {
+    bool connected = false;
     try {
         const QString pathFile = databasePathFile();
         if (QFileInfo::exists(pathFile)) {
-            DAODatabaseEB.setPath(readPathFile(pathFile));
+            database_.setPath(readPathFile(pathFile));
         } else {
             const QString fallback = defaultDatabasePath();
-            DAODatabaseEB.setPath(fallback);
+            database_.setPath(fallback);
             // A first start: put the default data where the program looks for it.
             if (!QFileInfo::exists(fallback)) {
                 const QString full = findFileIn(templateDirs(), QStringLiteral("dbgwfull.dll"));
@@ -79,117 +80,105 @@ void TfrmPrincipal::startupConnect()
                     copyReplacing(full, fallback);
             }
         }
-        openAskingPassword(DAODatabaseEB, context_.prompter, this);
+        openAskingPassword(database_, prompter_, window_);
+        connected = true;
     } catch (const std::exception&) {
-        mnuOpenDatabase->setData(1);
-        DAODatabaseEB.close();
-        showError(QStringLiteral("Warning, database not find on ") + DAODatabaseEB.path() +
-                  QStringLiteral(". Please select the correct database file."));
+        database_.close();
+        reportError(QStringLiteral("Warning, database not find on ") + database_.path() +
+                    QStringLiteral(". Please select the correct database file."));
     }
-    RefreshConnectionState();
+    finish();
+    return connected;
 }
 
-void TfrmPrincipal::firstShow()
+QString DatabaseSession::dialogFolder() const
 {
-    if (firstShowDone_)
-        return;
-    reopenWindows();
-    if (mnuOpenDatabase->data().toInt() == 1) {
-        openDatabase();
-        mnuOpenDatabase->setData(0);
-        mnuOpenDatabase->setEnabled(false);
-    }
-    firstShowDone_ = true;
-}
-
-QString TfrmPrincipal::dialogFolder() const
-{
-    const QFileInfo current(DAODatabaseEB.path());
-    if (!DAODatabaseEB.path().isEmpty() && current.absoluteDir().exists())
+    const QFileInfo current(database_.path());
+    if (!database_.path().isEmpty() && current.absoluteDir().exists())
         return current.absolutePath();
     return QDir::homePath();
 }
 
-void TfrmPrincipal::openDatabase()
+void DatabaseSession::openDatabase()
 {
     const QString chosen =
-        context_.prompter.openFile(this, QStringLiteral("Open database"), dialogFolder(), kFilter);
+        prompter_.openFile(window_, QStringLiteral("Open database"), dialogFolder(), kFilter);
     if (!chosen.isEmpty()) {
-        openDatabaseFile(chosen);
+        openFile(chosen);
         return;
     }
-    RefreshConnectionState();
+    finish();
 }
 
-bool TfrmPrincipal::openDatabaseFile(const QString& chosen)
+bool DatabaseSession::openFile(const QString& chosen)
 {
     bool connected = false;
     try {
         BusyCursor busy;
         const QString path = QFileInfo(chosen).absoluteFilePath();
-        DAODatabaseEB.close();
-        DAODatabaseEB.setPath(path);
-        DAODatabaseEB.open();
+        database_.close();
+        database_.setPath(path);
+        database_.open();
         writePathFile(databasePathFile(), path);
-        CloseAllChildren();
+        emit childrenOutdated();
         connected = true;
     } catch (const std::exception&) {
         // Nothing half-open is left behind.
-        DAODatabaseEB.close();
-        showError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
-                                 "has a valid structure."));
+        database_.close();
+        reportError(QStringLiteral("It Was not possible open the Database. Make sure the Database selected "
+                                   "has a valid structure."));
     }
-    RefreshConnectionState();
+    finish();
     return connected;
 }
 
-void TfrmPrincipal::newEmptyDatabase()
+void DatabaseSession::newEmptyDatabase()
 {
     newFromTemplate(QStringLiteral("Empty"));
 }
 
-void TfrmPrincipal::newDefaultDatabase()
+void DatabaseSession::newDefaultDatabase()
 {
     newFromTemplate(QStringLiteral("Full"));
 }
 
-void TfrmPrincipal::newFromTemplate(const QString& kind)
+void DatabaseSession::newFromTemplate(const QString& kind)
 {
     const QString fileName = templateFileName(kind);
     const QStringList dirs = templateDirs();
     if (findFileIn(dirs, fileName).isEmpty()) {
         const QString what = kind == QLatin1String("Empty") ? QStringLiteral("a new empty database")
                                                             : QStringLiteral("a new default database");
-        showError(QStringLiteral("It was not possible to create %1. There is no dll file named %2 on '%3/'. "
-                                 "This file is created during the instalation. Please try to search and copy "
-                                 "it to the Directory specified above.")
-                      .arg(what, fileName, QDir::toNativeSeparators(dirs.constFirst())));
+        reportError(
+            QStringLiteral("It was not possible to create %1. There is no dll file named %2 on '%3/'. "
+                           "This file is created during the instalation. Please try to search and copy "
+                           "it to the Directory specified above.")
+                .arg(what, fileName, QDir::toNativeSeparators(dirs.constFirst())));
         return;
     }
     runCommand([&] {
         if (CreateDatabaseFromTemplate(kind) != TemplateResult::Declined)
-            CloseAllChildren();
+            emit childrenOutdated();
     });
 }
 
-TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QString& kind)
+DatabaseSession::TemplateResult DatabaseSession::CreateDatabaseFromTemplate(const QString& kind)
 {
     const bool empty = kind == QLatin1String("Empty");
-    const QString chosen = context_.prompter.openFile(
-        this, empty ? QStringLiteral("File New Database") : QStringLiteral("Generate Database"),
+    const QString chosen = prompter_.openFile(
+        window_, empty ? QStringLiteral("File New Database") : QStringLiteral("Generate Database"),
         dialogFolder(), kFilter);
     if (chosen.isEmpty()) {
-        RefreshConnectionState();
+        finish();
         return TemplateResult::Cancelled;
     }
 
     const QString target = withDatabaseExtension(QFileInfo(chosen).absoluteFilePath());
     // Never replace a file without asking: it may be someone's only copy of their data.
     if (QFileInfo::exists(target) &&
-        !context_.prompter.confirm(this,
-                                   QStringLiteral("The file %1 already exists. Do you want to replace it?")
-                                       .arg(QDir::toNativeSeparators(target)))) {
-        RefreshConnectionState();
+        !prompter_.confirm(window_, QStringLiteral("The file %1 already exists. Do you want to replace it?")
+                                        .arg(QDir::toNativeSeparators(target)))) {
+        finish();
         return TemplateResult::Declined;
     }
 
@@ -199,26 +188,26 @@ TfrmPrincipal::TemplateResult TfrmPrincipal::CreateDatabaseFromTemplate(const QS
         if (source.isEmpty())
             throw Error(QStringLiteral("template missing"));
         // Closed first: the target may be the file that is open now.
-        DAODatabaseEB.close();
+        database_.close();
         copyReplacing(source, target);
         removeSideFiles(target);
-        DAODatabaseEB.setPath(target);
-        DAODatabaseEB.open();
+        database_.setPath(target);
+        database_.open();
         writePathFile(databasePathFile(), target);
     } catch (const std::exception&) {
-        DAODatabaseEB.close();
-        RefreshConnectionState();
+        database_.close();
+        finish();
         throw Error(empty ? QStringLiteral("It Was not possible to create the Database.")
                           : QStringLiteral("It Was not possible to generate the Database."));
     }
-    RefreshConnectionState();
+    finish();
     return TemplateResult::Created;
 }
 
-void TfrmPrincipal::saveDatabaseAs()
+void DatabaseSession::saveDatabaseAs()
 {
     const QString chosen =
-        context_.prompter.saveFile(this, QStringLiteral("Save Database As..."), dialogFolder(), kFilter);
+        prompter_.saveFile(window_, QStringLiteral("Save Database As..."), dialogFolder(), kFilter);
     if (chosen.isEmpty())
         return;
     const QString target = withDatabaseExtension(QFileInfo(chosen).absoluteFilePath());
@@ -226,15 +215,15 @@ void TfrmPrincipal::saveDatabaseAs()
         runCommand([&] {
             BusyCursor busy;
             // A consistent copy made by the engine, never a byte copy of a file being written.
-            DAODatabaseEB.copyTo(target);
-            DAODatabaseEB.close();
-            DAODatabaseEB.setPath(target);
-            DAODatabaseEB.open();
+            database_.copyTo(target);
+            database_.close();
+            database_.setPath(target);
+            database_.open();
             writePathFile(databasePathFile(), target);
-            CloseAllChildren();
+            emit childrenOutdated();
         });
     }
-    RefreshConnectionState();
+    finish();
 }
 
 } // namespace strativa
