@@ -21,7 +21,7 @@ TfrmParameterBase* parameterWindowOf(QMdiSubWindow* sub)
     if (auto* window = qobject_cast<TfrmParameterBase*>(sub->widget()))
         return window;
     if (auto* chart = qobject_cast<TfrmChart*>(sub->widget()))
-        return chart->parameterWindow();
+        return parameterWindowOfChart(chart);
     return nullptr;
 }
 

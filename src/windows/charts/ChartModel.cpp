@@ -73,8 +73,8 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     const int unitColumn = withUnit ? values.columnIndex(field.unitAlias) : -1;
     const int commentColumn = values.columnIndex(QStringLiteral("Comments"));
     const int referenceColumn = values.columnIndex(QStringLiteral("Reference"));
-    const int linkColumn =
-        referenceColumn < 0 && linked ? values.columnIndex(QStringLiteral("EPAPriorityPollutantsID")) : -1;
+    // Linked citations are keyed by the row's key.
+    const int linkColumn = referenceColumn < 0 && linked ? values.columnIndex(values.keyColumn()) : -1;
     if (valueColumn < 0 || !values.isOpen())
         return model;
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ChartModel.h"
-#include "windows/parameters/uParameterBase.h"
+#include "windows/parameters/ValueSelection.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,27 +11,28 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
-class QMdiSubWindow;
 class QScatterSeries;
 class QToolButton;
 
 namespace strativa {
 
 struct AppContext;
+class TfrmParameterBase;
 
-// The chart window of a parameter window: the listed values of its item as dots, one colour per
-// reference, with the mean and the median; Soil Properties adds the ranges of all materials,
-// Dispersivity the dispersivity of every row against its travel distance with a power-law fit.
-// It follows the window's item, unit and mean, and is closed with it.
+// The chart of a parameter window's value selection: the listed values of its item as dots, one
+// colour per reference, with the mean and the median; Soil Properties adds the ranges of all
+// materials, Dispersivity the dispersivity of every row against its travel distance with a
+// power-law fit. It follows the selection's rows, field, unit and mean.
 class TfrmChart final : public QWidget {
     Q_OBJECT
 public:
     enum class View { Values, Ranges, Dispersivity };
 
-    TfrmChart(AppContext& context, TfrmParameterBase* window, QWidget* parent = nullptr);
+    TfrmChart(AppContext& context, ValueSelection& selection, QWidget* parent = nullptr);
     ~TfrmChart() override;
 
-    TfrmParameterBase* parameterWindow() const { return window_; }
+    // The selection drawn; nullptr once its window is gone.
+    ValueSelection* selection() const { return selection_; }
     View view() const { return view_; }
     void setView(View view);
     QList<View> views() const;
@@ -51,7 +53,7 @@ public:
     // (and as stored when that differs), its comment and its reference; empty off any dot.
     QString hoverText(QScatterSeries* series, const QPointF& point) const;
 
-    // Reads the rows again and draws them; runs after every change of the window.
+    // Reads the rows again and draws them; runs after every change of the selection.
     void refresh();
     QSize sizeHint() const override { return {620, 460}; }
 
@@ -62,14 +64,11 @@ private:
     void drawDispersivity();
     void clearChart(const QString& title);
     void showLeftOut(const QStringList& items, const QString& why);
-    void saveChart();
-    void copyChart();
     void onHovered(QScatterSeries* series, const QPointF& point, bool state);
     void onClicked(QScatterSeries* series, const QPointF& point);
-    QString windowItemName() const;
 
     AppContext& context_;
-    QPointer<TfrmParameterBase> window_;
+    QPointer<ValueSelection> selection_;
     View view_ = View::Values;
     QChartView* chvChart = nullptr;
     QComboBox* cboChartView = nullptr;
@@ -86,8 +85,11 @@ private:
     bool refreshPending_ = false;
 };
 
-// Opens the chart window of a parameter window, or brings it forward when it is open. Inside an
-// MDI area it opens as a child window docked at the right of the parameter window and moves with it.
+// Opens the chart window of a parameter window's value selection, or brings it forward when it is
+// open. Inside an MDI area it opens as a child window docked at the right of the parameter window
+// and moves with it; it closes with the window.
 TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window);
+// The parameter window a chart window was opened for; nullptr when it is gone or not a chart's.
+TfrmParameterBase* parameterWindowOfChart(const TfrmChart* chart);
 
 } // namespace strativa

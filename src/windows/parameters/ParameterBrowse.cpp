@@ -1,15 +1,12 @@
-// The browsing half of the parameter window: item list and search, value rows and sorting,
-// average and conversion boxes, and the window's place on screen.
+// The browsing half of the parameter window: item list and search, value rows and sorting, the
+// steps of the average and conversion boxes (AverageBox does them), and the window's place on screen.
 #include "uParameterBase.h"
 
 #include "Error.h"
-#include "calc/ResultOverflow.h"
 #include "calc/UnitConversion.h"
-#include "data/Averages.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
-#include "data/ValueRows.h"
 #include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 #include "widgets/AppContext.h"
@@ -19,14 +16,9 @@
 #include "widgets/Prompter.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
-#include <QSignalBlocker>
-#include <cmath>
 
 namespace strativa {
 
@@ -229,107 +221,30 @@ void TfrmParameterBase::onValueMoved()
     RefreshConversion();
 }
 
-void TfrmParameterBase::averageFieldChanged()
-{
-    RefreshAverage();
-}
-
-void TfrmParameterBase::conversionFieldChanged()
-{
-    RefreshConversion();
-}
-
-const ValueField* TfrmParameterBase::averageField() const
-{
-    return &table_.fields.first();
-}
-
 void TfrmParameterBase::RefreshAverage()
 {
-    // Each widget is set once, to what it shows at the end: emptying the box first and filling it
-    // again would lay it out twice, and hiding the left-out line to show it again lays out the box.
-    const ValueField* field = averageField();
-    const int method = cboAverage->currentIndex();
-    const QString target =
-        field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
-    if (!values_->isOpen() || values_->isEmpty() || !field || method < 0 ||
-        (!field->unitColumn.isEmpty() && target.isEmpty())) {
-        showAverage({}, 0, {});
-        return;
-    }
-    const QString where = WhereClauseOf(values_->sqlText());
-    // The average and the statistics line read the same rows: once.
-    const ValueReadScope oneRead;
-    const auto statistics = qScopeGuard([&] { RefreshStatistics(*field, target, where, method); });
-    AverageResult result;
-    try {
-        auto* average = method == 0   ? &AverageArithmetic
-                        : method == 1 ? &AverageGeometric
-                                      : &AverageLogarithmic;
-        result =
-            average(context_.database, field->valueColumn, table_.table, field->unitColumn, target, where);
-    } catch (const ResultOverflow& e) {
-        showAverage({}, 0, {});
-        reportError(e.message());
-        return;
-    } catch (const Error& e) {
-        showAverage({}, 0, {});
-        reportAverageError(config_.averageFailureMessage.isEmpty() ? e.message()
-                                                                   : config_.averageFailureMessage);
-        return;
-    }
-    // A mean of no rows is no mean: leave the box empty rather than show 0.
-    showAverage(result.used != 0 ? formatAverage(result.mean) : QString(), result.leftOut, target);
-}
-
-void TfrmParameterBase::showAverage(const QString& text, int leftOut, const QString& target)
-{
-    if (edtAverage->text() != text)
-        edtAverage->setText(text);
-    if (leftOut <= 0) {
-        lblLeftOut->hide();
-        return;
-    }
-    const QString count = QLocale().toString(leftOut);
-    lblLeftOut->setText(leftOut == 1 ? QStringLiteral("1 row left out: unit not convertible")
-                                     : count + QStringLiteral(" rows left out: unit not convertible"));
-    lblLeftOut->setToolTip(
-        QStringLiteral("The average leaves out %1 of the listed rows, whose unit cannot be "
-                       "converted into %2.")
-            .arg(count, target));
-    lblLeftOut->show();
-}
-
-QString TfrmParameterBase::formatAverage(double mean) const
-{
-    // A mean too small for the fixed decimals to show three significant digits (hydraulic
-    // conductivities in m/s, say) would read 0.00000: show it in scientific notation instead.
-    const double smallest = std::pow(10.0, 2 - config_.averageDecimals);
-    if (mean != 0 && std::abs(mean) < smallest)
-        return formatScientific(mean, 10, 4);
-    return formatFixed(mean, 10, config_.averageDecimals);
-}
-
-void TfrmParameterBase::conversionSource(QString* value, QString* unit) const
-{
-    *value = DBEValue ? DBEValue->text() : QString();
-    *unit = DBCUnit ? DBCUnit->currentText() : QString();
+    averageBox_->refreshAverage();
 }
 
 void TfrmParameterBase::RefreshConversion()
 {
-    QString value;
-    QString unit;
-    conversionSource(&value, &unit);
-    guarded([&] {
-        const double converted = ConvertUnit(value, unit, cboConversion->currentText());
-        if (!std::isfinite(converted)) {
-            edtConversion->clear();
-            throw ResultOverflow(
-                QStringLiteral("The converted value is too large to be represented as a number."));
-        }
-        edtConversion->setText(formatGeneral(converted));
-    });
+    averageBox_->refreshConversion();
+}
+
+void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
+                                          const QString& wherePart, int method)
+{
+    averageBox_->refreshStatistics(field, target, wherePart, method);
+}
+
+bool TfrmParameterBase::selectValueRow(int row)
+{
+    if (values_->isEditing() || !values_->isOpen() || row < 0 || row >= values_->rowCount())
+        return false;
+    DBGValue1->selectRow(row);
+    if (values_->currentRow() != row)
+        values_->moveTo(row);
+    return true;
 }
 
 void TfrmParameterBase::restoreLayout()
@@ -378,12 +293,7 @@ void TfrmParameterBase::showEvent(QShowEvent* event)
         connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { activated(); });
     }
     guarded([this] { restoreLayout(); });
-    {
-        const QSignalBlocker a(cboAverage);
-        const QSignalBlocker b(cboUnitConversion);
-        cboAverage->setCurrentIndex(0);
-        cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
-    }
+    averageBox_->chooseDefaults();
     RefreshAverage();
     shown();
 }

@@ -102,10 +102,8 @@ void TfrmParameterBase::addRow()
         values_->insert();
         values_->setValue(table_.rowIdColumn, rowId);
         setNewRowKeys(itemId);
-        if (config_.addClearsAverage) {
-            edtAverage->clear();
-            lblLeftOut->hide();
-        }
+        if (config_.addClearsAverage)
+            averageBox_->clearAverage();
         SetEditState(EditState::Edit);
         firstInputWidget()->setFocus();
     });
@@ -305,10 +303,9 @@ void TfrmParameterBase::newItem()
         values_->insert();
         values_->setValue(table_.rowIdColumn, rowId);
         setNewRowKeys(itemId);
-        edtAverage->clear();
-        lblLeftOut->hide();
+        averageBox_->clearAverage();
         if (config_.newClearsConversion)
-            edtConversion->clear();
+            averageBox_->clearConversion();
         SetEditState(EditState::Edit);
         firstInputWidget()->setFocus();
     });

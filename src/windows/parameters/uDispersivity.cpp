@@ -39,9 +39,9 @@ ParameterWindowConfig dispersivityConfig()
         {QStringLiteral("Reference"), QStringLiteral("Reference"), 207,
          QStringLiteral("REFERENCE.Reference")}};
     c.itemColumnWidth = 140;
-    c.averageLabel = QStringLiteral("Average:");
-    c.averageFields = {kDispersivity, kDistance};
-    c.conversionFields = {kDispersivity, kDistance};
+    c.average.label = QStringLiteral("Average:");
+    c.average.fields = {kDispersivity, kDistance};
+    c.average.conversionFields = {kDispersivity, kDistance};
     // The conversion box keeps its text when a new material is brought in.
     c.newClearsConversion = false;
     return c;
@@ -98,39 +98,11 @@ QGroupBox* TfrmDispersivity::buildValueBox()
     lines->addLayout(values);
     lines->addSpacing(10);
     lines->addWidget(buildConversionBox(), 1);
+    averageBox()->setConversionSources(
+        {{DBEValueDispersivity, cboUnitDisp}, {DBEValueDistance, cboUnitDist}});
     grid->addLayout(lines, 0, 1, 2, 1);
     addCommentsAndReference(grid, 2, 1);
     return box;
-}
-
-void TfrmDispersivity::conversionSource(QString* value, QString* unit) const
-{
-    switch (cboField->currentIndex()) {
-    case 0:
-        *value = DBEValueDispersivity->text();
-        *unit = cboUnitDisp->currentText();
-        break;
-    case 1:
-        *value = DBEValueDistance->text();
-        *unit = cboUnitDist->currentText();
-        break;
-    default:
-        // No field chosen: nothing to convert, which shows 0.
-        value->clear();
-        unit->clear();
-    }
-}
-
-const ValueField* TfrmDispersivity::averageField() const
-{
-    switch (cboFields->currentIndex()) {
-    case 0:
-        return &table().field(kDispersivity);
-    case 1:
-        return &table().field(kDistance);
-    default:
-        return nullptr;
-    }
 }
 
 QList<TfrmParameterBase::RequiredField> TfrmDispersivity::requiredFields() const

@@ -16,8 +16,6 @@ public:
 
 protected:
     QGroupBox* buildValueBox() override;
-    void conversionSource(QString* value, QString* unit) const override;
-    const ValueField* averageField() const override;
     QList<RequiredField> requiredFields() const override;
     QWidget* firstInputWidget() const override;
 

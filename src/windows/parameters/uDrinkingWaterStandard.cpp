@@ -32,7 +32,7 @@ ParameterWindowConfig drinkingWaterConfig()
                       QStringLiteral("MaximumContaminantLevelStandardType")},
                      {QStringLiteral("Reference"), QStringLiteral("Reference"), 222,
                       QStringLiteral("REFERENCE.Reference")}};
-    c.averageDecimals = 6;
+    c.average.decimals = 6;
     c.valueBoxCaption = QStringLiteral(" Maximum Concentration Level ");
     c.closeCaption = QStringLiteral("OK");
     // Adding a row keeps the average of the saved rows in view.

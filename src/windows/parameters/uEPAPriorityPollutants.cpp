@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -59,7 +58,7 @@ ParameterWindowConfig chemicalPropertiesConfig()
     c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
     c.noItemMessage = QStringLiteral("No contaminant was found. Please add a contaminant first.");
     c.noRowToDeleteMessage = QStringLiteral("There is no values to be deleted.");
-    c.averageFailureMessage =
+    c.average.failureMessage =
         QStringLiteral("It was not possible to calc the average, because some field is empty.");
     struct Column {
         const char* field;
@@ -91,8 +90,10 @@ ParameterWindowConfig chemicalPropertiesConfig()
     }
     const ParameterTable& table = parameterTable(ParameterKind::ChemicalProperties);
     for (const ValueField& f : table.fields)
-        c.averageFields << f.label;
-    c.conversionFields = {QStringLiteral("Density"), QStringLiteral("Solubility")};
+        c.average.fields << f.label;
+    c.average.conversionFields = {QStringLiteral("Density"), QStringLiteral("Solubility")};
+    // Vapour pressures span many decades: their logarithmic mean reads best in scientific notation.
+    c.average.scientificLogMeanField = kVapourPressure;
     c.valueBoxCaption = QStringLiteral(" Proprieties ");
     // A new chemical keeps the last conversion in view.
     c.newClearsConversion = false;
@@ -117,15 +118,9 @@ TfrmEPAPriorityPollutants::TfrmEPAPriorityPollutants(AppContext& context, QWidge
 
     initialise();
 
-    {
-        const QSignalBlocker blocker(cboFields);
-        cboFields->setCurrentIndex(0);
-    }
-    FillAverageUnits();
-    {
-        const QSignalBlocker blocker(cboConversion);
-        cboConversion->clear();
-    }
+    // The first field with its units; the conversion box offers units once a field is chosen.
+    averageBox()->chooseField(0);
+    averageBox()->setConversionUnits({});
 
     Dataset* values = valueDataset();
     connect(values, &Dataset::afterScroll, this, &TfrmEPAPriorityPollutants::followValueRow);
@@ -181,6 +176,8 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBESolubilityEst = numberBox(QStringLiteral("DBESolubilityEst"), QStringLiteral("SolubilityEstimate"));
     DBESolubilityMin = unitBox(QStringLiteral("DBESolubilityMin"), QStringLiteral("SolubilityUnit"),
                                QStringLiteral("Solubility"));
+    averageBox()->setConversionSources(
+        {{DBEDensityEst, DBEDensityMin}, {DBESolubilityEst, DBESolubilityMin}});
 
     auto pair = [&](QLineEdit* value, QComboBox* unit, const QString& unitLabelName) {
         auto* line = new QHBoxLayout;
@@ -278,57 +275,6 @@ QWidget* TfrmEPAPriorityPollutants::firstInputWidget() const
     return DBECas;
 }
 
-const ValueField* TfrmEPAPriorityPollutants::averageField() const
-{
-    const int index = cboFields->currentIndex();
-    return index >= 0 && index < table().fields.size() ? &table().fields.at(index) : nullptr;
-}
-
-QString TfrmEPAPriorityPollutants::formatAverage(double mean) const
-{
-    // Vapour pressures span many decades: their logarithmic mean reads best in scientific notation.
-    if (cboAverage->currentIndex() != 2 || cboFields->currentText() != kVapourPressure)
-        return TfrmParameterBase::formatAverage(mean);
-    return formatScientific(mean, 10, 2);
-}
-
-void TfrmEPAPriorityPollutants::FillAverageUnits()
-{
-    const ValueField* field = averageField();
-    const QSignalBlocker blocker(cboUnitConversion);
-    cboUnitConversion->clear();
-    if (field)
-        cboUnitConversion->addItems(field->units);
-    cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
-}
-
-void TfrmEPAPriorityPollutants::FillConversionUnits()
-{
-    const QString field = cboField->currentText();
-    const QSignalBlocker blocker(cboConversion);
-    cboConversion->clear();
-    if (!field.isEmpty())
-        cboConversion->addItems(table().field(field).units);
-    cboConversion->setCurrentIndex(cboConversion->count() > 0 ? 0 : -1);
-}
-
-void TfrmEPAPriorityPollutants::conversionSource(QString* value, QString* unit) const
-{
-    switch (cboField->currentIndex()) {
-    case 0:
-        *value = DBEDensityEst->text();
-        *unit = DBEDensityMin->currentText();
-        break;
-    case 1:
-        *value = DBESolubilityEst->text();
-        *unit = DBESolubilityMin->currentText();
-        break;
-    default:
-        value->clear();
-        unit->clear();
-    }
-}
-
 QList<TfrmParameterBase::RequiredField> TfrmEPAPriorityPollutants::requiredFields() const
 {
     auto blank = [this](const QString& field) {
@@ -355,19 +301,6 @@ QList<TfrmParameterBase::RequiredField> TfrmEPAPriorityPollutants::requiredField
 Dataset* TfrmEPAPriorityPollutants::referenceLinks() const
 {
     return links_->dataset();
-}
-
-void TfrmEPAPriorityPollutants::averageFieldChanged()
-{
-    // The unit list follows the field before anything is computed.
-    FillAverageUnits();
-    RefreshAverage();
-}
-
-void TfrmEPAPriorityPollutants::conversionFieldChanged()
-{
-    FillConversionUnits();
-    RefreshConversion();
 }
 
 void TfrmEPAPriorityPollutants::followValueRow()

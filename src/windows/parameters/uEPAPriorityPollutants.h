@@ -25,15 +25,10 @@ public:
 
 protected:
     QGroupBox* buildValueBox() override;
-    void conversionSource(QString* value, QString* unit) const override;
-    const ValueField* averageField() const override;
-    QString formatAverage(double mean) const override;
     QList<RequiredField> requiredFields() const override;
     QWidget* firstInputWidget() const override;
     void deleteItemRows(int itemId) override;
     void beforeRowDelete(int rowId) override;
-    void averageFieldChanged() override;
-    void conversionFieldChanged() override;
     void saveWithRow(int rowId) override;
 
     void cancelRow() override;
@@ -41,8 +36,6 @@ protected:
 
 private:
     int currentRowId() const;
-    void FillAverageUnits();
-    void FillConversionUnits();
     void followValueRow();
     void followEditState();
     void viewReference();

@@ -1,5 +1,7 @@
 #include "uParameterBase.h"
 
+#include "ParameterControls.h"
+
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -43,39 +45,6 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
-}
-
-QComboBox* dropDown(QWidget* parent, const QString& name, const QStringList& items)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return combo;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const QString& name = {})
-{
-    auto* l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QLineEdit* resultBox(QWidget* parent, const QString& name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::ClickFocus);
-    QFont bold = edit->font();
-    bold.setBold(true);
-    edit->setFont(bold);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 12);
-    keepNumberStartVisible(edit);
-    return edit;
 }
 
 QPlainTextEdit* memo(QWidget* parent, const QString& name, int lines)
@@ -225,7 +194,7 @@ QWidget* TfrmParameterBase::buildLeftPanel()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(label(panel, config_.searchLabel, QStringLiteral("lblSearch")));
+    layout->addWidget(caption(panel, config_.searchLabel, QStringLiteral("lblSearch")));
     edtSearch = new QLineEdit(panel);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     if (config_.searchMaxLength > 0)
@@ -269,89 +238,18 @@ QWidget* TfrmParameterBase::buildLeftPanel()
 
 QWidget* TfrmParameterBase::buildAverageBox()
 {
-    auto* box = new QGroupBox(this);
-    box->setObjectName(QStringLiteral("grpAverage"));
-    auto* outer = new QVBoxLayout(box);
-    outer->setContentsMargins(6, 4, 6, 4);
-    outer->setSpacing(2);
-    auto* line = new QHBoxLayout;
-    if (!config_.averageFields.isEmpty()) {
-        line->addWidget(label(box, QStringLiteral("Field:")));
-        cboFields = dropDown(box, QStringLiteral("cboFields"), config_.averageFields);
-        line->addWidget(cboFields);
-        connect(cboFields, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::averageFieldChanged);
-    }
-    line->addWidget(label(box, config_.averageLabel, QStringLiteral("lblAverage")));
-    cboAverage =
-        dropDown(box, QStringLiteral("cboAverage"),
-                 {QStringLiteral("Arithmetic"), QStringLiteral("Geometric"), QStringLiteral("Logarithmic")});
-    line->addWidget(cboAverage);
-    line->addWidget(label(box, QStringLiteral("Unit conversion:"), QStringLiteral("lblUnitConversion")));
-    cboUnitConversion = dropDown(box, QStringLiteral("cboUnitConversion"), table_.units);
-    line->addWidget(cboUnitConversion);
-    line->addWidget(label(box, QStringLiteral("=>"), QStringLiteral("lblSeta2")));
-    edtAverage = resultBox(box, QStringLiteral("edtAverage"));
-    line->addWidget(edtAverage, 1);
-    outer->addLayout(line);
-    lblLeftOut = label(box, {}, QStringLiteral("lblLeftOut"));
-    lblLeftOut->setAlignment(Qt::AlignRight);
-    QPalette palette = lblLeftOut->palette();
-    palette.setColor(QPalette::WindowText, QColor(160, 60, 0));
-    lblLeftOut->setPalette(palette);
-    lblLeftOut->hide();
-    // Its line is kept free, so the window does not jump when it appears.
-    outer->addWidget(holdInPlace(lblLeftOut));
-    outer->addWidget(buildStatisticsLine(box));
-    connect(cboAverage, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
-    connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshAverage);
-    return box;
+    averageBox_ = new AverageBox(context_.database, table_, *items_, *values_, config_.average, this);
+    connect(averageBox_, &AverageBox::failed, this, &TfrmParameterBase::reportError);
+    connect(averageBox_, &AverageBox::averageFailed, this, &TfrmParameterBase::reportAverageError);
+    ValueSelection& selection = averageBox_->selection();
+    connect(&selection, &ValueSelection::changed, this, &TfrmParameterBase::averageRefreshed);
+    connect(&selection, &ValueSelection::rowPicked, this, [this](int row) { selectValueRow(row); });
+    return averageBox_;
 }
 
 QWidget* TfrmParameterBase::buildConversionBox(ConversionLayout layout)
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("pnlConversion"));
-    QLabel* fieldLabel = nullptr;
-    if (!config_.conversionFields.isEmpty()) {
-        fieldLabel = label(box, QStringLiteral("Field:"));
-        cboField = dropDown(box, QStringLiteral("cboField"), config_.conversionFields);
-        connect(cboField, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::conversionFieldChanged);
-    }
-    QLabel* conversionLabel = label(box, QStringLiteral("Conversion:"), QStringLiteral("lblConversion"));
-    cboConversion = dropDown(box, QStringLiteral("cboConversion"), table_.units);
-    QLabel* arrow = label(box, QStringLiteral("=>"), QStringLiteral("lblSeta"));
-    edtConversion = resultBox(box, QStringLiteral("edtConversion"));
-    connect(cboConversion, &QComboBox::currentIndexChanged, this, &TfrmParameterBase::RefreshConversion);
-
-    if (layout == ConversionLayout::OneLine) {
-        auto* line = new QHBoxLayout(box);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        if (cboField) {
-            line->addWidget(fieldLabel);
-            line->addWidget(cboField);
-        }
-        line->addWidget(conversionLabel);
-        line->addWidget(cboConversion);
-        line->addWidget(arrow);
-        line->addWidget(edtConversion, 1);
-        return box;
-    }
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(4);
-    int row = 0;
-    if (cboField) {
-        grid->addWidget(fieldLabel, row, 0);
-        grid->addWidget(cboField, row, 1, 1, 3);
-        ++row;
-    }
-    grid->addWidget(conversionLabel, row, 0);
-    grid->addWidget(cboConversion, row, 1);
-    grid->addWidget(arrow, row, 2);
-    grid->addWidget(edtConversion, row, 3);
-    grid->setColumnStretch(3, 1);
-    return box;
+    return averageBox_->buildConversionBox(this, layout);
 }
 
 QComboBox* TfrmParameterBase::makeUnitCombo(const QString& objectName)
@@ -385,13 +283,14 @@ QGroupBox* TfrmParameterBase::buildValueBox()
     DBEValue->setMaximumWidth(110);
     bindNumber(DBEValue, field.valueAlias);
     first->addWidget(DBEValue);
-    first->addWidget(label(box, QStringLiteral("Unit"), QStringLiteral("lblUnit")));
+    first->addWidget(caption(box, QStringLiteral("Unit"), QStringLiteral("lblUnit")));
     DBCUnit = makeUnitCombo(QStringLiteral("DBCUnit"));
     binder_->bindCombo(DBCUnit, field.unitAlias);
     first->addWidget(DBCUnit);
     first->addSpacing(10);
     first->addWidget(buildConversionBox(), 1);
-    grid->addWidget(label(box, QStringLiteral("Value:"), QStringLiteral("lblValue")), 0, 0);
+    averageBox_->setConversionSources({{DBEValue, DBCUnit}});
+    grid->addWidget(caption(box, QStringLiteral("Value:"), QStringLiteral("lblValue")), 0, 0);
     grid->addLayout(first, 0, 1);
 
     const int next = extraValueRows(grid, 1);
@@ -407,13 +306,13 @@ int TfrmParameterBase::extraValueRows(QGridLayout*, int row)
 void TfrmParameterBase::addCommentsAndReference(QGridLayout* grid, int row, int columns)
 {
     QWidget* box = grid->parentWidget();
-    grid->addWidget(label(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), row, 0,
+    grid->addWidget(caption(box, QStringLiteral("Comments:"), QStringLiteral("lblComments")), row, 0,
                     Qt::AlignTop);
     DBMComments = memo(box, QStringLiteral("DBMComments"), 2);
     binder_->bindMemo(DBMComments, QStringLiteral("Comments"));
     grid->addWidget(DBMComments, row, 1, 1, columns);
 
-    grid->addWidget(label(box, QStringLiteral("Reference:"), QStringLiteral("lblReference")), row + 1, 0,
+    grid->addWidget(caption(box, QStringLiteral("Reference:"), QStringLiteral("lblReference")), row + 1, 0,
                     Qt::AlignTop);
     auto* referenceLine = new QHBoxLayout;
     auto* stack = new QGridLayout;

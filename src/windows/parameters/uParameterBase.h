@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AverageBox.h"
 #include "data/ParameterTables.h"
 
 #include <QList>
@@ -57,21 +58,17 @@ struct ParameterWindowConfig {
     QString noUnitMessage;
     QList<GridColumn> gridColumns;
     int itemColumnWidth = 165;
-    int averageDecimals = 5;
-    QString averageLabel = QStringLiteral("Average Value:");
-    QStringList averageFields;    // a field chooser in the average box (cboFields) when not empty
-    QStringList conversionFields; // a field chooser in the conversion box (cboField) when not empty
+    AverageBoxSettings average;
     QString valueBoxCaption;
     QString closeCaption = QStringLiteral("Ok");
     bool addClearsAverage = true;
     bool newClearsConversion = true;
     QString noRowToDeleteMessage = QStringLiteral("There is no value to be deleted.");
-    // Shown instead of the failure's own text when an average cannot be computed; empty: the failure's text.
-    QString averageFailureMessage;
 };
 
 // The common parameter window: a searchable item list, the value rows of the selected item with
-// sortable headings, an average box, a conversion box, and in-place editing of one row at a time.
+// sortable headings, the average and conversion boxes (AverageBox), and in-place editing of one
+// row at a time.
 // A window passes its table and settings and overrides the virtual steps where it departs.
 //
 // While a row is pending (the edit state) the item list, the search box and the buttons that
@@ -105,12 +102,14 @@ public:
     // The window's design size.
     QSize sizeHint() const override;
 
-    // What the average box works on, for the statistics line and the chart window: the averaged
-    // field (nullptr when none), the unit chosen (empty for a field without units) and the mean
-    // (0 arithmetic, 1 geometric, 2 logarithmic, -1 none).
-    const ValueField* averagedField() const { return averageField(); }
-    QString averageUnit() const;
-    int averageMethod() const;
+    // What the average box works on, for the chart window and whatever else reads the listed
+    // values; there from initialise() on.
+    ValueSelection& valueSelection() const { return averageBox_->selection(); }
+    // The averaged field (nullptr when none), the unit chosen (empty for a field without units)
+    // and the mean (0 arithmetic, 1 geometric, 2 logarithmic, -1 none), as the selection has them.
+    const ValueField* averagedField() const { return valueSelection().field(); }
+    QString averageUnit() const { return valueSelection().unit(); }
+    int averageMethod() const { return valueSelection().method(); }
     // Selects the listed value row at row (a chart click); false while a row is pending.
     bool selectValueRow(int row);
 
@@ -119,7 +118,6 @@ signals:
     // may have changed.
     void averageRefreshed();
 
-public:
 protected:
     // While a command runs several steps that each recompute the average (Save, and a window's
     // own steps after it), only the first failure is shown, once the outermost command is done.
@@ -135,15 +133,6 @@ protected:
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
     QToolButton* btnEdit = nullptr;
-    QComboBox* cboFields = nullptr; // only with config().averageFields
-    QComboBox* cboAverage = nullptr;
-    QComboBox* cboUnitConversion = nullptr;
-    QLineEdit* edtAverage = nullptr;
-    QLabel* lblLeftOut = nullptr;
-    QLabel* lblStatistics = nullptr;
-    QComboBox* cboField = nullptr; // only with config().conversionFields
-    QComboBox* cboConversion = nullptr;
-    QLineEdit* edtConversion = nullptr;
     QLineEdit* DBEValue = nullptr; // the default value box only
     QComboBox* DBCUnit = nullptr;  // the default value box only
     QPlainTextEdit* DBMComments = nullptr;
@@ -156,16 +145,15 @@ protected:
 
     AppContext& context() const { return context_; }
     FieldBinder* binder() const { return binder_; }
+    // The average and conversion boxes: a window talks to their controls through it.
+    AverageBox* averageBox() const { return averageBox_; }
 
     // --- Steps a window may replace ---
     // The value box (group with the data-bound controls and the conversion box). The default has
-    // Value/Unit with the conversion box on its first line, extraValueRows, then comments and reference.
+    // Value/Unit with the conversion box on its first line, extraValueRows, then comments and
+    // reference. A window that builds its own tells the average box what its conversion box converts.
     virtual QGroupBox* buildValueBox();
     virtual int extraValueRows(QGridLayout* grid, int row);
-    // The value text and unit text the conversion box converts.
-    virtual void conversionSource(QString* value, QString* unit) const;
-    // The field the average box averages; nullptr when none is chosen.
-    virtual const ValueField* averageField() const;
     // The value rows of an item (without sort line).
     virtual QStringList valueRowLines(int itemId) const;
     virtual QStringList itemQueryLines() const;
@@ -184,17 +172,11 @@ protected:
     virtual void deleteItemRows(int itemId);
     // Just before the current value row is deleted (its id given).
     virtual void beforeRowDelete(int /*rowId*/) {}
-    // The text of edtAverage for a mean.
-    virtual QString formatAverage(double mean) const;
     // After the window became the active child window.
     virtual void activated() {}
     // After the average box has been set up when the window is first shown.
     virtual void shown() {}
 
-    // After the field chooser of the average box (cboFields) or of the conversion box (cboField)
-    // chose another field; the default recomputes the box.
-    virtual void averageFieldChanged();
-    virtual void conversionFieldChanged();
     // Save: what is stored together with the row (its id given), in the row's own transaction:
     // when it throws, nothing is stored and the row stays pending.
     virtual void saveWithRow(int /*rowId*/) {}
@@ -216,7 +198,7 @@ protected:
     // Pieces for windows that build their own value box.
     void addCommentsAndReference(QGridLayout* grid, int row, int columns);
     // The conversion box: a grid (field chooser above the conversion) or all on one line.
-    enum class ConversionLayout { Grid, OneLine };
+    using ConversionLayout = AverageBox::ConversionLayout;
     QWidget* buildConversionBox(ConversionLayout layout = ConversionLayout::Grid);
     void bindNumber(QLineEdit* edit, const QString& field);
     QComboBox* makeUnitCombo(const QString& objectName);
@@ -224,17 +206,11 @@ protected:
     // --- The common operations ---
     void LoadValueRows(int itemId, const QString& sortClause);
     bool LocateItem(const QString& text);
+    // The average box's steps (AverageBox::refreshAverage and the rest).
     void RefreshAverage();
-    // The average box and its left-out line, each changed only where it shows something else.
-    void showAverage(const QString& text, int leftOut, const QString& target);
     void RefreshConversion();
-    // The statistics line under the average box for the rows the average just read; never throws.
     void RefreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
                            int method);
-    // Empties the statistics line (and says the average changed).
-    void clearStatistics();
-    // The text of a figure on the statistics line: the average box's rule, without its padding.
-    virtual QString formatStatistic(double value) const;
     void SetEditState(EditState state);
     void sortByColumn(int dataColumnNumber);
     int currentItemId() const;
@@ -259,7 +235,6 @@ private:
     void buildLayout();
     QWidget* buildLeftPanel();
     QWidget* buildAverageBox();
-    QLabel* buildStatisticsLine(QWidget* box);
     void openItems();
     void refreshItems(bool keepPosition);
     void applyGridColumns();
@@ -276,7 +251,7 @@ private:
 
     bool flushInput();
 
-    // Keyboard commands of the window (Ctrl+S, Esc, Del, Ctrl+F, Ctrl+C on the result boxes).
+    // Keyboard commands of the window (Ctrl+S, Esc, Del, Ctrl+F).
     void installKeys();
     // An average that cannot be computed; while a command runs several steps that each recompute
     // the average (Save), only its first failure is shown, once the command is done.
@@ -292,6 +267,7 @@ private:
     DatasetModel* itemModel_ = nullptr;
     DatasetModel* valueModel_ = nullptr;
     FieldBinder* binder_ = nullptr;
+    AverageBox* averageBox_ = nullptr;
     QList<QPair<QLineEdit*, QString>> numberEdits_;
     QString editMode_;
     EditState editState_ = EditState::Browse;

@@ -67,14 +67,11 @@ const QList<SoilTab>& soilTabs()
     return tabs;
 }
 
-// The controls that only make sense for a property with units.
-const QStringList& unitControlNames()
+// Porosity and specific yield: fractions, averaged as stored.
+const ValueField& fractionField()
 {
-    static const QStringList names{QStringLiteral("DBCUnit"),           QStringLiteral("lblUnit"),
-                                   QStringLiteral("lblConversion"),     QStringLiteral("lblSeta"),
-                                   QStringLiteral("cboConversion"),     QStringLiteral("edtConversion"),
-                                   QStringLiteral("lblUnitConversion"), QStringLiteral("cboUnitConversion")};
-    return names;
+    static const ValueField fraction{{}, QStringLiteral("BestEstimate"), QStringLiteral("Valor"), {}, {}, {}};
+    return fraction;
 }
 
 } // namespace
@@ -130,13 +127,6 @@ QStringList TfrmSoilParameter::valueRowLines(int itemId) const
 {
     // Without a material there are no rows, whatever the property.
     return table().valueRowLines(ValueRowKey{itemId, 0, itemId == 0 ? QString() : codeOfTab(activeTab_)});
-}
-
-const ValueField* TfrmSoilParameter::averageField() const
-{
-    // Fractions are averaged as stored.
-    static const ValueField fraction{{}, QStringLiteral("BestEstimate"), QStringLiteral("Valor"), {}, {}, {}};
-    return isFractionTab() ? &fraction : &table().fields.first();
 }
 
 QString TfrmSoilParameter::selectCondition() const
@@ -239,28 +229,30 @@ void TfrmSoilParameter::onTabChanged(int index)
         if (!LocateItem(edtSearch->text()))
             edtSearch->setText(items->isEmpty() ? QString() : currentItemName());
     });
-    {
-        const QSignalBlocker blocker(cboUnitConversion);
-        cboUnitConversion->setCurrentIndex(cboUnitConversion->count() > 0 ? 0 : -1);
-    }
+    averageBox()->chooseFirstUnit();
     RefreshAverage();
 }
 
 void TfrmSoilParameter::setupTab()
 {
     const SoilTab& tab = soilTabs().at(activeTab_);
-    for (QComboBox* combo : {DBCUnit, cboConversion, cboUnitConversion}) {
-        const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItems(tab.units);
-        combo->setCurrentIndex(-1);
+    {
+        const QSignalBlocker blocker(DBCUnit);
+        DBCUnit->clear();
+        DBCUnit->addItems(tab.units);
+        DBCUnit->setCurrentIndex(-1);
     }
+    AverageBox* box = averageBox();
+    box->setConversionUnits(tab.units);
+    box->setField(isFractionTab() ? fractionField() : table().fields.first(), tab.units);
+    box->setPropertyOfRows(codeOfTab(activeTab_), tab.caption);
     binder()->refresh();
+    // A fraction has no unit to show, choose or convert.
     const bool withUnits = !isFractionTab();
-    for (const QString& name : unitControlNames()) {
-        if (auto* w = findChild<QWidget*>(name))
-            w->setVisible(withUnits);
-    }
+    DBCUnit->setVisible(withUnits);
+    if (auto* unitLabel = findChild<QWidget*>(QStringLiteral("lblUnit")))
+        unitLabel->setVisible(withUnits);
+    box->setUnitsShown(withUnits);
     applyTabColumns();
     RefreshConversion();
 }

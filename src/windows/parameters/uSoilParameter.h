@@ -21,7 +21,6 @@ public:
 protected:
     QStringList itemQueryLines() const override;
     QStringList valueRowLines(int itemId) const override;
-    const ValueField* averageField() const override;
     void prepareSave() override;
     QList<RequiredField> requiredFields() const override;
     QString selectCondition() const override;

@@ -11,6 +11,7 @@
 #include "widgets/DataGrid.h"
 #include "windows/catalogues/uReference.h"
 #include "windows/catalogues/uSelect.h"
+#include "windows/parameters/ValueSelection.h"
 #include "windows/parameters/uDispersivity.h"
 #include "windows/parameters/uDrinkingWaterStandard.h"
 #include "windows/parameters/uHalfLife.h"
@@ -25,9 +26,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 using namespace strativa;
@@ -167,6 +170,7 @@ private slots:
     void drinkingWaterAverageHasSixDecimals();
     void drinkingWaterAddKeepsAverage();
     void dispersivityFieldChoosers();
+    void valueSelectionFollowsTheAverageBox();
     void dispersivityConversion_data();
     void dispersivityConversion();
     void dispersivitySaveChecksInOrder_data();
@@ -884,6 +888,51 @@ void TestParameterWindows::dispersivityFieldChoosers()
     child<QComboBox>(w, "cboField")->setCurrentText("Distance");
     QCOMPARE(conversion->text(), QString("100"));
     QCOMPARE(child<QLineEdit>(w, "edtSearch")->maxLength(), 50);
+}
+
+// What the chart and a parameter set read: the field, unit, mean and item the average box shows,
+// current after each choice; a picked row becomes the window's current row.
+void TestParameterWindows::valueSelectionFollowsTheAverageBox()
+{
+    const WindowCase c = caseOf(Window::Dispersivity);
+    const int ref = addReference("Smith 1990", "DI");
+    addItem(c, 1, "Sand");
+    ExecuteSql(f_->db(),
+               "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
+               "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit) VALUES "
+               "(1, 1, ?, 1, 'm', 100, 'cm'), (2, 1, ?, 2, 'm', 3, 'm')",
+               {ref, ref});
+    auto* w = open(Window::Dispersivity);
+    const ValueSelection& selection = w->valueSelection();
+    QCOMPARE(selection.table().kind, ParameterKind::Dispersivity);
+    QCOMPARE(selection.itemId(), 1);
+    QCOMPARE(selection.itemName(), QString("Sand"));
+    QVERIFY(!selection.field());
+    QVERIFY(!selection.mean());
+
+    QSignalSpy changed(&selection, &ValueSelection::changed);
+    child<QComboBox>(w, "cboUnitConversion")->setCurrentText("m");
+    child<QComboBox>(w, "cboFields")->setCurrentText("Distance");
+    QVERIFY(changed.count() > 0);
+    QVERIFY(selection.field());
+    QCOMPARE(selection.field()->label, QString("Distance"));
+    QCOMPARE(selection.quantity(), QString("Distance"));
+    QCOMPARE(selection.unit(), QString("m"));
+    QCOMPARE(selection.method(), int(ValueSelection::Arithmetic));
+    QVERIFY(selection.mean());
+    QCOMPARE(*selection.mean(), 2.0);
+    QCOMPARE(w->averagedField(), selection.field());
+
+    child<QComboBox>(w, "cboAverage")->setCurrentText("Geometric");
+    QCOMPARE(selection.method(), int(ValueSelection::Geometric));
+    QVERIFY(std::abs(*selection.mean() - std::sqrt(3.0)) < 1e-12);
+    child<QComboBox>(w, "cboUnitConversion")->setCurrentText("cm");
+    QCOMPARE(selection.unit(), QString("cm"));
+    QVERIFY(std::abs(*selection.mean() - 100 * std::sqrt(3.0)) < 1e-9);
+
+    QCOMPARE(selection.rows().currentRow(), 0);
+    w->valueSelection().pickRow(1);
+    QCOMPARE(w->valueDataset()->currentRow(), 1);
 }
 
 void TestParameterWindows::dispersivityConversion_data()

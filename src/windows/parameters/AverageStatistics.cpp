@@ -1,18 +1,12 @@
 // The statistics line under the average box: how many values the mean used, their range and
 // median, and the spread that belongs to the chosen mean.
-#include "uParameterBase.h"
+#include "AverageBox.h"
 
-#include "Error.h"
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Averages.h"
-#include "data/Dataset.h"
-#include "widgets/AppContext.h"
-#include "widgets/DataGrid.h"
 #include "widgets/SelectableLabel.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
@@ -34,10 +28,10 @@ QString formatFactor(double factor)
 
 } // namespace
 
-QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
+QLabel* AverageBox::buildStatisticsLine()
 {
     // Its figures can be selected and copied.
-    lblStatistics = new SelectableLabel(box);
+    lblStatistics = new SelectableLabel(this);
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
     lblStatistics->setWordWrap(true);
     // Room for two lines whether the line is empty, short or wrapped, so the grid above never
@@ -52,48 +46,27 @@ QLabel* TfrmParameterBase::buildStatisticsLine(QWidget* box)
     return lblStatistics;
 }
 
-QString TfrmParameterBase::averageUnit() const
+QString AverageBox::formatStatistic(double value) const
 {
-    const ValueField* field = averageField();
-    return field && !field->unitColumn.isEmpty() ? cboUnitConversion->currentText() : QString();
-}
-
-int TfrmParameterBase::averageMethod() const
-{
-    return cboAverage->currentIndex();
-}
-
-bool TfrmParameterBase::selectValueRow(int row)
-{
-    if (values_->isEditing() || !values_->isOpen() || row < 0 || row >= values_->rowCount())
-        return false;
-    DBGValue1->selectRow(row);
-    if (values_->currentRow() != row)
-        values_->moveTo(row);
-    return true;
-}
-
-QString TfrmParameterBase::formatStatistic(double value) const
-{
+    // The average box's rule, without its padding.
     return formatAverage(value).trimmed();
 }
 
-void TfrmParameterBase::clearStatistics()
+void AverageBox::clearStatistics()
 {
     lblStatistics->setText(QString());
     lblStatistics->setToolTip({});
-    emit averageRefreshed();
+    emit selection_->changed();
 }
 
-void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString& target,
-                                          const QString& wherePart, int method)
+void AverageBox::refreshStatistics(const ValueField& field, const QString& target, const QString& wherePart,
+                                   int method)
 {
     // The line is set once, to its new text, not emptied first: a selectable label lays its text
     // out on every change.
     Statistics s;
     try {
-        s = StatisticsOf(context_.database, field.valueColumn, table_.table, field.unitColumn, target,
-                         wherePart);
+        s = StatisticsOf(database_, field.valueColumn, table_.table, field.unitColumn, target, wherePart);
     } catch (const std::exception&) {
         // The average has already reported what went wrong with the same rows.
         clearStatistics();
@@ -109,9 +82,9 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
           << QStringLiteral("min %1").arg(formatStatistic(s.min))
           << QStringLiteral("median %1").arg(formatStatistic(s.median))
           << QStringLiteral("max %1").arg(formatStatistic(s.max));
-    if (method == 0 && s.sd)
+    if (method == ValueSelection::Arithmetic && s.sd)
         parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
-    else if (method > 0 && s.geometricSd)
+    else if (method > ValueSelection::Arithmetic && s.geometricSd)
         parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
     lblStatistics->setText(parts.join(QStringLiteral("   ")));
     QString tip = target.isEmpty() ? QStringLiteral("The values the average used: their number, smallest, "
@@ -119,7 +92,7 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
                                    : QStringLiteral("The values the average used, in %1: their number, "
                                                     "smallest, median and largest value")
                                          .arg(target);
-    if (method == 0)
+    if (method == ValueSelection::Arithmetic)
         tip += s.sd ? QStringLiteral(", and their sample standard deviation (n \u2212 1).")
                     : QStringLiteral("; one value has no standard deviation.");
     else if (s.geometricSd)
@@ -130,7 +103,7 @@ void TfrmParameterBase::RefreshStatistics(const ValueField& field, const QString
                    ? QStringLiteral("; one value has no geometric standard deviation.")
                    : QStringLiteral("; %1").arg(s.geometricProblem);
     lblStatistics->setToolTip(tip);
-    emit averageRefreshed();
+    emit selection_->changed();
 }
 
 } // namespace strativa

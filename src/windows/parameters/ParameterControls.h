@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace strativa {
+
+// Controls the parameter windows and their boxes build alike.
+
+// A drop-down list of items, none chosen, as wide as its longest item.
+QComboBox* dropDown(QWidget* parent, const QString& name, const QStringList& items);
+// A caption, with an objectName when name is not empty.
+QLabel* caption(QWidget* parent, const QString& text, const QString& name = {});
+
+} // namespace strativa
