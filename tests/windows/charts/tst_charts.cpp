@@ -149,7 +149,7 @@ void TestCharts::valueSeriesHoldTheListedRowsByReference()
     const ValueChartModel& m = chart->valueModel();
     QCOMPARE(m.unit, QString("Days"));
     QCOMPARE(m.series.size(), 2);
-    QCOMPARE(m.series[0].label, QString("Howard 1991"));
+    QCOMPARE(m.series[0].label, QString("Howard et al. 1991"));
     QCOMPARE(m.series[1].label, QString("Mackay 2006"));
     QList<double> howard;
     for (const ChartPoint& p : m.series[0].points)
@@ -212,7 +212,7 @@ void TestCharts::hoverShowsValueUnitCommentAndReference()
     TfrmChart* chart = openHalfLifeChart();
     QScatterSeries* howard = nullptr;
     for (QAbstractSeries* s : chart->chart()->series())
-        if (s->name() == "Howard 1991")
+        if (s->name() == "Howard et al. 1991")
             howard = qobject_cast<QScatterSeries*>(s);
     QVERIFY(howard);
     QPointF twoYears;
@@ -260,7 +260,7 @@ void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences()
     for (const ChartSeries& s : m.series)
         labels << s.label + QStringLiteral(": %1").arg(s.points.size());
     labels.sort();
-    QCOMPARE(labels, (QStringList{"Howard 1991; Mackay 2006: 1", "Mackay 2006: 1"}));
+    QCOMPARE(labels, (QStringList{"Howard et al. 1991; Mackay 2006: 1", "Mackay 2006: 1"}));
 }
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
