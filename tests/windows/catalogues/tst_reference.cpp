@@ -208,7 +208,7 @@ void ReferenceTest::closingWithoutSelectLeavesNoPick()
     first->btnSelect->click();
     QCOMPARE(PickedReferenceText, QString("Alpha"));
 
-    for (const QString& how : {"Close", "Esc", "close box"}) {
+    for (const QString& how : QStringList{"Close", "Esc", "close box"}) {
         auto window = open("SP");
         if (how == "Close")
             window->btnCancel->click();
