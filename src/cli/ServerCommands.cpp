@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <cerrno>
@@ -55,8 +56,35 @@ bool isDamagedFile(Database& db)
 // file beside the target and takes the target's name only when complete, so a failed or killed
 // copy never leaves a database there. A file is copied by the engine in one pass; a server's rows
 // go into a copy of the empty template.
+void copyToNewPartFile(Database& source, const QString& target,
+                       const std::function<void(qint64 rows, qint64 total)>& progress);
+
+// A failure to write the new file (its part file, or the engine writing the copy into it) says
+// "Cannot create <target>: <cause>."; any other failure passes as it is.
+[[noreturn]] void rethrowNamingTheNewFile(const Error& e, const QString& target)
+{
+    static const QRegularExpression partFailure(QStringLiteral("^Cannot (?:write|create) .*: (.+)\\.$"));
+    const QRegularExpressionMatch part = partFailure.match(e.message());
+    if (part.hasMatch())
+        throw Error(QStringLiteral("Cannot create %1: %2.").arg(target, part.captured(1)));
+    if (e.message().contains(QLatin1String("larger than this system allows")))
+        throw Error(QStringLiteral("Cannot create %1: the file would be larger than this system allows.")
+                        .arg(target));
+    throw;
+}
+
 void copyToNewFile(Database& source, const QString& target,
                    const std::function<void(qint64 rows, qint64 total)>& progress)
+{
+    try {
+        copyToNewPartFile(source, target, progress);
+    } catch (const Error& e) {
+        rethrowNamingTheNewFile(e, target);
+    }
+}
+
+void copyToNewPartFile(Database& source, const QString& target,
+                       const std::function<void(qint64 rows, qint64 total)>& progress)
 {
     PartFile part(target);
     if (source.isServer()) {

@@ -40,8 +40,15 @@ QString shortCitation(const QString& citation)
         name = text;
     if (!year.hasMatch())
         return cut(name, 30);
-    // More than one author before the year.
-    const QString authors = text.left(year.capturedStart());
+    // More than one author: another name before the year, a title or a bracket, whichever comes
+    // first (an "and" in a title names no author).
+    qsizetype authorsEnd = year.capturedStart();
+    for (QChar stop : {QLatin1Char('('), QLatin1Char(':')}) {
+        const qsizetype at = text.indexOf(stop);
+        if (at > 0)
+            authorsEnd = std::min(authorsEnd, at);
+    }
+    const QString authors = text.left(authorsEnd);
     static const QRegularExpression more(QStringLiteral("\\s(?:and|&|et al)\\b|&"));
     const bool several = more.match(authors).hasMatch();
     return cut(name, 24) + (several ? QStringLiteral(" et al. ") : QStringLiteral(" ")) + year.captured(0);

@@ -1843,9 +1843,11 @@ void TestCli::importMessagesShowACellOnOneLine()
         const Result r = runCli({"import", "--db", path, "--from", folder});
         QVERIFY2(isUsageError(r), qPrintable(describe(r).left(2000)));
         QVERIFY2(r.err.size() < 400, qPrintable(r.err.left(400)));
+        // One line: a long cell is cut; a line break in a unit is refused as a control character.
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(r.err.contains(unit.size() > 100
                                     ? QStringLiteral("\"") + QString(60, 'x') + QChar(0x2026) + "\""
-                                    : QStringLiteral("\"Fort\\nnight\"")),
+                                    : QStringLiteral("control character U+000A")),
                  qPrintable(r.err.left(400)));
     }
 }

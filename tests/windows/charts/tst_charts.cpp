@@ -128,6 +128,8 @@ void TestCharts::shortReferenceLabels_data()
     QTest::newRow("year at the end")
         << "Domenico P.A., Schwartz F.W.: Physical and chemical hydrogeology, 1998"
         << "Domenico 1998";
+    QTest::newRow("and in the title after the year") << "Freeze R.A. 1979. Groundwater and its environment"
+                                                     << "Freeze 1979";
     QTest::newRow("no year") << "Field tests"
                              << "Field tests";
     QTest::newRow("empty") << ""
@@ -150,7 +152,7 @@ void TestCharts::valueSeriesHoldTheListedRowsByReference()
     QCOMPARE(m.unit, QString("Days"));
     QCOMPARE(m.series.size(), 2);
     QCOMPARE(m.series[0].label, QString("Howard et al. 1991"));
-    QCOMPARE(m.series[1].label, QString("Mackay 2006"));
+    QCOMPARE(m.series[1].label, QString("Mackay et al. 2006"));
     QList<double> howard;
     for (const ChartPoint& p : m.series[0].points)
         howard << p.shown;
@@ -179,7 +181,7 @@ void TestCharts::valueSeriesHoldTheListedRowsByReference()
     QVERIFY(m.series[0].colour != m.series[1].colour);
     auto* leftOut = chart->findChild<QLabel*>("lblLeftOutValues");
     QVERIFY(!leftOut->isHidden());
-    QVERIFY2(leftOut->text().contains("3 m (Mackay 2006)"), qPrintable(leftOut->text()));
+    QVERIFY2(leftOut->text().contains("3 m (Mackay et al. 2006)"), qPrintable(leftOut->text()));
 
     // Another unit: the chart follows once the window has settled.
     child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("Years");
@@ -198,7 +200,7 @@ void TestCharts::clickOnADotSelectsItsRow()
     values->moveTo(0);
     QScatterSeries* mackay = nullptr;
     for (QAbstractSeries* s : chart->chart()->series())
-        if (s->name() == "Mackay 2006")
+        if (s->name() == "Mackay et al. 2006")
             mackay = qobject_cast<QScatterSeries*>(s);
     QVERIFY(mackay);
     emit mackay->clicked(mackay->at(0));
@@ -260,7 +262,7 @@ void TestCharts::chemicalPropertiesDotsCarryTheirLinkedReferences()
     for (const ChartSeries& s : m.series)
         labels << s.label + QStringLiteral(": %1").arg(s.points.size());
     labels.sort();
-    QCOMPARE(labels, (QStringList{"Howard et al. 1991; Mackay 2006: 1", "Mackay 2006: 1"}));
+    QCOMPARE(labels, (QStringList{"Howard et al. 1991; Mackay et al. 2006: 1", "Mackay et al. 2006: 1"}));
 }
 
 // Points on y = 0.05 x^0.75 recover a and b exactly; with a factor 1.3 up and down in turn the
