@@ -326,8 +326,11 @@ QString openedDatabasePath()
 
 QString withDatabaseFile(const QString& message)
 {
-    // A message that already names its database (the source of a copy) keeps that name.
-    if (message.startsWith(QLatin1String("The database ")))
+    // A message that already names its database (the source of a copy) or the file it could not
+    // make keeps that name.
+    if (message.startsWith(QLatin1String("The database ")) ||
+        message.startsWith(QLatin1String("Cannot create ")) ||
+        message.startsWith(QLatin1String("Cannot write ")))
         return message;
     return namingDatabaseFile(openedPath(), message);
 }

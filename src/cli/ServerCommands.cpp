@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <sys/resource.h>
 
 namespace strativa::cli {
 
@@ -67,9 +68,15 @@ void copyToNewPartFile(Database& source, const QString& target,
     const QRegularExpressionMatch part = partFailure.match(e.message());
     if (part.hasMatch())
         throw Error(QStringLiteral("Cannot create %1: %2.").arg(target, part.captured(1)));
-    if (e.message().contains(QLatin1String("larger than this system allows")))
+    // The engine says "disk I/O error" for a write refused by a file-size limit (EFBIG).
+    rlimit limit{};
+    const bool sizeLimited = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    if (e.message().contains(QLatin1String("larger than this system allows")) ||
+        (sizeLimited && e.message().contains(QLatin1String("disk I/O error"))))
         throw Error(QStringLiteral("Cannot create %1: the file would be larger than this system allows.")
                         .arg(target));
+    if (e.message().contains(QLatin1String("database or disk is full")))
+        throw Error(QStringLiteral("Cannot create %1: the disk is full.").arg(target));
     throw;
 }
 
