@@ -10,6 +10,7 @@
 // wait4(). Repetitions show the spread of a shared machine; the aggregates give median and
 // standard deviation of every counter. The tool is the strativa-cli built beside this benchmark,
 // or the one STRATIVA_CLI names (to measure another build against the same baseline).
+#include "ChildRun.h"
 #include "SyntheticDatabase.h"
 
 #include "Error.h"
@@ -24,11 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,44 +55,19 @@ QString toolPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli"));
 }
 
-// One run of the tool: its CPU time (user and system) and peak resident memory.
-struct ToolRun {
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
-    double peakMiB = 0;
-};
+// One run of the tool: its CPU time (user and system), wall time and peak resident memory.
+using ToolRun = ChildRun;
 
 ToolRun runTool(const QStringList& arguments)
 {
     std::vector<std::string> args{toolPath().toStdString()};
     for (const QString& argument : arguments)
         args.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            dup2(null, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
+    try {
+        return runChild(std::move(args));
+    } catch (const std::runtime_error&) {
+        throw Error(QStringLiteral("%1 %2 failed").arg(toolPath(), arguments.join(QLatin1Char(' '))));
     }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw Error(QStringLiteral("%1 %2 failed (status %3)")
-                        .arg(toolPath(), arguments.join(QLatin1Char(' ')))
-                        .arg(status));
-    ToolRun run;
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-    return run;
 }
 
 struct Databases {
