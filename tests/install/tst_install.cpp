@@ -219,7 +219,8 @@ void InstallTest::manPagesRender_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("mentions");
     QTest::newRow("strativa") << "strativa"
-                              << QStringList{"strativa - reference database", "[FILE | LOCATION]", "strativa-cli(1)"};
+                              << QStringList{"strativa - reference database", "[FILE | LOCATION]",
+                                             "strativa-cli(1)"};
     QTest::newRow("strativa-cli") << "strativa-cli" << QStringList{"items --db",  "--like",    "--width",
                                                                    "--long",      "Half-Life", "EXIT STATUS",
                                                                    "ENVIRONMENT", "EXAMPLES",  "--output -"};
