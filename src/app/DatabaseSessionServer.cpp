@@ -12,6 +12,7 @@
 #include "settings/PathFile.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
+#include "widgets/WorkProgress.h"
 
 #include <QDir>
 
@@ -35,13 +36,16 @@ QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& titl
 // Copies source into the Strativa tables at location, made in the same transaction when the
 // database has none (so nothing is left behind when the copy fails or is stopped). A database
 // holding other tables, or Strativa rows already, is refused and left as it was.
-void copyToServer(Database& source, const QString& location, const QString& password)
+void copyToServer(Database& source, const QString& location, const QString& password, QWidget* owner)
 {
+    WorkProgress progress(owner, QStringLiteral("dlgSaveToServerProgress"),
+                          QStringLiteral("Saving the database to the server..."));
+    const auto report = [&progress](qint64 rows, qint64 total) { progress.step(rows, total); };
     Database target(QStringLiteral("strativa-server-target"));
     target.setPassword(password);
     target.setPath(location);
     if (!serverDatabaseHasTables(location, password)) {
-        target.createOnServer([&](Database& db) { copyDatabase(source, db, false); });
+        target.createOnServer([&](Database& db) { copyDatabase(source, db, false, report); });
         return;
     }
     try {
@@ -53,7 +57,7 @@ void copyToServer(Database& source, const QString& location, const QString& pass
         throw DatabaseNotEmpty(QStringLiteral("The database %1 already holds tables; nothing was changed.")
                                    .arg(locationWithoutPassword(location)));
     }
-    copyDatabase(source, target, false);
+    copyDatabase(source, target, false, report);
 }
 
 const QString kOpenFailed = QStringLiteral(
@@ -169,9 +173,11 @@ void DatabaseSession::saveDatabaseToServer()
         withServerPassword(prompter_, window_, location, password, [&](const QString& pw) {
             BusyCursor busy;
             // A consistent copy made by the engines, all rows or none.
-            copyToServer(database_, location, pw);
+            copyToServer(database_, location, pw, window_);
         });
         switchToServer(location, password);
+    } catch (const WorkCanceled&) {
+        prompter_.inform(window_, QStringLiteral("Saving to the server was canceled; nothing was stored."));
     } catch (const DatabaseNotEmpty& e) {
         reportError(e.message());
     } catch (const Error& e) {

@@ -6,13 +6,13 @@
 #include "widgets/AppContext.h"
 #include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
+#include "widgets/WorkProgress.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QUrl>
 #include <memory>
 
@@ -58,18 +58,13 @@ void ExportCommands::ExportQueryToSpreadsheet(const QString& sql, const QString&
             exporter.setWorkbookName(workbookName);
             exporter.setTemporaryRoot(temporaryRoot_);
             exporter.setOpener(opener_);
-            std::unique_ptr<QProgressDialog> progress;
+            std::unique_ptr<WorkProgress> progress;
             if (qryExport_->rowCount() >= progressThreshold) {
-                progress = std::make_unique<QProgressDialog>(
-                    QStringLiteral("Exporting %1 rows...").arg(QLocale().toString(qryExport_->rowCount())),
-                    QStringLiteral("Cancel"), 0, qryExport_->rowCount(), owner_);
-                progress->setObjectName(QStringLiteral("dlgExportProgress"));
-                progress->setWindowTitle(applicationTitle);
-                progress->setWindowModality(Qt::WindowModal);
-                progress->setMinimumDuration(500);
-                exporter.setProgress([dialog = progress.get()](qint64 done, qint64) {
-                    dialog->setValue(int(done));
-                    return !dialog->wasCanceled();
+                progress = std::make_unique<WorkProgress>(
+                    owner_, QStringLiteral("dlgExportProgress"),
+                    QStringLiteral("Exporting %1 rows...").arg(QLocale().toString(qryExport_->rowCount())));
+                exporter.setProgress([dialog = progress.get()](qint64 done, qint64 total) {
+                    return dialog->update(done, total);
                 });
             }
             exporter.Export();

@@ -6,6 +6,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
+#include "widgets/WorkProgress.h"
 
 #include <QDir>
 
@@ -18,14 +19,25 @@ bool importLiteratureInteractive(Database& db, Prompter& prompter, QWidget* owne
     if (folder.isEmpty())
         return false;
     ImportSummary summary;
+    bool canceled = false;
     const bool imported = guarded(
         prompter, owner,
         [&] {
             BusyCursor busy;
-            summary = importLiterature(db, folder);
+            WorkProgress progress(owner, QStringLiteral("dlgImportProgress"),
+                                  QStringLiteral("Importing literature data..."));
+            try {
+                summary = importLiterature(db, folder, [&progress](qint64, qint64 bytesRead, qint64 bytes) {
+                    progress.step(bytesRead, bytes);
+                });
+            } catch (const WorkCanceled&) {
+                canceled = true;
+            }
         },
         QStringLiteral("Strativa"));
-    if (!imported)
+    if (canceled)
+        prompter.inform(owner, QStringLiteral("The import was canceled; nothing was stored."));
+    if (!imported || canceled)
         return false;
     prompter.inform(owner, summary.describe());
     return true;

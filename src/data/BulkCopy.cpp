@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "LibPq.h"
 #include <sqlite3.h>
@@ -112,6 +113,22 @@ QString brokenTextMessage(const QString& path, const QString& table, const QStri
         .arg(key);
 }
 
+// Tells rowsDone every 4096 rows. What it throws (the user stopped the work) is kept in stopped
+// and false returned, so the caller ends the COPY first: the connection stays usable and the
+// transaction can roll back.
+bool reportRows(const RowCount& rowsDone, qint64& rows, std::exception_ptr& stopped)
+{
+    if (!rowsDone || (++rows & 0xfff) != 0)
+        return true;
+    try {
+        rowsDone(rows);
+        return true;
+    } catch (...) {
+        stopped = std::current_exception();
+        return false;
+    }
+}
+
 bool copyFileTableToServer(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
                            const QString& key, const RowCount& rowsDone)
@@ -148,9 +165,10 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     const int n = int(sourceColumns.size());
     int rc;
     qint64 rows = 0;
+    std::exception_ptr stopped;
     while (failure.isEmpty() && (rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
-        if (rowsDone && (++rows & 0xfff) == 0)
-            rowsDone(rows);
+        if (!reportRows(rowsDone, rows, stopped))
+            failure = QStringLiteral("copy stopped");
         for (int c = 1; c <= n; ++c) {
             if (c > 1)
                 chunk += '\t';
@@ -189,6 +207,8 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     // A failure ends the COPY with an error, which aborts the transaction on the server.
     pq::PQputCopyEnd(server, failure.isEmpty() ? nullptr : "copy stopped");
     const QString ended = drainResults(server);
+    if (stopped)
+        std::rethrow_exception(stopped);
     if (!failure.isEmpty())
         throw Error(failure);
     if (!ended.isEmpty())
@@ -200,15 +220,8 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
                            const QStringList& sourceColumns, const QStringList& targetColumns,
                            const QString& key, const RowCount& rowsDone)
 {
-    PGconn* server = nullptr;
-    {
-        // Reading needs no transaction on the source; the handle is taken as the driver left it.
-        const QSqlDatabase connection = source.connection();
-        const QVariant handle = connection.driver()->handle();
-        if (connection.driverName() == QLatin1String("QPSQL") && handle.isValid() &&
-            (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0))
-            server = *static_cast<PGconn* const*>(handle.constData());
-    }
+    // Reading needs no transaction on the source; the handle is taken as the driver left it.
+    PGconn* server = pgConnectionOf(source.connection());
     sqlite3* file = sqliteConnectionHandle(target.connection());
     if (!file || !server || pq::PQstatus(server) != CONNECTION_OK ||
         pq::PQtransactionStatus(server) == PQTRANS_ACTIVE)
@@ -253,6 +266,7 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
         failure = QString::fromUtf8(sqlite3_errmsg(file));
     bool first = true;
     qint64 rows = 0;
+    std::exception_ptr stopped;
     for (;;) {
         char* buffer = nullptr;
         const int length = pq::PQgetCopyData(server, &buffer, 0);
@@ -298,12 +312,14 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
                 failure = QStringLiteral("%1: %2").arg(target.requireTable(table),
                                                        QString::fromUtf8(sqlite3_errmsg(file)));
             sqlite3_reset(insert.stmt);
-            if (rowsDone && (++rows & 0xfff) == 0)
-                rowsDone(rows);
+            if (failure.isEmpty() && !reportRows(rowsDone, rows, stopped))
+                failure = QStringLiteral("copy stopped");
         }
         pq::PQfreemem(buffer);
     }
     const QString ended = drainResults(server);
+    if (stopped)
+        std::rethrow_exception(stopped);
     if (!failure.isEmpty())
         throw Error(failure);
     if (!ended.isEmpty())

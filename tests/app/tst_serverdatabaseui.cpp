@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "data/ServerDatabase.h"
+#include "widgets/WorkProgress.h"
 #include "windows/parameters/uHalfLife.h"
 
 #include <QSqlError>
@@ -13,13 +14,17 @@
 #include <QUrl>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace strativa;
 using namespace strativa::test;
@@ -99,6 +104,7 @@ private slots:
     void newServerDatabaseRefusesOneWithTables();
     void saveToServerCopiesAndKeepsNoPassword();
     void saveToServerRefusesADatabaseWithRows();
+    void canceledSaveToServerLeavesItEmpty();
     void targetTestSaysWhetherTheDatabaseIsEmpty();
     void passwordGivenForTestIsNotAskedAgain();
     void commandLineServerLocationIsOpened_data();
@@ -387,6 +393,42 @@ void ServerDatabaseUiTest::saveToServerRefusesADatabaseWithRows()
     QCOMPARE(window.context().database.path(), current);
     QVERIFY(window.context().database.isConnected());
     QCOMPARE(readPathFile(databasePathFile()), current);
+}
+
+// Cancel in the progress dialog rolls everything back, the new tables too.
+void ServerDatabaseUiTest::canceledSaveToServerLeavesItEmpty()
+{
+    Shell shell;
+    const QString current = shell.useDatabase();
+    const QString location = shell.env.emptyServerDatabase();
+    TfrmPrincipal& window = shell.start();
+    QVERIFY(shell.showAndSettle());
+    ExecuteSql(window.context().database,
+               "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (5, 'Benzene')");
+    WorkProgress::setShowAfter(0);
+    const auto restore = qScopeGuard([] { WorkProgress::setShowAfter(500); });
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                dialog && dialog->objectName() == QLatin1String("dlgSaveToServerProgress") &&
+                dialog->isVisible()) {
+                shown = true;
+                dialog->cancel();
+            }
+        }
+    });
+    shell.prompter.modalHandlers.enqueue(giveLocation(location));
+    shell.find<QAction>("mnuSaveDatabaseToServer")->trigger();
+
+    QVERIFY(shown);
+    QVERIFY2(shell.prompter.texts(ScriptedPrompter::Kind::Error).isEmpty(),
+             qPrintable(shell.prompter.allTexts().join("\n")));
+    QCOMPARE(shell.prompter.texts(ScriptedPrompter::Kind::Information),
+             QStringList{"Saving to the server was canceled; nothing was stored."});
+    QVERIFY(!serverDatabaseHasTables(location));
+    QCOMPARE(window.context().database.path(), current);
+    QVERIFY(window.context().database.isConnected());
 }
 
 void ServerDatabaseUiTest::targetTestSaysWhetherTheDatabaseIsEmpty()

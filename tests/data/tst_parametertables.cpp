@@ -68,7 +68,13 @@ void insertItemFixture(QSqlDatabase connection)
     int key = 0;
     const auto rows = [&](const QString& table, const QStringList& values) {
         for (const QString& value : values)
-            statements << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(table).arg(++key).arg(value);
+            // The value fields of the value tables (kind, qualifier, origin, condition) left empty.
+            statements << QStringLiteral("INSERT INTO %1 VALUES (%2, %3%4)")
+                              .arg(table)
+                              .arg(++key)
+                              .arg(value, table == QLatin1String("PriorityPollutants")
+                                              ? QString()
+                                              : QStringLiteral(", NULL, NULL, NULL, NULL"));
     };
     rows("HalfLife",
          {"1, 1, 2, 'Days', ''", "1, 1, 3, 'Days', ''", "1, 1, 4, 'Days', ''", "2, 1, 5, 'Days', ''",

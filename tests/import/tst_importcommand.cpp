@@ -3,6 +3,12 @@
 #include "TestEnvironment.h"
 #include "app/ImportCommand.h"
 #include "data/Database.h"
+#include "widgets/WorkProgress.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <QGuiApplication>
 #include <QTest>
@@ -31,6 +37,7 @@ private slots:
     void cancelledFolderChoiceDoesNothing();
     void importReportsWhatWasAdded();
     void failedImportShowsTheErrorAndStoresNothing();
+    void canceledImportStoresNothing();
 };
 
 void ImportCommandTest::cancelledFolderChoiceDoesNothing()
@@ -88,6 +95,42 @@ void ImportCommandTest::failedImportShowsTheErrorAndStoresNothing()
     QVERIFY(prompter.texts(Kind::Information).isEmpty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(allCounts(db), before);
+}
+
+// Cancel in the progress dialog rolls the import back: nothing of the rows read so far stays.
+void ImportCommandTest::canceledImportStoresNothing()
+{
+    TestEnvironment env;
+    Database db(QStringLiteral("import-command"));
+    db.setPath(emptyDatabase(env));
+    const QStringList before = allCounts(db);
+    QVariantMap files = smallLiteratureFolder();
+    QByteArray soil("material,parameter,value,unit,comment,ref_key\r\n");
+    for (int i = 1; i <= 20000; ++i)
+        soil += "Sand,HC," + QByteArray::number(i) + "e-6,m/s,row " + QByteArray::number(i) + ",SP1\r\n";
+    files["soil_properties.csv"] = soil;
+    ScriptedPrompter prompter;
+    prompter.fileAnswers.enqueue(writeFolder(env.dir(), QStringLiteral("lit"), files));
+    strativa::WorkProgress::setShowAfter(0);
+    const auto restore = qScopeGuard([] { strativa::WorkProgress::setShowAfter(500); });
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                dialog && dialog->objectName() == QLatin1String("dlgImportProgress") && dialog->isVisible()) {
+                shown = true;
+                dialog->cancel();
+            }
+        }
+    });
+
+    QVERIFY(!importLiteratureInteractive(db, prompter, nullptr));
+    QVERIFY(shown);
+    QCOMPARE(prompter.texts(Kind::Information),
+             QStringList{QStringLiteral("The import was canceled; nothing was stored.")});
+    QVERIFY(prompter.texts(Kind::Error).isEmpty());
+    QCOMPARE(allCounts(db), before);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(ImportCommandTest)
