@@ -200,7 +200,8 @@ SelectionResult evaluateSelection(Database& db, const SelectionDefinition& s)
                                                                             : &AverageLogarithmic;
         const AverageResult a = average(db, field.valueColumn, table_, units.unitColumn, target, where);
         result.value = a.mean;
-        result.rowCount = a.used;
+        // The engine's own mean of values without units does not count them: the rows read do.
+        result.rowCount = a.used < 0 ? int(result.rowKeys.size()) : a.used;
         result.leftOut = a.leftOut;
         break;
     }
