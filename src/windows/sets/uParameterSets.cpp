@@ -51,9 +51,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     return b;
 }
 
+// Six significant digits in the grid; the whole figure in the cell's tip.
 QString figureText(const std::optional<double>& value)
 {
-    return value ? formatGeneral(*value, QLocale()) : QString();
+    return value ? QLocale().toString(*value, 'g', 6) : QString();
 }
 
 // A name typed in a small dialog; empty when cancelled.
@@ -126,12 +127,14 @@ TfrmParameterSets::TfrmParameterSets(AppContext& context, QWidget* parent)
     grdInputs->setObjectName(QStringLiteral("grdInputs"));
     grdInputs->setHorizontalHeaderLabels({QStringLiteral("Label"), QStringLiteral("Figure"),
                                           QStringLiteral("Unit"), QStringLiteral("n"),
-                                          QStringLiteral("Source"), QStringLiteral("References"),
-                                          QStringLiteral("Taken On"), QStringLiteral("Status")});
+                                          QStringLiteral("Status"), QStringLiteral("Source"),
+                                          QStringLiteral("References"), QStringLiteral("Taken On")});
     grdInputs->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInputs->setSelectionMode(QAbstractItemView::SingleSelection);
     grdInputs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInputs->verticalHeader()->hide();
+    grdInputs->verticalHeader()->setDefaultSectionSize(grdInputs->fontMetrics().height() + 6);
+    grdInputs->setWordWrap(false);
     grdInputs->horizontalHeader()->setStretchLastSection(true);
     btnAddSite = button(right, QStringLiteral("btnAddSite"), QStringLiteral("Add Site Value..."));
     btnAddCalculation =
@@ -161,7 +164,7 @@ TfrmParameterSets::TfrmParameterSets(AppContext& context, QWidget* parent)
     splitter->setSizes({170, 730});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
-    resize(980, 380);
+    resize(1180, 400);
 
     connect(lstSets, &QListWidget::currentRowChanged, this, [this] { showInputs(); });
     connect(grdInputs, &QTableWidget::itemSelectionChanged, this, &TfrmParameterSets::enableCommands);
@@ -281,15 +284,19 @@ void TfrmParameterSets::showInputs()
                                 figureText(input.value),
                                 input.unit,
                                 input.rowCount ? locale.toString(*input.rowCount) : QString(),
+                                status,
                                 inputOrigin(input) +
                                     (input.note.isEmpty() ? QString() : QStringLiteral(" — ") + input.note),
                                 references.join(QStringLiteral("; ")),
-                                input.takenOn,
-                                status};
+                                input.takenOn};
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
             if (column == ColFigure || column == ColN)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (column == ColFigure && input.value)
+                item->setToolTip(formatGeneral(*input.value, locale));
+            else if (column == ColSource || column == ColReferences || column == ColStatus)
+                item->setToolTip(cells.at(column));
             if (stale) {
                 item->setBackground(QColor(255, 236, 179));
                 if (column == ColLabel)
@@ -299,6 +306,9 @@ void TfrmParameterSets::showInputs()
         }
     }
     grdInputs->resizeColumnsToContents();
+    // Long sources and reference lists are cut; their tips hold them whole.
+    for (int column : {int(ColSource), int(ColReferences), int(ColStatus)})
+        grdInputs->setColumnWidth(column, std::min(grdInputs->columnWidth(column), 330));
     if (selected >= 0 && selected < inputs_.size())
         grdInputs->selectRow(selected);
     enableCommands();

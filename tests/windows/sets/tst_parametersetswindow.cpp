@@ -25,7 +25,7 @@ using namespace strativa::test;
 
 namespace {
 
-enum Column { ColLabel, ColFigure, ColUnit, ColN, ColSource, ColReferences, ColTakenOn, ColStatus };
+enum Column { ColLabel, ColFigure, ColUnit, ColN, ColStatus, ColSource, ColReferences, ColTakenOn };
 
 QString cell(QTableWidget* grid, int row, int column)
 {
@@ -287,7 +287,7 @@ void TestParameterSetsWindow::setOfEightInputsWithOneStale()
     addHalfLife(30, "Days");
 
     TfrmParameterSets* window = openWindow();
-    window->resize(1180, 330);
+    window->resize(1180, 360);
     window->findChild<QPushButton*>("btnCheck")->click();
     auto* grid = window->findChild<QTableWidget*>("grdInputs");
     QCOMPARE(grid->rowCount(), 8);
@@ -298,7 +298,7 @@ void TestParameterSetsWindow::setOfEightInputsWithOneStale()
     }
     QCOMPARE(stale, QStringList{"! t1/2"});
     QCOMPARE(cell(grid, 7, ColStatus), QStringLiteral("stale: 13 → 16, n 2 → 3"));
-    grid->selectRow(7);
+    grid->selectRow(5);
     const QImage picture = window->grab().toImage();
     QVERIFY(!picture.isNull());
     const QString folder = qEnvironmentVariable("STRATIVA_SCREENSHOT_DIR");
