@@ -54,36 +54,36 @@ QString usageText()
 
 QString descriptionText()
 {
+    QStringList names;
+    for (const Calculation& c : calculations())
+        names << c.name;
     return QStringLiteral(
                "Keeps parameter sets: named lists of a model's inputs, each with its figure, unit and where "
-               "it came from (value rows, a site value or a calculation from other inputs).\n\n"
+               "it came "
+               "from (value rows, a site value or a calculation from other inputs).\n\n"
                "Subcommands:\n"
-               "  list                      The sets, with their number of inputs.\n"
-               "  new NAME                  Make an empty set (--comments TEXT).\n"
-               "  show NAME                 The inputs: label, figure, unit, statistic, n, taken on, "
-               "source.\n"
-               "  add NAME LABEL            Add the statistic of one item's value rows (the options of "
-               "stats, --unit, --statistic, --row), or with --value X a site value (--unit for a figure "
-               "with units; none for a fraction such as foc, porosity or a gradient).\n"
-               "  calc NAME LABEL CALC INPUT=LABEL...\n"
-               "                            Add a calculation over inputs of the set, e.g. "
-               "'set calc site Kd kd koc=Koc foc=foc'. Calculations: ") +
-           [] {
-               QStringList names;
-               for (const Calculation& c : calculations())
-                   names << c.name;
-               return names.join(QStringLiteral(", "));
-           }() +
-           QStringLiteral(".\n"
-                          "  check NAME                Re-evaluate every selection on today's data; list the "
-                          "inputs whose figure, n or references changed and the calculations that take them, "
-                          "old and new. Exit status 3 when an input is stale.\n"
-                          "  update NAME               Take the new figures of the stale inputs.\n"
-                          "  export NAME               Write the set to standard output: --format json, csv "
-                          "or md (a report table followed by the bibliography of its references).\n"
-                          "  remove NAME LABEL         Remove an input (not while a calculation takes it).\n"
-                          "  rename NAME NEWNAME       Rename a set.\n"
-                          "  delete NAME               Delete a set and its inputs.\n\n") +
+               "list: the sets, with their number of inputs.\n"
+               "new NAME: make an empty set (--comments TEXT).\n"
+               "show NAME: the inputs with figure, unit, n, taken on and source.\n"
+               "add NAME LABEL: add the statistic of one item's value rows (the options of stats, --unit, "
+               "--statistic, --row), or with --value X a site value (--unit for a figure with units; none "
+               "for a "
+               "fraction such as foc, porosity or a gradient).\n"
+               "calc NAME LABEL CALC INPUT=LABEL...: add a calculation over inputs of the set, e.g. 'set "
+               "calc "
+               "site Kd kd koc=Koc foc=foc'. Calculations: ") +
+           names.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               ".\n"
+               "check NAME: re-evaluate every selection on today's data; list the inputs whose figure, n "
+               "or references changed and the calculations that take them, old and new. Exit status 3 "
+               "when an input is stale.\n"
+               "update NAME: take the new figures of the stale inputs.\n"
+               "export NAME: write the set to standard output, --format json, csv or md (a report table "
+               "followed by the bibliography of its references; the default).\n"
+               "remove NAME LABEL: remove an input (not while a calculation takes it).\n"
+               "rename NAME NEWNAME: rename a set.\n"
+               "delete NAME: delete a set and its inputs.\n\n") +
            itemOptionsHelp() + QLatin1Char('\n');
 }
 
