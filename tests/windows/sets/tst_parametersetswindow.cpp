@@ -120,6 +120,9 @@ void TestParameterSetsWindow::averageBoxAddsItsFigureToASet()
     auto* add = halfLife->findChild<QPushButton*>("btnAddToSet");
     QVERIFY(add);
     QVERIFY(add->isEnabled());
+    const QString folder = qEnvironmentVariable("STRATIVA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(halfLife->grab().save(folder + "/halflife-add-to-set.png"));
     QString shown;
     f_->prompter.modalHandlers.enqueue([&shown](QDialog* dialog) {
         auto* d = qobject_cast<AddToSetDialog*>(dialog);
