@@ -10,7 +10,7 @@ _strativa_cli()
         cword=$COMP_CWORD
     }
 
-    local commands="convert units items list average stats export new import copy help"
+    local commands="convert units items list average stats export new import copy set help"
     local tables="'Soil Properties' Adsorption Dispersivity Half-Life 'Drinking Water Standard' 'Chemical Properties'"
     local exports="$tables 'Material Editor' 'Chemical Editor' Reference"
 
@@ -82,13 +82,23 @@ _strativa_cli()
             COMPREPLY=($(compgen -W "arithmetic geometric logarithmic" -- "$cur"))
             return ;;
         --format)
-            COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
+            if [[ $command == set ]]; then
+                COMPREPLY=($(compgen -W "text json csv md" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
+            fi
+            return ;;
+        --statistic)
+            COMPREPLY=($(compgen -W "arithmetic geometric logarithmic median minimum maximum row" -- "$cur"))
+            return ;;
+        --bibliography)
+            COMPREPLY=($(compgen -W "citations bibtex ris" -- "$cur"))
             return ;;
         --unit)
             local IFS=$'\n'
             COMPREPLY=($(compgen -W "$(_strativa_cli_units)" -- "$cur"))
             return ;;
-        --chemical | --material | --like | --width)
+        --chemical | --material | --like | --width | --row | --value | --note | --comments)
             return ;;
     esac
 
@@ -110,6 +120,12 @@ _strativa_cli()
         new) options="--db --empty --default --help" ;;
         import) options="--db --from --help" ;;
         copy) options="--from --to --replace --help" ;;
+        set)
+            if [[ $cur != -* ]] && ((cword - i == 1)); then
+                COMPREPLY=($(compgen -W "list new show add calc check update export remove rename delete" -- "$cur"))
+                return
+            fi
+            options="--db --table --chemical --material --parameter --field --unit --statistic --row --value --note --comments --format --json --bibliography --help" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return ;;

@@ -1,5 +1,6 @@
 #include "uPrincipal.h"
 #include "windows/charts/ChartCommand.h"
+#include "windows/sets/ParameterSetsCommand.h"
 
 #include "Error.h"
 #include "Pictures.h"
@@ -261,6 +262,7 @@ void TfrmPrincipal::buildToolBar()
     Elements1->addSeparator();
     Elements1->addAction(viewItems.value(QStringLiteral("mnuReference")));
     installChartCommand(MDIArea, bar, Elements1, context_);
+    installParameterSetsCommand(MDIArea, bar, Elements1, context_);
     Elements1->addSeparator();
     QAction* refresh = Elements1->addAction(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), this,
                                             &TfrmPrincipal::refreshWindows);

@@ -96,14 +96,16 @@ QString fitLines(const QString& text, int width)
         // description), after "Usage: " words, or two in.
         static const QRegularExpression column(QStringLiteral("^(\\s*\\S.*?\\s{2,})\\S"));
         const QRegularExpressionMatch m = column.match(line);
-        qsizetype indent = m.hasMatch() ? m.capturedLength(1) : 2;
-        if (line.startsWith(QLatin1String("Usage: ")))
-            indent = line.indexOf(QLatin1Char(' '), line.indexOf(QLatin1Char(' '), 7) + 1) + 1;
-        if (indent > width / 2)
-            indent = 2;
         qsizetype lead = 0;
         while (lead < line.size() && line.at(lead) == QLatin1Char(' '))
             ++lead;
+        // A line that continues an option's description keeps that description's column.
+        const bool continued = lead > 0 && !line.mid(lead).contains(QLatin1String("  "));
+        qsizetype indent = continued ? lead : m.hasMatch() ? m.capturedLength(1) : 2;
+        if (line.startsWith(QLatin1String("Usage: ")))
+            indent = line.indexOf(QLatin1Char(' '), line.indexOf(QLatin1Char(' '), 7) + 1) + 1;
+        if (indent > width / 2 && !continued)
+            indent = 2;
         // Split at single blanks: a run of blanks (the gap before a description) stays as empty words.
         QString current = line.left(lead);
         bool first = true;

@@ -37,6 +37,8 @@ const QList<Command>& commands()
          &runImport},
         {QStringLiteral("copy"), QStringLiteral("Copy a whole database between files and servers."),
          &runCopy},
+        {QStringLiteral("set"), QStringLiteral("Parameter sets: a model's inputs with where each came from."),
+         &runSet},
     };
     return list;
 }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -218,11 +220,12 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
         "Chemical Properties", "Material Editor", "Chemical Editor", "Reference"};
     auto* bar = shell.find<QToolBar>(QStringLiteral("ToolBar1"));
     QVERIFY(bar);
-    // The nine window buttons, then a separator and the Chart command.
+    // The nine window buttons, then a separator, the Chart command and the Parameter Sets window.
     QList<QAction*> actions = bar->actions();
-    QCOMPARE(actions.size(), 12);
+    QCOMPARE(actions.size(), 13);
     QVERIFY(actions.at(10)->isSeparator());
     QCOMPARE(bar->widgetForAction(actions.at(11))->objectName(), QStringLiteral("btnChart"));
+    QCOMPARE(bar->widgetForAction(actions.at(12))->objectName(), QStringLiteral("btnParameterSets"));
     actions = actions.mid(0, 10);
     QVERIFY2(actions.at(6)->isSeparator(), "the separator stands between the sixth and seventh button");
     int b = 0;
@@ -263,7 +266,15 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
                           "Dispersivity", "Half-Life", "Drinking Water Standard", "Chemical Properties", "-",
-                          "Reference", "-", "Chart", "-", "Refresh"}));
+                          "Reference", "-", "Chart", "Parameter Sets", "-", "Refresh"}));
+    // View > Parameter Sets opens one window, and brings it back when asked again.
+    QAction* sets = shell.find<QAction>(QStringLiteral("mnuParameterSets"));
+    sets->trigger();
+    sets->trigger();
+    int open = 0;
+    for (QMdiSubWindow* sub : w.findChild<QMdiArea*>()->subWindowList())
+        open += sub->widget() && sub->widget()->objectName() == QLatin1String("frmParameterSets");
+    QCOMPARE(open, 1);
     QCOMPARE(itemsOf(QStringLiteral("mnuHelp")), (QStringList{"&Topics", "&About"}));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuNewEmptyDatabase"))->toolTip(),
              QStringLiteral("Create a empty Database"));

@@ -2076,7 +2076,7 @@ void TestCli::helpAndUnitsFitEightyColumns()
     SQLITE_ONLY("no database involved");
     QList<QStringList> runs{{"--help"}, {"units"}, {"convert", "5", "xyz", "abc"}};
     for (const char* command :
-         {"convert", "units", "average", "items", "stats", "list", "export", "new", "import", "copy"})
+         {"convert", "units", "average", "items", "stats", "list", "export", "new", "import", "copy", "set"})
         runs << QStringList{command, "--help"};
     for (const QStringList& arguments : runs) {
         const Result r = runCli(arguments);

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -118,7 +119,17 @@ AverageBox::AverageBox(Database& database, const ParameterTable& table, const Da
     lblLeftOut->hide();
     // Its line is kept free, so the window does not jump when it appears.
     outer->addWidget(holdInPlace(lblLeftOut));
-    outer->addWidget(buildStatisticsLine());
+    auto* statistics = new QHBoxLayout;
+    statistics->addWidget(buildStatisticsLine(), 1);
+    // The figure shown, with the rows behind it, into a parameter set.
+    btnAddToSet = new QPushButton(QStringLiteral("Add to Parameter Set..."), this);
+    btnAddToSet->setObjectName(QStringLiteral("btnAddToSet"));
+    btnAddToSet->setEnabled(false);
+    statistics->addWidget(btnAddToSet, 0, Qt::AlignTop);
+    outer->addLayout(statistics);
+    connect(btnAddToSet, &QPushButton::clicked, this, &AverageBox::addToSetRequested);
+    connect(selection_, &ValueSelection::changed, this,
+            [this] { btnAddToSet->setEnabled(selection_->mean().has_value() && selection_->field()); });
     connect(cboAverage, &QComboBox::currentIndexChanged, this, &AverageBox::refreshAverage);
     connect(cboUnitConversion, &QComboBox::currentIndexChanged, this, &AverageBox::refreshAverage);
     edtAverage->installEventFilter(new CopyWithUnit(edtAverage, cboUnitConversion));

@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace strativa {
 
@@ -94,6 +95,8 @@ signals:
     void failed(const QString& message);
     // An average that could not be computed; the window may hold it back while a command runs.
     void averageFailed(const QString& message);
+    // "Add to Parameter Set..." was pressed (enabled while a mean is shown).
+    void addToSetRequested();
 
 private:
     void buildAverageLine();
@@ -126,6 +129,7 @@ private:
     QLineEdit* edtAverage = nullptr;
     QLabel* lblLeftOut = nullptr;
     QLabel* lblStatistics = nullptr;
+    QPushButton* btnAddToSet = nullptr;
     // The conversion box lies in the window's value box, so its controls are not children of this
     // box: held weakly.
     QPointer<QComboBox> cboField; // only with a field chooser

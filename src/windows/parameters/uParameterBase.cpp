@@ -9,6 +9,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/WidgetFit.h"
+#include "windows/sets/ParameterSetsCommand.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -244,6 +245,8 @@ QWidget* TfrmParameterBase::buildAverageBox()
     ValueSelection& selection = averageBox_->selection();
     connect(&selection, &ValueSelection::changed, this, &TfrmParameterBase::averageRefreshed);
     connect(&selection, &ValueSelection::rowPicked, this, [this](int row) { selectValueRow(row); });
+    connect(averageBox_, &AverageBox::addToSetRequested, this,
+            [this] { addSelectionToParameterSet(context_, averageBox_->selection(), this); });
     return averageBox_;
 }
 

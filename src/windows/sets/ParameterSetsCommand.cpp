@@ -1,0 +1,161 @@
+#include "ParameterSetsCommand.h"
+
+#include "ParameterSetDialogs.h"
+#include "uParameterSets.h"
+
+#include "calc/NumberText.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/ParameterSets.h"
+#include "data/QueryHelpers.h"
+#include "widgets/AppContext.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/Prompter.h"
+#include "windows/parameters/ValueSelection.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace strativa {
+
+namespace {
+
+TfrmParameterSets* openWindowIn(QMdiArea* area)
+{
+    if (!area)
+        return nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (auto* window = qobject_cast<TfrmParameterSets*>(sub->widget()))
+            return window;
+    }
+    return nullptr;
+}
+
+QMdiArea* areaOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QMdiArea*>(w))
+            return area;
+    }
+    return nullptr;
+}
+
+QString catalogueName(Database& db, ItemKind kind, int id)
+{
+    const ItemCatalogue& catalogue = catalogueOf(kind);
+    QSqlQuery q = RunQuery(db,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                               .arg(catalogue.nameColumn, catalogue.table, catalogue.codeColumn),
+                           {id});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// The rows, field, unit and mean an average box shows, as a selection of a parameter set.
+SelectionDefinition definitionOf(Database& db, const ValueSelection& selection)
+{
+    const ParameterTable& table = selection.table();
+    SelectionDefinition d;
+    d.table = table.table;
+    d.field = selection.field() ? selection.field()->label : QString();
+    d.key.itemId = selection.itemId();
+    d.itemName = selection.itemName();
+    d.key.parameterCode = selection.propertyCode();
+    if (!table.secondItemIdColumn.isEmpty() && table.itemKinds.size() > 1) {
+        const Dataset& rows = selection.rows();
+        if (rows.isOpen() && rows.currentRow() >= 0 && rows.hasColumn(table.secondItemIdColumn)) {
+            d.key.secondItemId = rows.value(table.secondItemIdColumn).toInt();
+            d.secondItemName = catalogueName(db, table.itemKinds.at(1), d.key.secondItemId);
+        }
+    }
+    d.unit = selection.unit();
+    d.statistic = selection.method() == ValueSelection::Geometric     ? SelectionStatistic::Geometric
+                  : selection.method() == ValueSelection::Logarithmic ? SelectionStatistic::Logarithmic
+                                                                      : SelectionStatistic::Arithmetic;
+    return d;
+}
+
+} // namespace
+
+TfrmParameterSets* openParameterSetsWindow(QMdiArea* area, AppContext& context)
+{
+    if (TfrmParameterSets* open = openWindowIn(area)) {
+        open->reload();
+        auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        (sub ? static_cast<QWidget*>(sub) : open)->show();
+        if (sub)
+            area->setActiveSubWindow(sub);
+        return open;
+    }
+    BusyCursor busy;
+    auto* window = new TfrmParameterSets(context);
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(window->size());
+    window->show();
+    area->setActiveSubWindow(sub);
+    return window;
+}
+
+void installParameterSetsCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context)
+{
+    auto* action = new QAction(QStringLiteral("Parameter Sets"), area);
+    action->setObjectName(QStringLiteral("mnuParameterSets"));
+    action->setToolTip(QStringLiteral("Parameter Sets"));
+    QObject::connect(action, &QAction::triggered, area,
+                     [area, &context] { openParameterSetsWindow(area, context); });
+    viewMenu->addAction(action);
+
+    auto* button = new QToolButton(toolBar);
+    button->setObjectName(QStringLiteral("btnParameterSets"));
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedHeight(25);
+    toolBar->addWidget(button);
+}
+
+void addSelectionToParameterSet(AppContext& context, const ValueSelection& selection, QWidget* parent)
+{
+    if (!selection.mean() || !selection.field()) {
+        context.prompter.inform(parent, QStringLiteral("There is no figure to add."));
+        return;
+    }
+    try {
+        const SelectionDefinition definition = definitionOf(context.database, selection);
+        QStringList names;
+        for (const ParameterSet& set : parameterSets(context.database))
+            names << set.name;
+        const QString item = definition.secondItemName.isEmpty()
+                                 ? definition.itemName
+                                 : definition.secondItemName + QStringLiteral(" on ") + definition.itemName;
+        QString figure = formatGeneral(*selection.mean(), QLocale());
+        if (!selection.unit().isEmpty())
+            figure += QLatin1Char(' ') + selection.unit();
+        AddToSetDialog dialog(names, QStringLiteral("%1 %2").arg(selection.quantity(), item), figure, parent);
+        if (context.prompter.runModal(&dialog) != QDialog::Accepted)
+            return;
+        const QString name = dialog.setName();
+        int setId = 0;
+        if (const std::optional<ParameterSet> set = findParameterSet(context.database, name))
+            setId = set->id;
+        else
+            setId = createParameterSet(context.database, name);
+        addSelectionInput(context.database, setId, dialog.label(), definition, dialog.note());
+        if (TfrmParameterSets* window = openWindowIn(areaOf(parent))) {
+            window->reload();
+            window->chooseSet(name);
+        }
+    } catch (const InputRefused& e) {
+        context.prompter.warn(parent, e.message());
+    } catch (const Error& e) {
+        context.prompter.error(parent, e.message());
+    }
+}
+
+} // namespace strativa

@@ -1,0 +1,24 @@
+#pragma once
+
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace strativa {
+
+struct AppContext;
+class TfrmParameterSets;
+class ValueSelection;
+
+// View > "Parameter Sets" (mnuParameterSets) and its toolbar button (btnParameterSets): opens the
+// one Parameter Sets window of the area, or brings it to the front.
+void installParameterSetsCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, AppContext& context);
+TfrmParameterSets* openParameterSetsWindow(QMdiArea* area, AppContext& context);
+
+// "Add to Parameter Set..." of an average box: the figure shown, with the window's rows, unit and
+// mean, into a set picked (or named anew) in a dialog. Refusals and failures are shown in message
+// boxes; an open Parameter Sets window shows the new input.
+void addSelectionToParameterSet(AppContext& context, const ValueSelection& selection, QWidget* parent);
+
+} // namespace strativa
