@@ -55,6 +55,56 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+// Throws Error when number (trimmed; empty is fine) is malformed or another chemical's.
+void checkCas(Database& db, int chemicalId, const QString& name, const QString& number)
+{
+    if (number.isEmpty())
+        return;
+    const CasCheck check = checkCasNumber(number);
+    if (!check.valid())
+        throw Error(QStringLiteral("The CAS number %1 is wrong at position %2: %3.")
+                        .arg(quoted(number))
+                        .arg(check.position)
+                        .arg(check.what));
+    QSqlQuery other =
+        RunQuery(db, QStringLiteral("SELECT Chemical FROM CHEMICAL WHERE CAS = ? AND Cod_Chemical <> ?"),
+                 {number, chemicalId});
+    if (other.next())
+        throw Error(QStringLiteral("The CAS number %1 can not be given to %2 because the chemical %3 "
+                                   "already has it.")
+                        .arg(number, quoted(name.trimmed()), quoted(other.value(0).toString())));
+}
+
+// The synonyms to store: trimmed, without empty ones, repeats and the name itself. Throws Error
+// for one that is another chemical's name or synonym.
+QStringList checkedSynonyms(Database& db, int chemicalId, const QString& name, const QStringList& synonyms)
+{
+    QStringList kept;
+    QSet<QString> seen{foldName(name.trimmed())};
+    for (const QString& synonym : synonyms) {
+        const QString text = synonym.trimmed();
+        if (text.isEmpty() || seen.contains(foldName(text)))
+            continue;
+        seen.insert(foldName(text));
+        if (text.size() > 255)
+            throw Error(QStringLiteral("The synonym %1 has %2 characters; at most 255 can be stored.")
+                            .arg(quoted(text.left(60) + QStringLiteral("…")))
+                            .arg(text.size()));
+        const auto named = otherChemicalNamed(db, text, chemicalId);
+        if (named.first >= 0)
+            throw Error(QStringLiteral("The synonym %1 can not be included because it is the name of the "
+                                       "chemical %2.")
+                            .arg(quoted(text), quoted(named.second)));
+        const auto other = otherChemicalWithSynonym(db, text, chemicalId);
+        if (other.first >= 0)
+            throw Error(QStringLiteral("The synonym %1 can not be included because it is a synonym of the "
+                                       "chemical %2.")
+                            .arg(quoted(text), quoted(other.second)));
+        kept << text;
+    }
+    return kept;
+}
+
 void addMatches(QSqlQuery& query, QList<int>& ids, QStringList& names, QString* matched)
 {
     while (query.next()) {
@@ -122,23 +172,8 @@ QHash<int, QStringList> allChemicalSynonyms(Database& db)
 void setChemicalCas(Database& db, int chemicalId, const QString& cas)
 {
     const QString number = cas.trimmed();
-    const QString name = chemicalName(db, chemicalId);
-    if (!number.isEmpty()) {
-        const CasCheck check = checkCasNumber(number);
-        if (!check.valid())
-            throw Error(QStringLiteral("The CAS number %1 is wrong at position %2: %3.")
-                            .arg(quoted(number))
-                            .arg(check.position)
-                            .arg(check.what));
-        QSqlQuery other =
-            RunQuery(db, QStringLiteral("SELECT Chemical FROM CHEMICAL WHERE CAS = ? AND Cod_Chemical <> ?"),
-                     {number, chemicalId});
-        if (other.next())
-            throw Error(QStringLiteral("The CAS number %1 can not be given to %2 because the chemical %3 "
-                                       "already has it.")
-                            .arg(number, quoted(name), quoted(other.value(0).toString())));
-    }
     WriteTransaction transaction(db.connection());
+    checkCas(db, chemicalId, chemicalName(db, chemicalId), number);
     ExecuteSql(db, QStringLiteral("UPDATE CHEMICAL SET CAS = ? WHERE Cod_Chemical = ?"),
                {number.isEmpty() ? QVariant() : QVariant(number), chemicalId});
     transaction.commit();
@@ -146,31 +181,8 @@ void setChemicalCas(Database& db, int chemicalId, const QString& cas)
 
 void setChemicalSynonyms(Database& db, int chemicalId, const QStringList& synonyms)
 {
-    const QString name = chemicalName(db, chemicalId);
-    QStringList kept;
-    QSet<QString> seen{foldName(name.trimmed())};
-    for (const QString& synonym : synonyms) {
-        const QString text = synonym.trimmed();
-        if (text.isEmpty() || seen.contains(foldName(text)))
-            continue;
-        seen.insert(foldName(text));
-        if (text.size() > 255)
-            throw Error(QStringLiteral("The synonym %1 has %2 characters; at most 255 can be stored.")
-                            .arg(quoted(text.left(60) + QStringLiteral("…")))
-                            .arg(text.size()));
-        const auto named = otherChemicalNamed(db, text, chemicalId);
-        if (named.first >= 0)
-            throw Error(QStringLiteral("The synonym %1 can not be included because it is the name of the "
-                                       "chemical %2.")
-                            .arg(quoted(text), quoted(named.second)));
-        const auto other = otherChemicalWithSynonym(db, text, chemicalId);
-        if (other.first >= 0)
-            throw Error(QStringLiteral("The synonym %1 can not be included because it is a synonym of the "
-                                       "chemical %2.")
-                            .arg(quoted(text), quoted(other.second)));
-        kept << text;
-    }
     WriteTransaction transaction(db.connection());
+    const QStringList kept = checkedSynonyms(db, chemicalId, chemicalName(db, chemicalId), synonyms);
     DeleteWhere(db, QStringLiteral("ChemicalId"), chemicalId, QStringLiteral("ChemicalSynonym"));
     for (const QString& text : kept) {
         const int id = NextId(db, QStringLiteral("ChemicalSynonymID"), QStringLiteral("ChemicalSynonym"));
@@ -180,6 +192,14 @@ void setChemicalSynonyms(Database& db, int chemicalId, const QStringList& synony
                    {id, chemicalId, text});
     }
     transaction.commit();
+}
+
+void checkChemicalIdentity(Database& db, int chemicalId, const QString& name, const QString& cas,
+                           const QStringList& synonyms)
+{
+    checkChemicalNameFree(db, name, chemicalId);
+    checkCas(db, chemicalId, name, cas.trimmed());
+    checkedSynonyms(db, chemicalId, name, synonyms);
 }
 
 void checkChemicalNameFree(Database& db, const QString& name, int exceptChemicalId)

@@ -35,6 +35,11 @@ void setChemicalSynonyms(Database& db, int chemicalId, const QStringList& synony
 // that chemical: a chemical may not be named after another one's synonym.
 void checkChemicalNameFree(Database& db, const QString& name, int exceptChemicalId);
 
+// The checks of setChemicalCas, setChemicalSynonyms and checkChemicalNameFree for a chemical named
+// name (stored or about to be: chemicalId may be a key not used yet), without writing anything.
+void checkChemicalIdentity(Database& db, int chemicalId, const QString& name, const QString& cas,
+                           const QStringList& synonyms);
+
 // "PCE; Perchloroethylene" <-> {"PCE", "Perchloroethylene"}: the form files and the editor use.
 QString joinSynonyms(const QStringList& synonyms);
 QStringList splitSynonyms(const QString& text);
