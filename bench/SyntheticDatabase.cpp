@@ -154,6 +154,18 @@ void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape)
             ins.insert();
         }
     }
+    if (shape.synonymsPerChemical > 0) {
+        Insert ins(c,
+                   "INSERT INTO ChemicalSynonym (ChemicalSynonymID, ChemicalId, Synonym) VALUES (?, ?, ?)");
+        int id = 0;
+        for (int i = 1; i <= chemicals; ++i) {
+            for (int k = 0; k < shape.synonymsPerChemical; ++k) {
+                const std::string prefix = std::string("Alias ") + char('A' + k % 26);
+                ins << ++id << i << numbered(prefix.c_str(), i);
+                ins.insert();
+            }
+        }
+    }
     {
         Insert ins(c, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)");
         for (int i = 1; i <= references; ++i) {

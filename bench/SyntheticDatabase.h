@@ -19,6 +19,7 @@ struct SyntheticShape {
     int dispersivityRows = 0;
     int drinkingWaterRows = 0;
     int chemicalPropertyRows = 0;
+    int synonymsPerChemical = 0; // "Alias A 0000001", "Alias B 0000001", ...
     unsigned seed = 1;
 };
 

@@ -4,7 +4,8 @@
 //   raw queries (target: at most 3x);
 // - moving the item list to another chemical (rows and average) against the two raw queries for
 //   the same chemicals, read in the same repetition just before (target: at most 3x, CPU time);
-// - one keystroke in the search box (median over typed names; target: under 16 ms).
+// - one keystroke in the search box (median over typed names; target: under 16 ms), and one that
+//   finds a chemical by a synonym (3 per chemical) when no name begins with the text (p95 under 16 ms).
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
@@ -52,7 +53,11 @@ struct Fixture {
     {
         path = dir.filePath(QStringLiteral("halflife.sqlite"));
         const auto start = std::chrono::steady_clock::now();
-        bench::makeSyntheticDatabase(path, kChemicals, kHalfLifeRows);
+        bench::SyntheticShape shape;
+        shape.chemicals = kChemicals;
+        shape.halfLifeRows = kHalfLifeRows;
+        shape.synonymsPerChemical = 3;
+        bench::makeSyntheticDatabase(path, shape);
         std::fprintf(stderr, "synthetic database made in %.1f s\n",
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         database.setPath(path);
@@ -265,7 +270,7 @@ void BM_WindowMove(benchmark::State& state)
     state.counters["cpu_vs_raw_sql"] = perIteration / rawCpu;
 }
 
-void BM_SearchKeystroke(benchmark::State& state)
+void typeKeystrokes(benchmark::State& state, const char* prefix)
 {
     Fixture& f = fixture();
     auto* window = new TfrmHalfLife(f.context);
@@ -274,7 +279,8 @@ void BM_SearchKeystroke(benchmark::State& state)
     // Whole names typed one character at a time; every prefix locates again.
     std::vector<QString> keystrokes;
     for (int chemical : bench::someChemicals(kChemicals)) {
-        const QString name = QStringLiteral("Chemical %1").arg(chemical, 7, 10, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1 %2").arg(QLatin1String(prefix)).arg(chemical, 7, 10, QLatin1Char('0'));
         for (int n = 1; n <= name.size(); ++n)
             keystrokes.push_back(name.left(n));
     }
@@ -293,6 +299,17 @@ void BM_SearchKeystroke(benchmark::State& state)
     state.counters["max_ms"] = times.back() * 1000;
 }
 
+// Synonyms: no name begins with "Alias", so every keystroke scans the list and then the synonyms.
+void BM_SearchKeystrokeSynonym(benchmark::State& state)
+{
+    typeKeystrokes(state, "Alias B");
+}
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    typeKeystrokes(state, "Chemical");
+}
+
 } // namespace
 
 BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -300,6 +317,7 @@ BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1024);
+BENCHMARK(BM_SearchKeystrokeSynonym)->Unit(benchmark::kMillisecond)->Iterations(1024);
 
 int main(int argc, char** argv)
 {

@@ -41,7 +41,7 @@ private:
     QString temporaryRoot_;
 };
 
-// Fills the File menu's "Export to Excel" submenu with the nine export commands and returns the
+// Fills the File menu's "Export to Excel" submenu with the export commands and returns the
 // object that runs them (a child of the menu).
 ExportCommands* buildExportMenu(QMenu* exportMenu, AppContext& context, QWidget* owner);
 

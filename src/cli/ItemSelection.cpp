@@ -67,15 +67,6 @@ void requireOption(bool given, bool wanted, const QString& option, const QString
         throw UsageError(QStringLiteral("The table %1 takes no --%2.").arg(table, option));
 }
 
-int lookupItem(Database& db, ItemKind kind, const QString& name)
-{
-    const ItemCatalogue& catalogue = catalogueOf(kind);
-    const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
-    if (id < 0)
-        return itemByCasOrSuggest(db, kind, name);
-    return id;
-}
-
 } // namespace
 
 QStringList parameterTableNames()
@@ -101,7 +92,7 @@ void addItemOptions(CommandLine& line, bool withField)
                             QStringLiteral(") or stored name, in any letter case."));
     line.addValueOption(
         QStringLiteral("chemical"), QStringLiteral("NAME"),
-        QStringLiteral("The chemical, by name or CAS number (Adsorption, Half-Life, Drinking Water "
+        QStringLiteral("The chemical, by name, synonym or CAS number (Adsorption, Half-Life, Drinking Water "
                        "Standard, Chemical Properties)."));
     line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
                         QStringLiteral("The material (Soil Properties, Adsorption, Dispersivity)."));
@@ -167,7 +158,7 @@ void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selec
         const QString& name = kind == ItemKind::Chemical ? options.chemical : options.material;
         if (name.isEmpty())
             continue; // an item left open (every material of a chemical)
-        ids[i] = lookupItem(db, kind, name);
+        ids[i] = itemIdByName(db, kind, name);
         described << catalogueOf(kind).kindName.toLower() + QLatin1Char(' ') + name;
     }
     selection.key.itemId = ids[0];

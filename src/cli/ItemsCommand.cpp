@@ -5,6 +5,7 @@
 #include "ItemSelection.h"
 #include "NameLookup.h"
 #include "TableOutput.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
@@ -12,17 +13,6 @@
 #include <QFile>
 
 namespace strativa::cli {
-
-namespace {
-
-int idOf(Database& db, ItemKind kind, const QString& name)
-{
-    const ItemCatalogue& catalogue = catalogueOf(kind);
-    const int id = LookupCode(db, catalogue.nameColumn, name, catalogue.table);
-    return id >= 0 ? id : itemByCasOrSuggest(db, kind, name);
-}
-
-} // namespace
 
 int runItems(const QStringList& arguments)
 {
@@ -39,10 +29,13 @@ int runItems(const QStringList& arguments)
                         QStringLiteral("The table, by its window title (") +
                             parameterTableTitles().join(QStringLiteral(", ")) +
                             QStringLiteral(") or stored name, in any letter case."));
-    line.addValueOption(QStringLiteral("like"), QStringLiteral("TEXT"),
-                        QStringLiteral("Only names that contain TEXT, in any letter case."));
-    line.addValueOption(QStringLiteral("chemical"), QStringLiteral("NAME"),
-                        QStringLiteral("Adsorption: the materials of this chemical (name or CAS number)."));
+    line.addValueOption(
+        QStringLiteral("like"), QStringLiteral("TEXT"),
+        QStringLiteral(
+            "Only names that contain TEXT, in any letter case (a chemical also by its synonyms)."));
+    line.addValueOption(
+        QStringLiteral("chemical"), QStringLiteral("NAME"),
+        QStringLiteral("Adsorption: the materials of this chemical (name, synonym or CAS number)."));
     line.addValueOption(QStringLiteral("material"), QStringLiteral("NAME"),
                         QStringLiteral("Adsorption: the chemicals on this material."));
     line.addValueOption(
@@ -92,32 +85,46 @@ int runItems(const QStringList& arguments)
     QVariant bound;
     if (!chemical.isEmpty()) {
         where = QStringLiteral("WHERE %1.%2 = ?").arg(table.table, table.secondItemIdColumn);
-        bound = idOf(db, ItemKind::Chemical, chemical);
+        bound = itemIdByName(db, ItemKind::Chemical, chemical);
     } else if (!material.isEmpty()) {
         where = QStringLiteral("WHERE %1.%2 = ?").arg(table.table, table.itemIdColumn);
-        bound = idOf(db, ItemKind::Material, material);
+        bound = itemIdByName(db, ItemKind::Material, material);
     } else if (!parameter.isEmpty()) {
         where = QStringLiteral("WHERE %1.Parameter = ?").arg(table.table);
         bound = parameter;
     }
 
     Dataset items(db);
-    items.setSql(
-        {QStringLiteral("SELECT %1.%2, COUNT(*) AS RowCount").arg(catalogue.table, catalogue.nameColumn),
-         QStringLiteral("FROM %1 INNER JOIN %2 ON %1.%3 = %2.%4")
-             .arg(catalogue.table, table.table, catalogue.codeColumn, keyColumn),
-         where,
-         QStringLiteral("GROUP BY %1.%2, %1.%3")
-             .arg(catalogue.table, catalogue.codeColumn, catalogue.nameColumn),
-         QStringLiteral("ORDER BY %1.%2").arg(catalogue.table, catalogue.nameColumn)});
+    items.setSql({QStringLiteral("SELECT %1.%2, COUNT(*) AS RowCount, %1.%3")
+                      .arg(catalogue.table, catalogue.nameColumn, catalogue.codeColumn),
+                  QStringLiteral("FROM %1 INNER JOIN %2 ON %1.%3 = %2.%4")
+                      .arg(catalogue.table, table.table, catalogue.codeColumn, keyColumn),
+                  where,
+                  QStringLiteral("GROUP BY %1.%2, %1.%3")
+                      .arg(catalogue.table, catalogue.codeColumn, catalogue.nameColumn),
+                  QStringLiteral("ORDER BY %1.%2").arg(catalogue.table, catalogue.nameColumn)});
     if (bound.isValid())
         items.addBindValue(bound);
     items.open();
     // Filtered here rather than with LIKE, so letter case is ignored beyond ASCII on every engine.
+    // A chemical is listed when one of its synonyms contains the text, too.
+    const QString wanted = like.trimmed();
+    const QHash<int, QStringList> synonyms = !wanted.isEmpty() && listed == ItemKind::Chemical
+                                                 ? allChemicalSynonyms(db)
+                                                 : QHash<int, QStringList>();
+    auto matches = [&](const QString& name, int code) {
+        if (wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive))
+            return true;
+        for (const QString& synonym : synonyms.value(code)) {
+            if (synonym.contains(wanted, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
     QList<QVariantList> rows;
     for (int row = 0; row < items.rowCount(); ++row) {
         const QString name = items.valueAt(row, 0).toString();
-        if (like.isEmpty() || name.contains(like, Qt::CaseInsensitive))
+        if (matches(name, items.valueAt(row, 2).toInt()))
             rows << QVariantList{name, items.valueAt(row, 1).toInt()};
     }
     items.close();

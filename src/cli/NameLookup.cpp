@@ -1,11 +1,14 @@
 #include "NameLookup.h"
 
 #include "CliSupport.h"
+#include "calc/CasNumber.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/QueryHelpers.h"
 #include "export/ExportQueries.h"
 
-#include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -60,20 +63,60 @@ QStringList catalogueNames(Database& db, const ItemCatalogue& catalogue)
     return result;
 }
 
-// The chemicals whose Chemical Properties rows carry this CAS number.
-QList<int> chemicalsWithCas(Database& db, const QString& cas)
+// "'PCE' (Tetrachloroethylene)" for a synonym, "'Benzene'" for a name, as a list ("A, B or C").
+QString labelledList(const QStringList& texts, const QHash<QString, QString>& chemicalOf)
 {
-    Dataset rows(db);
-    rows.setSql({QStringLiteral("SELECT DISTINCT PriorityPollutants.ChemicalId"),
-                 QStringLiteral("FROM PriorityPollutants"),
-                 QStringLiteral("WHERE PriorityPollutants.CAS = ?")});
-    rows.addBindValue(cas);
-    rows.open();
-    QList<int> ids;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        ids << rows.valueAt(row, 0).toInt();
-    rows.close();
-    return ids;
+    QStringList labelled;
+    for (const QString& text : texts) {
+        const QString chemical = chemicalOf.value(text);
+        labelled << QLatin1Char('\'') + text + QLatin1Char('\'') +
+                        (chemical.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(chemical));
+    }
+    if (labelled.size() == 1)
+        return labelled.first();
+    const QString last = labelled.takeLast();
+    return labelled.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+int chemicalIdByName(Database& db, const QString& typed)
+{
+    const QString name = typed.trimmed();
+    const ChemicalMatch match = findChemical(db, name);
+    if (match.found())
+        return match.id;
+    if (match.by == ChemicalMatch::Ambiguous) {
+        const bool cas =
+            !name.isEmpty() && name.front().isDigit() && !match.names.contains(name, Qt::CaseInsensitive);
+        throw UsageError((cas ? QStringLiteral("The CAS number %1 is recorded for %2 chemicals.")
+                              : QStringLiteral("'%1' names %2 chemicals."))
+                             .arg(name)
+                             .arg(match.ids.size()) +
+                         QStringLiteral(" Did you mean %1?").arg(quotedList(match.names)));
+    }
+    if (casCheckDigit(name) >= 0) {
+        const CasCheck check = checkCasNumber(name);
+        throw UsageError(check.valid()
+                             ? QStringLiteral("No chemical has the CAS number %1.").arg(name)
+                             : QStringLiteral("No chemical has the CAS number %1, which is wrong at position "
+                                              "%2: %3.")
+                                   .arg(name)
+                                   .arg(check.position)
+                                   .arg(check.what));
+    }
+    // Suggest among every name and synonym; a synonym shows the chemical it names.
+    QStringList candidates;
+    QHash<QString, QString> chemicalOf;
+    for (const ChemicalName& entry : allChemicalNames(db)) {
+        candidates << entry.text;
+        if (entry.synonym && !chemicalOf.contains(entry.text))
+            chemicalOf.insert(entry.text, entry.chemical);
+    }
+    const QStringList close = closestNames(name, candidates);
+    throw UsageError(
+        QStringLiteral("No chemical named '%1'.%2")
+            .arg(name, close.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" Did you mean %1?").arg(labelledList(close, chemicalOf))));
 }
 
 } // namespace
@@ -85,8 +128,10 @@ QString exportCaptionOf(const QString& name)
     const QString compact = compactName(name);
     if (compact == QLatin1String("material") || compact == QLatin1String("materials"))
         return QStringLiteral("Material Editor");
-    if (compact == QLatin1String("chemical") || compact == QLatin1String("chemicals"))
+    if (compact == QLatin1String("chemical"))
         return QStringLiteral("Chemical Editor");
+    if (compact == QLatin1String("chemicals"))
+        return QStringLiteral("Chemicals");
     if (compact == QLatin1String("reference") || compact == QLatin1String("references"))
         return QStringLiteral("Reference");
     for (const ExportQuery& query : exportQueries()) {
@@ -198,26 +243,18 @@ QString didYouMean(const QString& typed, const QStringList& candidates)
     return names.isEmpty() ? QString() : QStringLiteral(" Did you mean %1?").arg(quotedList(names));
 }
 
-int itemByCasOrSuggest(Database& db, ItemKind kind, const QString& name)
+int itemIdByName(Database& db, ItemKind kind, const QString& name)
 {
+    if (kind == ItemKind::Chemical)
+        return chemicalIdByName(db, name);
     const ItemCatalogue& catalogue = catalogueOf(kind);
-    static const QRegularExpression casNumber(QStringLiteral("^\\d{2,7}-\\d{2}-\\d$"));
     const QString trimmed = name.trimmed();
-    if (kind == ItemKind::Chemical && casNumber.match(trimmed).hasMatch()) {
-        const QList<int> ids = chemicalsWithCas(db, trimmed);
-        if (ids.size() == 1)
-            return ids.first();
-        if (ids.size() > 1)
-            throw UsageError(
-                QStringLiteral("The CAS number %1 is recorded for %2 chemicals; name the chemical.")
-                    .arg(trimmed)
-                    .arg(ids.size()));
-        throw UsageError(QStringLiteral("No chemical has the CAS number %1 in its Chemical Properties rows.")
-                             .arg(trimmed));
-    }
+    const int id = LookupCode(db, catalogue.nameColumn, trimmed, catalogue.table);
+    if (id >= 0)
+        return id;
     throw UsageError(
         QStringLiteral("No %1 named '%2'.%3")
-            .arg(catalogue.kindName.toLower(), name, didYouMean(name, catalogueNames(db, catalogue))));
+            .arg(catalogue.kindName.toLower(), trimmed, didYouMean(trimmed, catalogueNames(db, catalogue))));
 }
 
 } // namespace strativa::cli

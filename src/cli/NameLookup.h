@@ -36,9 +36,10 @@ QStringList closestNames(const QString& typed, const QStringList& candidates);
 // without regard to letter case; empty when none is close.
 QString didYouMean(const QString& typed, const QStringList& candidates);
 
-// Run when a chemical or material name is not in its catalogue: a chemical named by its CAS number
-// (as the Chemical Properties rows record it) gives that chemical's id. Otherwise throws
-// UsageError "No chemical named 'X'." with the closest names of the catalogue.
-int itemByCasOrSuggest(Database& db, ItemKind kind, const QString& name);
+// The code of the material or chemical a user names, trimmed, letter case ignored: a material by its
+// name; a chemical by its name, a synonym or its CAS number. An unknown name throws UsageError
+// "No chemical named 'X'." with the closest names and synonyms ("Did you mean 'PCE'
+// (Tetrachloroethylene)?"); a name or number of several chemicals throws UsageError naming them.
+int itemIdByName(Database& db, ItemKind kind, const QString& name);
 
 } // namespace strativa::cli

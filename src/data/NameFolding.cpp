@@ -104,6 +104,35 @@ void foldingLike(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, likeMatches(pattern, text, escape, hasEscape) ? 1 : 0);
 }
 
+// string_agg(text, separator) as on PostgreSQL (the engine has it only from 3.44 on): the texts
+// that are not NULL in the order the rows come, NULL when there is none.
+void stringAggStep(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto** text = static_cast<QByteArray**>(sqlite3_aggregate_context(context, sizeof(QByteArray*)));
+    if (!text)
+        return sqlite3_result_error_nomem(context);
+    const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!*text) {
+        *text = new QByteArray(value);
+        return;
+    }
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        (*text)->append(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    (*text)->append(value);
+}
+
+void stringAggFinal(sqlite3_context* context)
+{
+    auto** text = static_cast<QByteArray**>(sqlite3_aggregate_context(context, 0));
+    if (!text || !*text)
+        return sqlite3_result_null(context);
+    sqlite3_result_text(context, (*text)->constData(), int((*text)->size()), SQLITE_TRANSIENT);
+    delete *text;
+    *text = nullptr;
+}
+
 } // namespace
 
 QString foldName(const QString& name)
@@ -124,7 +153,9 @@ void installNameFolding(const QSqlDatabase& connection)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, &foldingCollation) != SQLITE_OK ||
         sqlite3_create_function(db, "like", 2, flags, nullptr, &foldingLike, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(db, "like", 3, flags, nullptr, &foldingLike, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function(db, "like", 3, flags, nullptr, &foldingLike, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, &stringAggStep,
+                                &stringAggFinal) != SQLITE_OK)
         throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 

@@ -11,7 +11,8 @@ namespace strativa {
 // so on an SQLite connection both are replaced by folding ones; other engines bring their own.
 QString foldName(const QString& name);
 
-// Registers the folding NOCASE collation and LIKE on an open SQLite connection; does nothing on
+// Registers the folding NOCASE collation and LIKE on an open SQLite connection, and string_agg as
+// the server has it (so one query text joins a chemical's synonyms on both engines); does nothing on
 // other engines. Throws Error when the engine refuses.
 void installNameFolding(const QSqlDatabase& connection);
 

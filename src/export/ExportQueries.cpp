@@ -24,6 +24,15 @@ const QList<ExportQuery>& exportQueries()
                      QStringLiteral(
                          "SELECT  REFERENCE.ReferenceID,  REFERENCE.Reference AS Reference,  REFERENCE.Type  "
                          "FROM REFERENCE ORDER BY REFERENCE.ReferenceID")});
+        // Every name a chemical goes by, the synonyms in the order entered, "; "-separated as
+        // chemicals.csv reads them.
+        list.append(
+            {QStringLiteral("Chemicals"), QStringLiteral("Chemicals1"),
+             QStringLiteral("SELECT CHEMICAL.Chemical, CHEMICAL.CAS, (SELECT string_agg(Entered.Synonym, "
+                            "'; ') FROM (SELECT ChemicalSynonym.Synonym FROM ChemicalSynonym WHERE "
+                            "ChemicalSynonym.ChemicalId = CHEMICAL.Cod_Chemical ORDER BY "
+                            "ChemicalSynonym.ChemicalSynonymID) Entered) AS Synonyms FROM CHEMICAL "
+                            "ORDER BY CHEMICAL.Chemical")});
         return list;
     }();
     return queries;

@@ -14,7 +14,8 @@ struct ExportQuery {
     QString sql;
 };
 
-// The nine exports, in menu order.
+// The exports, in menu order: the catalogues, the six tables, the references, then every name of
+// the chemicals.
 const QList<ExportQuery>& exportQueries();
 
 // The export with this caption (letter case ignored), or nullptr.

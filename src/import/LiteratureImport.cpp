@@ -3,7 +3,9 @@
 #include "CsvReader.h"
 #include "Error.h"
 #include "ImportKeys.h"
+#include "calc/CasNumber.h"
 #include "calc/UnitInput.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
 #include "data/MessageText.h"
@@ -272,12 +274,19 @@ struct ValueRow {
     QVariantList values; // the cells of the table's stored columns after the items and the reference
 };
 
+// What chemicals.csv says of a chemical beside its name.
+struct ChemicalFileIdentity {
+    QString cas;
+    QStringList synonyms;
+};
+
 // What the catalogue files add: stored before the first value row.
 struct Plan {
     QList<ReferenceRow> references;
     QHash<QString, int> referenceIndex; // ref_key -> index into references
     QStringList materials;              // in file order, each name once (letter case ignored)
     QStringList chemicals;
+    QHash<QString, ChemicalFileIdentity> chemicalIdentity; // folded name -> CAS number and synonyms
 };
 
 QVariant textOrNull(const QString& text)
@@ -334,8 +343,7 @@ public:
         readReferences();
         readNames(catalogueFile(ItemKind::Material), QStringLiteral("material"), {}, plan_.materials,
                   materials_);
-        readNames(catalogueFile(ItemKind::Chemical), QStringLiteral("chemical"), {QStringLiteral("cas")},
-                  plan_.chemicals, chemicals_);
+        readChemicals();
         if (clean() && storeCatalogues)
             storeCatalogues(plan_);
         for (ParameterKind kind : parameterKinds())
@@ -431,6 +439,132 @@ private:
         });
     }
 
+    // chemicals.csv: the names, and for each its CAS number (checked) and synonyms ("; "-separated).
+    // A CAS number or synonym may mean one chemical only, in the file and in the database.
+    void readChemicals()
+    {
+        const auto table = open(catalogueFile(ItemKind::Chemical), {QStringLiteral("chemical")},
+                                {QStringLiteral("cas"), QStringLiteral("synonyms")});
+        if (!table)
+            return;
+        eachRow(*table, [&] {
+            const QString name = table->storedText(QStringLiteral("chemical"), kTextWidth, true);
+            const QString key = fold(name);
+            const auto alias = chemicalAliases_.constFind(key);
+            if (alias != chemicalAliases_.constEnd() && fold(*alias) != key)
+                table->fail(QStringLiteral("chemical"),
+                            QStringLiteral("%1 is already a synonym of the chemical %2")
+                                .arg(quoted(name), quoted(*alias)));
+            for (const QString& other : storedChemicalNames().value(key)) {
+                if (fold(other) != key)
+                    table->fail(QStringLiteral("chemical"),
+                                QStringLiteral("%1 is a synonym of the chemical %2 in the database")
+                                    .arg(quoted(name), quoted(other)));
+            }
+            ChemicalFileIdentity identity = plan_.chemicalIdentity.value(key);
+            const QString cas = chemicalCasCell(*table, name, identity.cas);
+            QStringList synonyms;
+            for (const QString& synonym : splitSynonyms(table->text(QStringLiteral("synonyms"))))
+                synonyms << chemicalSynonymCell(*table, name, synonym);
+            if (!chemicals_.contains(key)) {
+                chemicals_.insert(key);
+                plan_.chemicals << name;
+            }
+            if (!cas.isEmpty()) {
+                identity.cas = cas;
+                chemicalAliases_.insert(cas, name);
+            }
+            for (const QString& synonym : synonyms) {
+                if (fold(synonym) == key || identity.synonyms.contains(synonym, Qt::CaseInsensitive))
+                    continue;
+                identity.synonyms << synonym;
+                chemicalAliases_.insert(fold(synonym), name);
+            }
+            if (!identity.cas.isEmpty() || !identity.synonyms.isEmpty())
+                plan_.chemicalIdentity.insert(key, identity);
+        });
+    }
+
+    // Every stored chemical name and synonym (folded) with the chemicals it names, read once.
+    const QHash<QString, QStringList>& storedChemicalNames()
+    {
+        if (!storedChemicalNames_) {
+            storedChemicalNames_.emplace();
+            for (const ChemicalName& entry : allChemicalNames(db_)) {
+                QStringList& names = (*storedChemicalNames_)[fold(entry.text)];
+                if (!names.contains(entry.chemical))
+                    names << entry.chemical;
+            }
+        }
+        return *storedChemicalNames_;
+    }
+
+    // The cas cell of a chemical: empty, or a valid number no other chemical has.
+    QString chemicalCasCell(const CsvTable& table, const QString& name, const QString& before)
+    {
+        const QString column = QStringLiteral("cas");
+        const QString cas = table.text(column);
+        if (cas.isEmpty())
+            return cas;
+        const CasCheck check = checkCasNumber(cas);
+        if (!check.valid())
+            table.fail(column, QStringLiteral("the CAS number %1 is wrong at position %2: %3")
+                                   .arg(quoted(cas))
+                                   .arg(check.position)
+                                   .arg(check.what));
+        if (!before.isEmpty() && before != cas)
+            table.fail(column,
+                       QStringLiteral("an earlier row gives %1 the CAS number %2").arg(quoted(name), before));
+        const auto listed = chemicalAliases_.constFind(cas);
+        if (listed != chemicalAliases_.constEnd() && fold(*listed) != fold(name))
+            table.fail(column, QStringLiteral("the CAS number %1 is already given to the chemical %2")
+                                   .arg(cas, quoted(*listed)));
+        QSqlQuery stored =
+            RunQuery(db_, QStringLiteral("SELECT Chemical, CAS FROM CHEMICAL WHERE CAS = ?"), {cas});
+        QSqlQuery same =
+            RunQuery(db_, QStringLiteral("SELECT Chemical, CAS FROM CHEMICAL WHERE Chemical = ?"), {name});
+        for (QSqlQuery* query : {&stored, &same}) {
+            if (!query->next())
+                continue;
+            const QSqlQuery& found = *query;
+            const QString storedName = found.value(0).toString();
+            const QString storedCas = found.value(1).toString();
+            if (fold(storedName) != fold(name) && storedCas == cas)
+                table.fail(column, QStringLiteral("the chemical %1 in the database has the CAS number %2")
+                                       .arg(quoted(storedName), cas));
+            if (fold(storedName) == fold(name) && !storedCas.isEmpty() && storedCas != cas)
+                table.fail(column, QStringLiteral("the database gives %1 the CAS number %2")
+                                       .arg(quoted(storedName), storedCas));
+        }
+        return cas;
+    }
+
+    // One synonym of a chemical: no other chemical's name or synonym, in the files or the database.
+    QString chemicalSynonymCell(const CsvTable& table, const QString& name, const QString& synonym)
+    {
+        const QString column = QStringLiteral("synonyms");
+        if (synonym.size() > kTextWidth)
+            table.fail(column, QStringLiteral("the synonym has %1 characters; at most %2 can be stored")
+                                   .arg(QLocale().toString(synonym.size()), QLocale().toString(kTextWidth)));
+        const QString key = fold(synonym);
+        if (key == fold(name))
+            return synonym;
+        const auto listed = chemicalAliases_.constFind(key);
+        if (listed != chemicalAliases_.constEnd() && fold(*listed) != fold(name))
+            table.fail(column, QStringLiteral("the synonym %1 is already a synonym of the chemical %2")
+                                   .arg(quoted(synonym), quoted(*listed)));
+        if (chemicals_.contains(key))
+            table.fail(column, QStringLiteral("the synonym %1 is the name of another chemical in %2")
+                                   .arg(quoted(synonym), catalogueFile(ItemKind::Chemical)));
+        for (const QString& other : storedChemicalNames().value(key)) {
+            if (fold(other) != fold(name))
+                table.fail(column,
+                           QStringLiteral("the synonym %1 already names the chemical %2 in the database")
+                               .arg(quoted(synonym), quoted(other)));
+        }
+        return synonym;
+    }
+
     // A material or chemical named in a value file: listed in its CSV file or already stored.
     QString item(const CsvTable& table, const QString& column, ItemKind kind)
     {
@@ -441,6 +575,27 @@ private:
         const QString key = fold(name);
         if (known.contains(key) || inDatabase.contains(key))
             return name;
+        if (!material) {
+            // A chemical may be named by a synonym or CAS number, of chemicals.csv or of the database.
+            const auto alias = chemicalAliases_.constFind(key);
+            if (alias != chemicalAliases_.constEnd())
+                return *alias;
+            const auto stored = storedChemicalAliases_.constFind(key);
+            if (stored != storedChemicalAliases_.constEnd())
+                return *stored;
+            const ChemicalMatch match = findChemical(db_, name);
+            if (match.by == ChemicalMatch::Ambiguous)
+                table.fail(column,
+                           QStringLiteral("%1 may mean the chemicals %2; write the chemical's name")
+                               .arg(quoted(name), quoted(match.names.join(QStringLiteral("\", \"")))));
+            if (match.found()) {
+                if (match.by == ChemicalMatch::Name)
+                    inDatabase.insert(key);
+                else
+                    storedChemicalAliases_.insert(key, match.name);
+                return match.by == ChemicalMatch::Name ? name : match.name;
+            }
+        }
         const ItemCatalogue& catalogue = catalogueOf(kind);
         if (LookupCode(db_, catalogue.nameColumn, name, catalogue.table) >= 0) {
             inDatabase.insert(key);
@@ -599,7 +754,10 @@ private:
     QString folder_;
     QHash<QString, QString> files_; // lower-case name -> name as on disk
     Plan plan_;
-    QSet<QString> materials_, chemicals_;                     // folded names listed in the CSV files
+    QSet<QString> materials_, chemicals_;           // folded names listed in the CSV files
+    QHash<QString, QString> chemicalAliases_;       // folded synonym or CAS number -> name, of chemicals.csv
+    QHash<QString, QString> storedChemicalAliases_; // the same, found in the database
+    std::optional<QHash<QString, QStringList>> storedChemicalNames_;
     QSet<QString> materialsInDatabase_, chemicalsInDatabase_; // folded names found in the database
 };
 
@@ -711,6 +869,8 @@ public:
             chemicalIds_.insert(fold(name),
                                 catalogueId(name, QStringLiteral("CHEMICAL"), QStringLiteral("Chemical"),
                                             &ImportSummary::chemicals));
+        for (auto it = plan.chemicalIdentity.constBegin(); it != plan.chemicalIdentity.constEnd(); ++it)
+            writeChemicalIdentity(chemicalIds_.value(it.key()), *it);
     }
 
     void writeRow(const ValueRow& row)
@@ -804,6 +964,21 @@ private:
                    {id, name});
         ++(summary_.*counter);
         return id;
+    }
+
+    // A chemical's CAS number where it has none yet, and the synonyms it does not have yet.
+    void writeChemicalIdentity(int id, const ChemicalFileIdentity& identity)
+    {
+        if (!identity.cas.isEmpty() && chemicalCas(db_, id).isEmpty())
+            setChemicalCas(db_, id, identity.cas);
+        QStringList synonyms = chemicalSynonyms(db_, id);
+        const qsizetype had = synonyms.size();
+        for (const QString& synonym : identity.synonyms) {
+            if (!synonyms.contains(synonym, Qt::CaseInsensitive))
+                synonyms << synonym;
+        }
+        if (synonyms.size() != had)
+            setChemicalSynonyms(db_, id, synonyms);
     }
 
     int itemId(ItemKind kind, const QString& name)

@@ -285,12 +285,12 @@ void CliNamesTest::chemicalsByCasNumber_data()
     QTest::newRow("items by CAS") << QStringList{"items",     "--table",  "Adsorption", "--chemical",
                                                  " 71-43-2 ", "--format", "csv"}
                                   << 0 << "Material,Rows\nSand,1\n";
-    QTest::newRow("CAS nobody has")
-        << QStringList{"list", "--table", "Half-Life", "--chemical", "50-00-0"} << 2
-        << "No chemical has the CAS number 50-00-0 in its Chemical Properties rows.\n";
+    QTest::newRow("CAS nobody has") << QStringList{"list", "--table", "Half-Life", "--chemical", "50-00-0"}
+                                    << 2 << "No chemical has the CAS number 50-00-0.\n";
     QTest::newRow("CAS of two chemicals")
         << QStringList{"list", "--table", "Half-Life", "--chemical", "79-01-6"} << 2
-        << "The CAS number 79-01-6 is recorded for 2 chemicals; name the chemical.\n";
+        << "The CAS number 79-01-6 is recorded for 2 chemicals. Did you mean 'Trichloroethylene' or "
+           "'Tetrachloroethylene'?\n";
 }
 
 void CliNamesTest::chemicalsByCasNumber()

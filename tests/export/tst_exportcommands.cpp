@@ -133,10 +133,10 @@ void ExportCommandsTest::menuListsTheNineExports()
     }
     QCOMPARE(captions, (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties",
                                     "Adsorption", "Dispersivity", "Half-Life", "Drinking Water Standard",
-                                    "Chemical Properties", "-", "Reference"}));
-    QCOMPARE(names,
-             (QStringList{"Material1", "Chemical1", "SoilParameter2", "Adsorption2", "Dispersivity2",
-                          "HalfLife2", "DrinkingWaterStandard2", "EPAPriorityPoluttants1", "Reference1"}));
+                                    "Chemical Properties", "-", "Reference", "Chemicals"}));
+    QCOMPARE(names, (QStringList{"Material1", "Chemical1", "SoilParameter2", "Adsorption2", "Dispersivity2",
+                                 "HalfLife2", "DrinkingWaterStandard2", "EPAPriorityPoluttants1",
+                                 "Reference1", "Chemicals1"}));
 }
 
 void ExportCommandsTest::eachExportWritesItsTable_data()

@@ -1,6 +1,7 @@
 #include "Error.h"
 #include "ImportFixtures.h"
 #include "TestEnvironment.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Database.h"
 #include "import/CsvReader.h"
 #include "import/LiteratureImport.h"
@@ -92,6 +93,7 @@ private slots:
     void shippedChemicalPropertiesLinkEveryListedReference();
     void smallFolderStoresEveryColumn();
     void existingCatalogueEntriesAreReused();
+    void chemicalsKeepTheirCasNumbersAndSynonyms();
     void invalidInputStoresNothing_data();
     void invalidInputStoresNothing();
     void folderWithoutLiteratureIsRefused();
@@ -313,6 +315,57 @@ void LiteratureImportTest::smallFolderStoresEveryColumn()
     QVERIFY(query.value(5).isNull());
 }
 
+// chemicals.csv's cas and synonyms columns are stored; value rows may name a chemical by a synonym
+// or CAS number, of the file or of the database; a second import adds nothing.
+void LiteratureImportTest::chemicalsKeepTheirCasNumbersAndSynonyms()
+{
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.database(currentEngine()));
+    exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (4, 'Toluene')");
+    setChemicalSynonyms(db, 4, {"Methylbenzene"});
+    QVariantMap files = smallLiteratureFolder();
+    files["chemicals.csv"] = QByteArray("chemical,cas,synonyms\r\n"
+                                        "Benzene, 71-43-2 ,Benzol; Cyclohexatriene\r\n"
+                                        "Cesium,7440-46-2,\r\n"
+                                        "Tetrachloroethylene,127-18-4,PCE;  Perchloroethylene ;pce\r\n"
+                                        "toluene,108-88-3,Toluol\r\n");
+    files["half_life.csv"] = QByteArray("chemical,value,unit,comment,ref_key\r\n"
+                                        "Benzene,365,Days,,HL1\r\n"
+                                        "benzol,100,Days,,HL1\r\n"
+                                        "127-18-4,200,Days,,HL1\r\n"
+                                        " PERCHLOROETHYLENE,300,Days,,HL1\r\n"
+                                        "methylbenzene,7,Days,,HL1\r\n"
+                                        "Toluol,8,Days,,HL1\r\n");
+    const QString folder = writeFolder(env.dir(), QStringLiteral("lit"), files);
+    importLiterature(db, folder);
+
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec("SELECT Cod_Chemical, Chemical, CAS FROM CHEMICAL ORDER BY Cod_Chemical"));
+    QStringList chemicals;
+    QHash<QString, int> ids;
+    while (query.next()) {
+        chemicals << query.value(1).toString() + '=' + query.value(2).toString();
+        ids.insert(query.value(1).toString(), query.value(0).toInt());
+    }
+    QCOMPARE(chemicals, (QStringList{"Toluene=108-88-3", "Benzene=71-43-2", "Cesium=7440-46-2",
+                                     "Tetrachloroethylene=127-18-4"}));
+    QCOMPARE(chemicalSynonyms(db, ids["Benzene"]), (QStringList{"Benzol", "Cyclohexatriene"}));
+    QCOMPARE(chemicalSynonyms(db, ids["Tetrachloroethylene"]), (QStringList{"PCE", "Perchloroethylene"}));
+    QCOMPARE(chemicalSynonyms(db, 4), (QStringList{"Methylbenzene", "Toluol"}));
+    QVERIFY(query.exec("SELECT ChemicalId FROM HalfLife ORDER BY HalfLifeID"));
+    QList<int> rows;
+    while (query.next())
+        rows << query.value(0).toInt();
+    QCOMPARE(rows, (QList<int>{ids["Benzene"], ids["Benzene"], ids["Tetrachloroethylene"],
+                               ids["Tetrachloroethylene"], 4, 4}));
+
+    const QStringList before = allCounts(db) << QString::number(rowCount(db, "ChemicalSynonym"));
+    QCOMPARE(importLiterature(db, folder).describe(),
+             QStringLiteral("Nothing new was added.\nRows already in the database, not added again: 13"));
+    QCOMPARE(allCounts(db) << QString::number(rowCount(db, "ChemicalSynonym")), before);
+}
+
 void LiteratureImportTest::existingCatalogueEntriesAreReused()
 {
     TestEnvironment env;
@@ -522,6 +575,25 @@ void LiteratureImportTest::invalidInputStoresNothing_data()
     QTest::newRow("first mistake of a soil row")
         << QVariantMap{{"soil_properties.csv", soil + "Sand,KX,lots,m/s,NOPE,SP1\r\n"}}
         << QStringLiteral("soil_properties.csv, line 2, column \"value\": \"lots\" %1").arg(notANumber);
+    const QByteArray chemicals("chemical,cas,synonyms\r\n");
+    QTest::newRow("wrong CAS check digit")
+        << QVariantMap{{"chemicals.csv", chemicals + "Benzene,71-43-2,\r\nCesium,7440-46-3,\r\n"}}
+        << QStringLiteral("chemicals.csv, line 3, column \"cas\": the CAS number \"7440-46-3\" is wrong at "
+                          "position 9: the check digit is 3, but the digits before it give 2");
+    QTest::newRow("CAS number of two chemicals")
+        << QVariantMap{{"chemicals.csv", chemicals + "Benzene,71-43-2,\r\nCesium,71-43-2,\r\n"}}
+        << QStringLiteral("chemicals.csv, line 3, column \"cas\": the CAS number 71-43-2 is already given to "
+                          "the chemical \"Benzene\"");
+    QTest::newRow("synonym that is another chemical's name")
+        << QVariantMap{{"chemicals.csv",
+                        chemicals + "Cesium,7440-46-2,\r\nBenzene,71-43-2,Benzol; CESIUM\r\n"}}
+        << QStringLiteral("chemicals.csv, line 3, column \"synonyms\": the synonym \"CESIUM\" is the name of "
+                          "another chemical in chemicals.csv");
+    QTest::newRow("name that is another chemical's synonym")
+        << QVariantMap{{"chemicals.csv",
+                        chemicals + "Benzene,71-43-2,Benzol; Cesium\r\nCesium,7440-46-2,\r\n"}}
+        << QStringLiteral("chemicals.csv, line 3, column \"chemical\": \"Cesium\" is already a synonym of "
+                          "the chemical \"Benzene\"");
     QTest::newRow("first mistake of a property row")
         << QVariantMap{{"chemical_properties.csv", properties + "Benzene,71-43-2,,heavy,furlongs,,,NOPE\r\n"}}
         << QStringLiteral("chemical_properties.csv, line 2, column \"density\": \"heavy\" %1")

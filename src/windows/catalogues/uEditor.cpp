@@ -3,6 +3,7 @@
 #include "CatalogueButtons.h"
 #include "Error.h"
 #include "WindowPlacement.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -15,9 +16,11 @@
 #include "widgets/Prompter.h"
 #include "windows/WindowKinds.h"
 
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr int kDesignHeight = 463;
 constexpr int kNameLength = 50;
+constexpr int kCasLength = 50;
 
 QPushButton* barButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
 {
@@ -85,9 +89,24 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
     bar->addWidget(btnClose);
     bar->addWidget(btnCancel);
 
+    lblCas = new QLabel(QStringLiteral("CAS number:"), this);
+    lblCas->setObjectName(QStringLiteral("lblCas"));
+    edtCas = new QLineEdit(this);
+    edtCas->setObjectName(QStringLiteral("edtCas"));
+    edtCas->setMaxLength(kCasLength);
+    lblSynonyms = new QLabel(QStringLiteral("Synonyms:"), this);
+    lblSynonyms->setObjectName(QStringLiteral("lblSynonyms"));
+    edtSynonyms = new QLineEdit(this);
+    edtSynonyms->setObjectName(QStringLiteral("edtSynonyms"));
+    edtSynonyms->setToolTip(QStringLiteral("Other names of the chemical, separated by \"; \""));
+    auto* identity = new QFormLayout;
+    identity->addRow(lblCas, edtCas);
+    identity->addRow(lblSynonyms, edtSynonyms);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edtSearch);
     layout->addWidget(DBGMaterial, 1);
+    layout->addLayout(identity);
     layout->addLayout(glyphs);
     layout->addLayout(bar);
     resize(kEditorWindow.designWidth, kDesignHeight);
@@ -101,6 +120,7 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
     connect(btnApply, &QPushButton::clicked, this, &TfrmEditor::save);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditor::cancelEntry);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(DAOqryEditor, &Dataset::afterScroll, this, &TfrmEditor::showIdentity);
     setEditState(false);
 }
 
@@ -127,6 +147,9 @@ void TfrmEditor::prepareShow()
         move(frame.topLeft());
     }
     setWindowTitle(EditorKind + QStringLiteral(" Editor"));
+    for (QWidget* widget : {static_cast<QWidget*>(lblCas), static_cast<QWidget*>(edtCas),
+                            static_cast<QWidget*>(lblSynonyms), static_cast<QWidget*>(edtSynonyms)})
+        widget->setVisible(chemicals());
     reopen();
     DBGMaterial->setFocus();
 }
@@ -146,6 +169,30 @@ void TfrmEditor::reopen()
         DAOqryEditor->open();
         DBGMaterial->setColumnHidden(0, true);
     });
+    showIdentity();
+}
+
+bool TfrmEditor::chemicals() const
+{
+    return EditorKind == QLatin1String("Chemical");
+}
+
+// The CAS number and synonyms of the entry the list stands on, while browsing.
+void TfrmEditor::showIdentity()
+{
+    if (!chemicals() || editing_)
+        return;
+    edtCas->clear();
+    edtSynonyms->clear();
+    if (!DAOqryEditor->isOpen() || DAOqryEditor->isEmpty() || DAOqryEditor->currentRow() < 0)
+        return;
+    guarded(context_.prompter, this, [this] {
+        const int code = DAOqryEditor->value(QStringLiteral("Cod_Chemical")).toInt();
+        edtCas->setText(chemicalCas(context_.database, code));
+        edtSynonyms->setText(joinSynonyms(chemicalSynonyms(context_.database, code)));
+        edtCas->setCursorPosition(0);
+        edtSynonyms->setCursorPosition(0);
+    });
 }
 
 void TfrmEditor::setEditState(bool editing)
@@ -164,6 +211,8 @@ void TfrmEditor::setEditState(bool editing)
     }
     btnClose->setDefault(!editing);
     btnApply->setDefault(editing);
+    edtCas->setReadOnly(!editing);
+    edtSynonyms->setReadOnly(!editing);
 }
 
 void TfrmEditor::search()
@@ -180,6 +229,8 @@ void TfrmEditor::newEntry()
     const bool started = guarded(context_.prompter, this, [this] {
         setEditState(true);
         edtSearch->clear();
+        edtCas->clear();
+        edtSynonyms->clear();
         DAOqryEditor->append();
         edtSearch->setFocus();
     });
@@ -232,11 +283,29 @@ void TfrmEditor::save()
             edtSearch->setFocus();
             return;
         }
+        const int code = isNew ? NextId(db, codeColumn, EditorKind) : DAOqryEditor->value(codeColumn).toInt();
+        const QStringList synonyms = splitSynonyms(edtSynonyms->text());
+        if (chemicals()) {
+            try {
+                // Refused before anything is stored, so the entry stays pending as it was typed.
+                checkChemicalIdentity(db, code, name, edtCas->text(), synonyms);
+            } catch (const Error& e) {
+                context_.prompter.error(this, e.message());
+                (e.message().contains(QLatin1String("CAS number")) ? edtCas : edtSynonyms)->setFocus();
+                if (e.message().startsWith(QLatin1String("The name ")))
+                    edtSearch->setFocus();
+                return;
+            }
+        }
         if (isNew)
-            DAOqryEditor->setValue(codeColumn, NextId(db, codeColumn, EditorKind));
+            DAOqryEditor->setValue(codeColumn, code);
         DAOqryEditor->setValue(QStringLiteral("Description"), name);
         DAOqryEditor->post();
         stored = true;
+        if (chemicals()) {
+            setChemicalCas(db, code, edtCas->text());
+            setChemicalSynonyms(db, code, synonyms);
+        }
     });
     if (!stored)
         return;

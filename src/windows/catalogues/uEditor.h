@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -37,6 +38,12 @@ public:
     QPushButton* btnApply = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnCancel = nullptr;
+    // Chemicals only: the CAS number and the synonyms ("; "-separated) of the current entry, shown
+    // while browsing and edited with its name.
+    QLabel* lblCas = nullptr;
+    QLineEdit* edtCas = nullptr;
+    QLabel* lblSynonyms = nullptr;
+    QLineEdit* edtSynonyms = nullptr;
 
     // The catalogue (columns Cod_K and Description).
     Dataset* DAOqryEditor = nullptr;
@@ -62,6 +69,8 @@ private:
     void save();
     void cancelEntry();
     void deleteEntry();
+    bool chemicals() const;
+    void showIdentity();
 
     AppContext& context_;
     DatasetModel* model_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,11 @@ TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), 
     boundDropDown(cboChemical);
     cboChemical->setMinimumContentsLength(kListCharacters);
     lblChemical->setBuddy(cboChemical);
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setPlaceholderText(QStringLiteral("Name, synonym or CAS number"));
+    lblNameMatch = new QLabel(this);
+    lblNameMatch->setObjectName(QStringLiteral("lblNameMatch"));
     lblMaterial = new QLabel(QStringLiteral("Material :"), this);
     lblMaterial->setObjectName(QStringLiteral("lblMaterial"));
     cboMaterial = new QComboBox(this);
@@ -65,6 +71,8 @@ TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), 
     lists->addWidget(cboChemical, 1, 0);
     lists->addWidget(lblMaterial, 0, 1);
     lists->addWidget(cboMaterial, 1, 1);
+    lists->addWidget(edtSearch, 2, 0);
+    lists->addWidget(lblNameMatch, 3, 0);
     lists->setColumnStretch(0, 1);
     lists->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
@@ -76,6 +84,8 @@ TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), 
     layout->addStretch();
     layout->addLayout(buttons);
 
+    connect(edtSearch, &QLineEdit::textChanged, this,
+            [this](const QString& text) { guarded(context_.prompter, this, [&] { searchChemical(text); }); });
     connect(btnOk, &QPushButton::clicked, this, &TfrmSelect::confirm);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,6 +108,9 @@ void TfrmSelect::prepareShow()
     SelectedChemicalId = -1;
     setWindowTitle(QStringLiteral("Select ") + ItemKind);
     lblChemical->setText(ItemKind);
+    const bool chemicals = ItemKind == kChemical || ItemKind == kBoth;
+    edtSearch->setVisible(chemicals);
+    lblNameMatch->setVisible(chemicals);
     guarded(context_.prompter, this, [this] {
         if (ItemKind == kBoth)
             fillBothLists();
@@ -142,12 +155,14 @@ void TfrmSelect::fillOneList()
                             .arg(ItemKind, itemColumn, table, ItemCondition, notNull),
                         QStringLiteral(" Order by %1").arg(ItemKind)});
     qryMaterial.open();
-    QStringList names;
     const int column = qryMaterial.columnIndex(ItemKind);
-    for (int row = 0; row < qryMaterial.rowCount(); ++row)
-        names << qryMaterial.valueAt(row, column).toString();
+    chemicalIndex_.clear();
+    for (int row = 0; row < qryMaterial.rowCount(); ++row) {
+        const int code = qryMaterial.valueAt(row, 0).toInt();
+        cboChemical->addItem(qryMaterial.valueAt(row, column).toString(), code);
+        chemicalIndex_.insert(code, row);
+    }
     qryMaterial.close();
-    cboChemical->addItems(names);
     cboChemical->setCurrentIndex(-1);
 }
 
@@ -160,15 +175,21 @@ void TfrmSelect::fillBothLists()
 
     Dataset qryMaterial(context_.database);
     qryMaterial.setObjectName(QStringLiteral("qryMaterial"));
-    auto fill = [&qryMaterial](QComboBox* combo, const QString& nameColumn, const QString& preset) {
+    auto fill = [&qryMaterial](QComboBox* combo, const QString& nameColumn, const QString& preset,
+                               QHash<int, int>* indexOf) {
         qryMaterial.open();
         QStringList names{QString()};
         const int column = qryMaterial.columnIndex(nameColumn);
-        for (int row = 0; row < qryMaterial.rowCount(); ++row)
-            names << qryMaterial.valueAt(row, column).toString();
-        qryMaterial.close();
         combo->clear();
-        combo->addItems(names);
+        combo->addItem(QString());
+        for (int row = 0; row < qryMaterial.rowCount(); ++row) {
+            const int code = qryMaterial.valueAt(row, 0).toInt();
+            names << qryMaterial.valueAt(row, column).toString();
+            combo->addItem(names.last(), code);
+            if (indexOf)
+                indexOf->insert(code, row + 1);
+        }
+        qryMaterial.close();
         int found = 0;
         for (int i = 1; i < names.size() && found == 0 && !preset.isEmpty(); ++i) {
             if (names[i].compare(preset, Qt::CaseInsensitive) == 0)
@@ -178,10 +199,36 @@ void TfrmSelect::fillBothLists()
     };
     qryMaterial.setSql({QStringLiteral("Select cod_Chemical, Chemical From Chemical "),
                         QStringLiteral("Order by Chemical")});
-    fill(cboChemical, kChemical, DefaultChemical);
+    chemicalIndex_.clear();
+    fill(cboChemical, kChemical, DefaultChemical, &chemicalIndex_);
     qryMaterial.setSql({QStringLiteral(" Select cod_Material, Material From Material "),
                         QStringLiteral(" Order by Material")});
-    fill(cboMaterial, kMaterial, DefaultMaterial);
+    fill(cboMaterial, kMaterial, DefaultMaterial, nullptr);
+}
+
+void TfrmSelect::searchChemical(const QString& text)
+{
+    lblNameMatch->clear();
+    if (text.trimmed().isEmpty())
+        return;
+    for (int i = 0; i < cboChemical->count(); ++i) {
+        const QString name = cboChemical->itemText(i);
+        if (!name.isEmpty() && name.startsWith(text, Qt::CaseInsensitive)) {
+            cboChemical->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (!chemicalNamesLoaded_) {
+        chemicalNames_.load(context_.database);
+        chemicalNamesLoaded_ = true;
+    }
+    const ChemicalNameIndex::Hit hit =
+        chemicalNames_.find(text, [this](int id) { return chemicalIndex_.contains(id); });
+    if (!hit.found())
+        return;
+    cboChemical->setCurrentIndex(chemicalIndex_.value(hit.chemicalId));
+    lblNameMatch->setText((hit.cas ? QStringLiteral("CAS number: ") : QStringLiteral("Synonym: ")) +
+                          hit.text);
 }
 
 void TfrmSelect::confirm()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "data/ChemicalNameIndex.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace strativa {
@@ -42,6 +46,11 @@ public:
     QComboBox* cboMaterial = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+    // Chemicals (kinds "Chemical" and "Both"): a search box that moves the chemical list to the
+    // first name beginning with the text, else to the chemical a synonym or CAS number beginning
+    // with it belongs to, which lblNameMatch then names.
+    QLineEdit* edtSearch = nullptr;
+    QLabel* lblNameMatch = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,10 +61,14 @@ private:
     void fillOneList();
     void fillBothLists();
     void confirm();
+    void searchChemical(const QString& text);
 
     AppContext& context_;
     QGridLayout* lists_ = nullptr;
     bool prepared_ = false;
+    ChemicalNameIndex chemicalNames_;
+    bool chemicalNamesLoaded_ = false;
+    QHash<int, int> chemicalIndex_; // chemical code -> its entry in cboChemical
 };
 
 } // namespace strativa

@@ -10,6 +10,7 @@
 #include "data/WriteTransaction.h"
 #include "settings/LayoutStore.h"
 #include "widgets/AppContext.h"
+#include "widgets/ChemicalSearch.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/Guarded.h"
@@ -75,6 +76,8 @@ QString TfrmParameterBase::currentItemName() const
 
 void TfrmParameterBase::openItems()
 {
+    if (chemicalSearch_)
+        chemicalSearch_->invalidate();
     guarded([this] {
         items_->close();
         items_->setSql(itemQueryLines());
@@ -86,6 +89,8 @@ void TfrmParameterBase::openItems()
 
 void TfrmParameterBase::refreshItems(bool keepPosition)
 {
+    if (chemicalSearch_)
+        chemicalSearch_->invalidate();
     if (!keepPosition) {
         items_->close();
         items_->setSql(itemQueryLines());
@@ -127,9 +132,12 @@ void TfrmParameterBase::reloadItemList()
 
 bool TfrmParameterBase::LocateItem(const QString& text)
 {
-    if (!items_->isOpen() || items_->isEmpty())
-        return false;
-    return items_->locate(table_.catalogue().nameColumn, text);
+    if (!items_->isOpen() || items_->isEmpty() || items_->locate(table_.catalogue().nameColumn, text)) {
+        if (chemicalSearch_)
+            chemicalSearch_->clearMatch();
+        return items_->isOpen() && !items_->isEmpty();
+    }
+    return chemicalSearch_ && chemicalSearch_->locate(*items_, table_.itemIdColumn, text);
 }
 
 void TfrmParameterBase::onSearchChanged(const QString& text)

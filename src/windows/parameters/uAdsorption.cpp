@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 #include "data/QueryHelpers.h"
 #include "widgets/AppContext.h"
+#include "widgets/ChemicalSearch.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Prompter.h"
 #include "windows/catalogues/uSelect.h"
@@ -85,10 +86,14 @@ void TfrmAdsorption::buildChemicalList()
     DBGrid1->setHeadingVisible(false);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumWidth(120);
+    auto* matched = new QLabel(panel);
+    matched->setObjectName(QStringLiteral("lblChemicalNameMatch"));
+    chemicalSearch_ = std::make_unique<ChemicalSearch>(context().database, matched);
     layout->insertWidget(0, caption);
     layout->insertWidget(1, edtSearch1);
-    layout->insertWidget(2, DBGrid1, 1);
-    layout->insertSpacing(3, 4);
+    layout->insertWidget(2, matched);
+    layout->insertWidget(3, DBGrid1, 1);
+    layout->insertSpacing(4, 4);
 
     connect(chemicalModel_, &QAbstractItemModel::modelReset, this, [this] {
         const int nameColumn = chemicals_->columnIndex(kChemical);
@@ -96,6 +101,7 @@ void TfrmAdsorption::buildChemicalList()
             DBGrid1->setColumnHidden(c, c != nameColumn);
     });
     connect(chemicals_, &Dataset::afterScroll, this, &TfrmAdsorption::onChemicalScrolled);
+    connect(chemicals_, &Dataset::reset, this, [this] { chemicalSearch_->invalidate(); });
     connect(edtSearch1, &QLineEdit::textChanged, this,
             [this](const QString& text) { guarded([&] { LocateChemical(text); }); });
     connect(DBGrid1, &DataGrid::cellClicked, this, &TfrmAdsorption::onChemicalClicked);
@@ -153,11 +159,15 @@ QStringList TfrmAdsorption::valueRowLines(int itemId) const
     return table().valueRowLines(ValueRowKey{itemId, chemical, {}});
 }
 
+TfrmAdsorption::~TfrmAdsorption() = default;
+
 bool TfrmAdsorption::LocateChemical(const QString& text)
 {
-    if (!chemicals_->isOpen() || chemicals_->isEmpty())
-        return false;
-    return chemicals_->locate(kChemical, text);
+    if (!chemicals_->isOpen() || chemicals_->isEmpty() || chemicals_->locate(kChemical, text)) {
+        chemicalSearch_->clearMatch();
+        return chemicals_->isOpen() && !chemicals_->isEmpty();
+    }
+    return chemicalSearch_->locate(*chemicals_, kChemicalId, text);
 }
 
 void TfrmAdsorption::onChemicalScrolled()

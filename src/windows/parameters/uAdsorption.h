@@ -2,6 +2,7 @@
 
 #include "uParameterBase.h"
 
+#include <memory>
 #include <optional>
 
 namespace strativa {
@@ -14,6 +15,7 @@ class TfrmAdsorption final : public TfrmParameterBase {
     Q_OBJECT
 public:
     explicit TfrmAdsorption(AppContext& context, QWidget* parent = nullptr);
+    ~TfrmAdsorption() override;
 
     // "C" once the focus has entered the chemical list, "M" once it entered the material list;
     // empty at start and after every use of the delete-item button. Decides what that button deletes.
@@ -55,6 +57,7 @@ private:
     QLineEdit* edtSearch1 = nullptr;
     DataGrid* DBGrid1 = nullptr;
     Dataset* chemicals_ = nullptr;
+    std::unique_ptr<ChemicalSearch> chemicalSearch_; // edtSearch1 finds synonyms and CAS numbers too
     DatasetModel* chemicalModel_ = nullptr;
     QString activeList_;
     // The chemical of a new pair while its rows are read; the chemical list does not list it yet.

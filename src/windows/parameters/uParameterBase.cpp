@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "widgets/AppContext.h"
+#include "widgets/ChemicalSearch.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
 #include "widgets/WidgetFit.h"
@@ -201,6 +202,11 @@ QWidget* TfrmParameterBase::buildLeftPanel()
     if (config_.searchMaxLength > 0)
         edtSearch->setMaxLength(config_.searchMaxLength);
     layout->addWidget(edtSearch);
+    if (table_.itemKinds.first() == ItemKind::Chemical) {
+        auto* matched = caption(panel, QString(), QStringLiteral("lblNameMatch"));
+        layout->addWidget(matched);
+        chemicalSearch_ = std::make_unique<ChemicalSearch>(context_.database, matched);
+    }
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmParameterBase::onSearchChanged);
     if (config_.searchEnterSelects)
         connect(edtSearch, &QLineEdit::returnPressed, this, &TfrmParameterBase::onSearchEnter);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -73,6 +74,8 @@ struct ParameterWindowConfig {
 //
 // While a row is pending (the edit state) the item list, the search box and the buttons that
 // would start another operation are disabled, so a pending row is never dropped without asking.
+class ChemicalSearch;
+
 class TfrmParameterBase : public QWidget {
     Q_OBJECT
 public:
@@ -278,6 +281,8 @@ private:
     bool initialised_ = false;
     int quietAverage_ = 0;
     QString pendingAverageError_;
+    // A list of chemicals is searched by synonym and CAS number too (nullptr for materials).
+    std::unique_ptr<ChemicalSearch> chemicalSearch_;
 };
 
 } // namespace strativa

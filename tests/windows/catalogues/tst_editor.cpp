@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
+#include "data/ChemicalIdentity.h"
 #include "data/Dataset.h"
 #include "widgets/DataGrid.h"
 #include "windows/catalogues/uEditor.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,10 @@ private slots:
     void deleteOnEmptyListInforms();
     void closeWithPendingEntryAsks();
     void closeRecordsWidthAndReportsChanges();
+    void chemicalsShowTheirCasNumberAndSynonyms();
+    void casNumberAndSynonymsAreSavedWithTheName();
+    void wrongIdentityIsRefusedAndStaysPending_data();
+    void wrongIdentityIsRefusedAndStaysPending();
 
 private:
     std::unique_ptr<TfrmEditor> open(const QString& kind);
@@ -302,6 +308,131 @@ void EditorTest::closeRecordsWidthAndReportsChanges()
     QVERIFY(!next->hasChanges());
     next->btnClose->click();
     QCOMPARE(outdated.count(), 1);
+}
+
+void EditorTest::chemicalsShowTheirCasNumberAndSynonyms()
+{
+    const int lead = f_->addChemical("Lead");
+    const int pce = f_->addChemical("Tetrachloroethylene");
+    setChemicalCas(f_->db(), pce, "127-18-4");
+    setChemicalSynonyms(f_->db(), pce, {"PCE", "Perchloroethylene"});
+    auto editor = open("Chemical");
+    QVERIFY(editor->edtCas->isVisible() && editor->edtSynonyms->isVisible());
+    QCOMPARE(editor->lblCas->text(), QStringLiteral("CAS number:"));
+    QCOMPARE(editor->edtCas->text(), QString()); // Lead, the first entry, has none
+    QVERIFY(editor->edtCas->isReadOnly() && editor->edtSynonyms->isReadOnly());
+    editor->edtSearch->setText("Tetra");
+    QCOMPARE(editor->edtCas->text(), QStringLiteral("127-18-4"));
+    QCOMPARE(editor->edtSynonyms->text(), QStringLiteral("PCE; Perchloroethylene"));
+    Q_UNUSED(lead);
+    // Materials have neither.
+    auto materials = open("Material");
+    QVERIFY(!materials->edtCas->isVisible() && !materials->edtSynonyms->isVisible());
+}
+
+void EditorTest::casNumberAndSynonymsAreSavedWithTheName()
+{
+    const int lead = f_->addChemical("Lead");
+    auto editor = open("Chemical");
+    editor->btnEdit->click();
+    QVERIFY(!editor->edtCas->isReadOnly());
+    editor->edtCas->setText(" 7439-92-1 ");
+    editor->edtSynonyms->setText("Pb;  Plumbum ; pb");
+    editor->btnApply->click();
+    QCOMPARE(f_->prompter.messages.size(), 0);
+    QCOMPARE(chemicalCas(f_->db(), lead), QStringLiteral("7439-92-1"));
+    QCOMPARE(chemicalSynonyms(f_->db(), lead), (QStringList{"Pb", "Plumbum"}));
+    QCOMPARE(editor->edtSynonyms->text(), QStringLiteral("Pb; Plumbum"));
+    QVERIFY(editor->edtCas->isReadOnly());
+
+    // A new chemical gets its number and synonyms under its new code.
+    editor->btnNew->click();
+    QCOMPARE(editor->edtCas->text(), QString());
+    editor->edtSearch->setText("Benzene");
+    editor->edtCas->setText("71-43-2");
+    editor->edtSynonyms->setText("Benzol");
+    editor->btnApply->click();
+    QCOMPARE(f_->prompter.messages.size(), 0);
+    const int benzene =
+        f_->column("SELECT Cod_Chemical FROM CHEMICAL WHERE Chemical = 'Benzene'").value(0).toInt();
+    QCOMPARE(chemicalCas(f_->db(), benzene), QStringLiteral("71-43-2"));
+    QCOMPARE(chemicalSynonyms(f_->db(), benzene), QStringList{"Benzol"});
+}
+
+void EditorTest::wrongIdentityIsRefusedAndStaysPending_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("synonyms");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("wrong check digit")
+        << "btnEdit"
+        << "Benzene"
+        << "71-43-3"
+        << ""
+        << "The CAS number '71-43-3' is wrong at position 7: the check digit is 3, but the digits before it "
+           "give 2."
+        << "edtCas";
+    QTest::newRow("another chemical's CAS number") << "btnNew"
+                                                   << "Toluene"
+                                                   << "7439-92-1"
+                                                   << ""
+                                                   << "The CAS number 7439-92-1 can not be given to "
+                                                      "'Toluene' because the chemical 'Lead' already has it."
+                                                   << "edtCas";
+    QTest::newRow("a synonym that is another chemical's name")
+        << "btnEdit"
+        << "Benzene"
+        << ""
+        << "Benzol; lead"
+        << "The synonym 'lead' can not be included because it is the name of the chemical 'Lead'."
+        << "edtSynonyms";
+    QTest::newRow("another chemical's synonym")
+        << "btnNew"
+        << "Toluene"
+        << ""
+        << "PB"
+        << "The synonym 'PB' can not be included because it is a synonym of the chemical 'Lead'."
+        << "edtSynonyms";
+    QTest::newRow("a name that is another chemical's synonym")
+        << "btnNew"
+        << "Plumbum"
+        << ""
+        << ""
+        << "The name 'Plumbum' can not be included because it is a synonym of the chemical 'Lead'."
+        << "edtSearch";
+}
+
+void EditorTest::wrongIdentityIsRefusedAndStaysPending()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QString, cas);
+    QFETCH(QString, synonyms);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int benzene = f_->addChemical("Benzene");
+    const int lead = f_->addChemical("Lead");
+    setChemicalCas(f_->db(), lead, "7439-92-1");
+    setChemicalSynonyms(f_->db(), lead, {"Pb", "Plumbum"});
+    auto editor = open("Chemical");
+    editor->activateWindow();
+    editor->findChild<QToolButton*>(command)->click();
+    editor->edtSearch->setText(name);
+    editor->edtCas->setText(cas);
+    editor->edtSynonyms->setText(synonyms);
+    editor->btnApply->click();
+    QCOMPARE(f_->prompter.texts(Kind::Error), QStringList{message});
+    QVERIFY(editor->isEditing());
+    QVERIFY(editor->DAOqryEditor->isEditing());
+    QCOMPARE(editor->focusWidget() ? editor->focusWidget()->objectName() : QString(), focus);
+    QCOMPARE(f_->column("SELECT Chemical FROM CHEMICAL ORDER BY Cod_Chemical"),
+             (QStringList{"Benzene", "Lead"}));
+    QCOMPARE(chemicalCas(f_->db(), benzene), QString());
+    QCOMPARE(chemicalSynonyms(f_->db(), benzene), QStringList());
 }
 
 QTEST_MAIN(EditorTest)

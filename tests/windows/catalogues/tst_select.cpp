@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
+#include "data/ChemicalIdentity.h"
 #include "windows/catalogues/uSelect.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -24,6 +26,8 @@ private slots:
     void bothRefusesNoChoiceInOrder();
     void bothRefusesPairWithRowsUntilChanged();
     void cancelAfterRefusedPairConfirmsNothing();
+    void searchFindsAChemicalBySynonymOrCasNumber_data();
+    void searchFindsAChemicalBySynonymOrCasNumber();
 
 private:
     std::unique_ptr<TfrmSelect> open(const QString& table, const QString& kind,
@@ -264,6 +268,61 @@ void SelectTest::cancelAfterRefusedPairConfirmsNothing()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(!dialog->Confirmed);
+}
+
+void SelectTest::searchFindsAChemicalBySynonymOrCasNumber_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown");
+    for (const char* kind : {"Chemical", "Both"}) {
+        QTest::addRow("%s, a name", kind) << kind << "tetra"
+                                          << "Tetrachloroethylene"
+                                          << "";
+        QTest::addRow("%s, a synonym", kind) << kind << "pce"
+                                             << "Tetrachloroethylene"
+                                             << "Synonym: PCE";
+        QTest::addRow("%s, a CAS number", kind) << kind << " 127-18"
+                                                << "Tetrachloroethylene"
+                                                << "CAS number: 127-18-4";
+    }
+    // A chemical that already has rows is not offered: its synonym finds nothing.
+    QTest::newRow("Chemical, a listed chemical only") << "Chemical"
+                                                      << "TCE"
+                                                      << ""
+                                                      << "";
+}
+
+void SelectTest::searchFindsAChemicalBySynonymOrCasNumber()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    const int pce = f_->addChemical("Tetrachloroethylene");
+    const int tce = f_->addChemical("Trichloroethylene");
+    f_->addChemical("Benzene");
+    f_->addMaterial("Sand");
+    setChemicalCas(f_->db(), pce, "127-18-4");
+    setChemicalSynonyms(f_->db(), pce, {"PCE", "Perchloroethylene"});
+    setChemicalSynonyms(f_->db(), tce, {"TCE"});
+    const int reference = f_->addReference("Handbook", "HL");
+    f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit) VALUES (1, ?, ?, 10, 'Days')",
+             {tce, reference});
+    auto dialog = open(kind == "Both" ? "Adsorption" : "HalfLife", kind);
+    dialog->show();
+    QVERIFY(dialog->edtSearch->isVisible());
+    dialog->edtSearch->setText(typed);
+    QCOMPARE(dialog->cboChemical->currentText(), chosen);
+    QCOMPARE(dialog->lblNameMatch->text(), shown);
+    if (chosen.isEmpty())
+        return;
+    dialog->cboMaterial->setCurrentIndex(1);
+    dialog->btnOk->click();
+    QVERIFY(dialog->Confirmed);
+    QCOMPARE(dialog->SelectedChemicalId, pce);
 }
 
 QTEST_MAIN(SelectTest)
