@@ -37,6 +37,8 @@ const QList<Command>& commands()
          &runImport},
         {QStringLiteral("copy"), QStringLiteral("Copy a whole database between files and servers."),
          &runCopy},
+        {QStringLiteral("refs"),
+         QStringLiteral("Import or export literature references as BibTeX, RIS or CSL-JSON."), &runRefs},
     };
     return list;
 }
