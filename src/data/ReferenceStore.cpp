@@ -380,14 +380,23 @@ QList<int> referenceIdsOfRows(Database& db, const ParameterTable& table, const Q
         QList<int> rowIds;
         while (rows.next())
             rowIds.append(rows.value(column).toInt());
-        constexpr qsizetype kChunk = 500;
-        for (qsizetype start = 0; start < rowIds.size(); start += kChunk) {
-            QSqlQuery links = RunQuery(db, QStringLiteral("SELECT ReferenceID FROM EPA_REF WHERE "
-                                                          "EPAPriorityPollutantsID IN (%1)")
-                                               .arg(idList(rowIds.mid(start, kChunk))));
-            while (links.next())
-                ids.insert(links.value(0).toInt());
-        }
+        return referenceIdsLinkedTo(db, rowIds);
+    }
+    QList<int> sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QList<int> referenceIdsLinkedTo(Database& db, const QList<int>& rowIds)
+{
+    QSet<int> ids;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < rowIds.size(); start += kChunk) {
+        QSqlQuery links = RunQuery(
+            db, QStringLiteral("SELECT ReferenceID FROM EPA_REF WHERE EPAPriorityPollutantsID IN (%1)")
+                    .arg(idList(rowIds.mid(start, kChunk))));
+        while (links.next())
+            ids.insert(links.value(0).toInt());
     }
     QList<int> sorted(ids.cbegin(), ids.cend());
     std::sort(sorted.begin(), sorted.end());

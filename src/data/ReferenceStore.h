@@ -72,4 +72,7 @@ QList<int> referenceIdsOfType(Database& db, const QString& type);
 // table whose references are linked. Each key once, ordered by key.
 QList<int> referenceIdsOfRows(Database& db, const ParameterTable& table, const QStringList& valueQueryLines);
 
+// The keys of the references linked (EPA_REF) to these chemical-properties rows; each once, ordered.
+QList<int> referenceIdsLinkedTo(Database& db, const QList<int>& rowIds);
+
 } // namespace strativa
