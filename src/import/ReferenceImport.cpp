@@ -1,7 +1,10 @@
 #include "import/ReferenceImport.h"
 
 #include "Error.h"
+#include "data/Database.h"
 #include "data/ReferenceStore.h"
+#include "data/WriteTransaction.h"
+#include "import/ImportKeys.h"
 #include "import/ReferenceFormats.h"
 
 #include <QFile>
@@ -45,10 +48,24 @@ ReferenceImportSummary importReferenceFile(Database& db, const QString& path, co
         throw Error(read.errorReport() + QStringLiteral("\nNothing was imported."));
 
     QList<ReferenceRecord> records;
+    QStringList works;
     records.reserve(read.entries.size());
-    for (const ReferenceEntry& entry : read.entries)
+    const QChar separator(1);
+    for (const ReferenceEntry& entry : read.entries) {
         records.append(entry.record);
+        // What makes two entries the same work, so that imports running at once on a server
+        // wait for each other rather than both adding it.
+        const ReferenceRecord& r = entry.record;
+        if (!r.doi.isEmpty())
+            works << QStringLiteral("D") + separator + doiKey(r.doi);
+        const QString key = authorYearTitleKey(r);
+        works << (key.isEmpty() ? QStringLiteral("T") + separator + citationKey(r.citation)
+                                : QStringLiteral("W") + separator + key);
+    }
+    WriteTransaction transaction(db.connection());
+    lockCatalogueEntries(db, works);
     const ReferenceAddResult added = addReferences(db, records, type);
+    transaction.commit();
 
     const QLocale locale;
     ReferenceImportSummary summary;
