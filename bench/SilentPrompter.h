@@ -25,6 +25,7 @@ public:
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     int runModal(QDialog*) override { return 0; }
+    bool openLink(QWidget*, const QUrl&) override { return false; }
 };
 
 } // namespace strativa

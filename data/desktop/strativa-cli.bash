@@ -10,7 +10,7 @@ _strativa_cli()
         cword=$COMP_CWORD
     }
 
-    local commands="convert units items list average stats export new import copy set help"
+    local commands="convert units items list average stats export new import copy set refs help"
     local tables="'Soil Properties' Adsorption Dispersivity Half-Life 'Drinking Water Standard' 'Chemical Properties'"
     local exports="$tables 'Material Editor' 'Chemical Editor' Reference"
 
@@ -64,7 +64,11 @@ _strativa_cli()
             _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --output)
-            _filedir '@(xlsx|csv|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            if [[ $command == refs ]]; then
+                _filedir '@(bib|ris|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            else
+                _filedir '@(xlsx|csv|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            fi
             return ;;
         --table)
             _strativa_cli_words "$tables"
@@ -84,6 +88,8 @@ _strativa_cli()
         --format)
             if [[ $command == set ]]; then
                 COMPREPLY=($(compgen -W "text json csv md" -- "$cur"))
+            elif [[ $command == refs ]]; then
+                COMPREPLY=($(compgen -W "bibtex ris csl-json" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
             fi
@@ -93,6 +99,9 @@ _strativa_cli()
             return ;;
         --bibliography)
             COMPREPLY=($(compgen -W "citations bibtex ris" -- "$cur"))
+            return ;;
+        --type)
+            COMPREPLY=($(compgen -W "SP AD DI HL DW PP" -- "$cur"))
             return ;;
         --unit)
             local IFS=$'\n'
@@ -126,6 +135,16 @@ _strativa_cli()
                 return
             fi
             options="--db --table --chemical --material --parameter --field --unit --statistic --row --value --note --comments --format --json --bibliography --help" ;;
+        refs)
+            if ((cword - i == 1)); then
+                COMPREPLY=($(compgen -W "import export --help" -- "$cur"))
+                return
+            fi
+            if [[ $cur != -* && ${words[i+1]} == import ]]; then
+                _filedir '@(bib|ris|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+                return
+            fi
+            options="--db --type --format --output --id --table --chemical --material --parameter --help" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return ;;

@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "app/ExportCommands.h"
 #include "app/ImportCommand.h"
+#include "app/ReferenceCommands.h"
 #include "data/ParameterTables.h"
 #include "data/WriteTransaction.h"
 #include "uAbout.h"
@@ -13,6 +14,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
+#include "windows/parameters/uParameterBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +144,17 @@ void TfrmPrincipal::buildMenus()
                 runCommand([this] {
                     if (importLiteratureInteractive(context_, this))
                         reloadParameterLists();
+                });
+            });
+    connect(addItem(file, QStringLiteral("mnuImportReferences"), QStringLiteral("Import References...")),
+            &QAction::triggered, this,
+            [this] { runCommand([this] { importReferencesInteractive(context_, this); }); });
+    connect(addItem(file, QStringLiteral("mnuExportReferences"), QStringLiteral("Export References...")),
+            &QAction::triggered, this, [this] {
+                runCommand([this] {
+                    QMdiSubWindow* sub = MDIArea->activeSubWindow();
+                    exportReferencesInteractive(
+                        context_, this, sub ? qobject_cast<TfrmParameterBase*>(sub->widget()) : nullptr);
                 });
             });
     file->addSeparator();

@@ -2,6 +2,7 @@
 // A factory set with setWindowFactory() for a component name takes the place of the window class.
 #include "uPrincipal.h"
 
+#include "app/ReferenceCommands.h"
 #include "data/ParameterTables.h"
 #include "widgets/BusyCursor.h"
 
@@ -91,7 +92,11 @@ void TfrmPrincipal::openEditor(const QString& catalogue)
 
 void TfrmPrincipal::showReference()
 {
-    openModal<TfrmReference>([](TfrmReference&) {});
+    openModal<TfrmReference>([this](TfrmReference& window) {
+        window.exportReferences = [this, &window](const QList<int>& ids) {
+            exportReferenceIds(context_, &window, ids);
+        };
+    });
 }
 
 void TfrmPrincipal::reloadParameterLists()

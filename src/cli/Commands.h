@@ -18,6 +18,7 @@ int runNew(const QStringList& arguments);
 int runImport(const QStringList& arguments);
 int runCopy(const QStringList& arguments);
 int runSet(const QStringList& arguments);
+int runRefs(const QStringList& arguments);
 // new onto a server: the tables in an empty server database, and the default data unless empty.
 void newServerDatabase(const QString& location, bool empty);
 

@@ -39,6 +39,8 @@ const QList<Command>& commands()
          &runCopy},
         {QStringLiteral("set"), QStringLiteral("Parameter sets: a model's inputs with where each came from."),
          &runSet},
+        {QStringLiteral("refs"),
+         QStringLiteral("Import or export literature references as BibTeX, RIS or CSL-JSON."), &runRefs},
     };
     return list;
 }

@@ -112,6 +112,11 @@ QString authorYearTitleKey(const ReferenceRecord& record)
            fold(record.title);
 }
 
+QString citationKey(const QString& citation)
+{
+    return fold(citation);
+}
+
 bool sameReference(const ReferenceRecord& a, const ReferenceRecord& b)
 {
     if (!a.doi.isEmpty() && !b.doi.isEmpty())

@@ -58,6 +58,9 @@ QString doiKey(const QString& doi);
 // accents, punctuation and spacing do not count. Empty without a first author or a title.
 QString authorYearTitleKey(const ReferenceRecord& record);
 
+// A citation text folded like the key: letter case, accents, punctuation and spacing do not count.
+QString citationKey(const QString& citation);
+
 // Whether two references are the same work: the same DOI when both have one (two different DOIs
 // are different works); otherwise the same author-year-title key; without authors or title on
 // either side, the same citation text, folded like the key.

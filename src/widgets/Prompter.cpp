@@ -3,6 +3,7 @@
 #include "WidgetFit.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -79,6 +80,11 @@ QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& title, cons
 int WidgetPrompter::runModal(QDialog* dialog)
 {
     return dialog->exec();
+}
+
+bool WidgetPrompter::openLink(QWidget*, const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace strativa

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace strativa {
@@ -30,6 +31,9 @@ public:
 
     // Shows a dialog modally and returns its result code (QDialog::Accepted / Rejected).
     virtual int runModal(QDialog* dialog) = 0;
+
+    // Hands a link (a DOI's page) to the desktop's browser; false when nothing took it.
+    virtual bool openLink(QWidget* parent, const QUrl& url) = 0;
 };
 
 // The real prompter: QMessageBox, QFileDialog and QDialog::exec().
@@ -45,6 +49,7 @@ public:
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     int runModal(QDialog* dialog) override;
+    bool openLink(QWidget* parent, const QUrl& url) override;
 };
 
 } // namespace strativa

@@ -256,12 +256,12 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return items;
     };
-    QCOMPARE(
-        itemsOf(QStringLiteral("mnuFile")),
-        (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
-                     "New Empty Server Database...", "New Default Server Database...",
-                     "Save Database to Server...", "Save Database As", "Recent Databases",
-                     "Import Literature Data...", "-", "Export to Excel", "-", "Exit"}));
+    QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
+             (QStringList{"New Default Database", "New Empty Database", "Open Database",
+                          "Open Server Database...", "New Empty Server Database...",
+                          "New Default Server Database...", "Save Database to Server...", "Save Database As",
+                          "Recent Databases", "Import Literature Data...", "Import References...",
+                          "Export References...", "-", "Export to Excel", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",

@@ -174,8 +174,8 @@ QStringList entryTags(const QString& page, const QString& section)
 
 const char* const kImportFolder = "site-b";
 
-// The folder the guide's import example reads: one unit that is not one of hydraulic
-// conductivity and one misspelt chemical.
+// The folder the guide's import examples read: one unit that is not one of hydraulic
+// conductivity and one misspelt chemical; a .bib file.
 const QList<QPair<QString, QString>> kImportFiles{
     {QStringLiteral("references.csv"),
      QStringLiteral("ref_key,citation,type\nMYLAB2024,\"Our laboratory, 2024, site B cores.\",\n")},
@@ -184,6 +184,33 @@ const QList<QPair<QString, QString>> kImportFiles{
                                                            "Medium sand,HC,0.5,days,core 2,MYLAB2024\n")},
     {QStringLiteral("half_life.csv"),
      QStringLiteral("chemical,value,unit,comment,ref_key\nBenzen,10,Days,,MYLAB2024\n")},
+    // The guide's reference example: two works, one of them twice.
+    {QStringLiteral("aquifer.bib"),
+     QStringLiteral("@Book{freeze1979,\n"
+                    "  author    = {Freeze, R. Allan and Cherry, John A.},\n"
+                    "  title     = {Groundwater},\n"
+                    "  publisher = {Prentice-Hall},\n"
+                    "  year      = {1979}\n"
+                    "}\n"
+                    "\n"
+                    "@Article{theis1935,\n"
+                    "  author  = {Theis, Charles V.},\n"
+                    "  title   = {The relation between the lowering of the piezometric surface and the rate "
+                    "and duration of discharge of a well using ground-water storage},\n"
+                    "  journal = {Transactions, American Geophysical Union},\n"
+                    "  year    = {1935},\n"
+                    "  volume  = {16},\n"
+                    "  number  = {2},\n"
+                    "  pages   = {519--524},\n"
+                    "  doi     = {10.1029/TR016i002p00519}\n"
+                    "}\n"
+                    "\n"
+                    "@Article{theis1935a,\n"
+                    "  author  = {Theis, C. V.},\n"
+                    "  title   = {The relation between the lowering of the piezometric surface},\n"
+                    "  year    = {1935},\n"
+                    "  doi     = {10.1029/TR016I002P00519}\n"
+                    "}\n")},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QUrl>
 
 namespace strativa::test {
 
@@ -49,6 +50,12 @@ int ScriptedPrompter::runModal(QDialog* dialog)
     if (modalHandlers.isEmpty())
         return QDialog::Rejected;
     return modalHandlers.dequeue()(dialog);
+}
+
+bool ScriptedPrompter::openLink(QWidget*, const QUrl& url)
+{
+    messages.append({Kind::Link, url.toString(QUrl::FullyEncoded), {}});
+    return true;
 }
 
 QStringList ScriptedPrompter::texts(Kind kind) const

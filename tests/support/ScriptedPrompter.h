@@ -13,10 +13,10 @@ namespace strativa::test {
 // or dialog fails loudly (answers No / Rejected and is recorded) instead of blocking.
 class ScriptedPrompter final : public Prompter {
 public:
-    enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile, Folder, Modal };
+    enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile, Folder, Modal, Link };
     struct Message {
         Kind kind;
-        QString text; // message text, or dialog title
+        QString text; // message text, dialog title, or the link opened
         QString title;
     };
 
@@ -37,6 +37,8 @@ public:
     QString saveFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override;
     QString chooseFolder(QWidget*, const QString& title, const QString& folder) override;
     int runModal(QDialog* dialog) override;
+    // Records the link (never opens a browser) and says it was opened.
+    bool openLink(QWidget*, const QUrl& url) override;
 
     // The texts of the recorded messages of one kind, in order.
     QStringList texts(Kind kind) const;

@@ -2,9 +2,12 @@
 
 #include "CatalogueTypes.h"
 #include "Error.h"
+#include "ReferenceFieldsTab.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "data/ReferenceStore.h"
+#include "data/WriteTransaction.h"
 #include "widgets/AppContext.h"
 #include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
@@ -14,9 +17,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace strativa {
@@ -77,10 +82,20 @@ TfrmAddReference::TfrmAddReference(AppContext& context, QWidget* parent) : QDial
     buttons->addWidget(btnSaveClose);
     buttons->addWidget(btnCancel);
 
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tabReference"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(label);
+    pageLayout->addWidget(DBMReference, 1);
+    pageLayout->addWidget(grpType);
+    tabFields = new ReferenceFieldsTab(context_.prompter, this);
+    tabPages = new QTabWidget(this);
+    tabPages->setObjectName(QStringLiteral("tabPages"));
+    tabPages->addTab(page, QStringLiteral("Reference"));
+    tabPages->addTab(tabFields, QStringLiteral("Details"));
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(DBMReference, 1);
-    layout->addWidget(grpType);
+    layout->addWidget(tabPages);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -181,6 +196,35 @@ void TfrmAddReference::showRow()
     DBMReference->setPlainText(hasRow ? tbRef->value(kText).toString() : QString());
     presetType(hasRow ? referenceTypeCodes().indexOf(tbRef->value(kType).toString().trimmed().toUpper())
                       : -1);
+    std::optional<ReferenceRecord> fields;
+    if (hasRow && tbRef->state() != Dataset::State::Insert)
+        fields = loadReferenceRecord(context_.database, tbRef->value(kId).toInt());
+    tabFields->setRecord(fields.value_or(ReferenceRecord{}));
+    tabPages->setCurrentIndex(0);
+}
+
+bool TfrmAddReference::prepareFields()
+{
+    if (!tabFields->yearIsValid()) {
+        tabPages->setCurrentWidget(tabFields);
+        context_.prompter.warn(this,
+                               QStringLiteral("Please write the year as a whole number, such as 1979."));
+        tabFields->edtYear->setFocus();
+        return false;
+    }
+    const ReferenceRecord fields = tabFields->record();
+    if (!fields.doi.isEmpty() && !isValidDoi(fields.doi)) {
+        tabPages->setCurrentWidget(tabFields);
+        context_.prompter.warn(this,
+                               QStringLiteral("\"%1\" is not a DOI: a DOI reads 10.NNNN/... (for example "
+                                              "10.1029/WR012i003p00423).")
+                                   .arg(tabFields->edtDoi->text().trimmed()));
+        tabFields->edtDoi->setFocus();
+        return false;
+    }
+    if (DBMReference->toPlainText().trimmed().isEmpty() && fields.hasFields())
+        DBMReference->setPlainText(composeCitation(fields));
+    return true;
 }
 
 bool TfrmAddReference::VerifyFieldsFillOuted()
@@ -204,22 +248,39 @@ bool TfrmAddReference::VerifyFieldsFillOuted()
 
 bool TfrmAddReference::saveRow()
 {
-    if (!tbRef->isEditing() || !VerifyFieldsFillOuted())
+    if (!tbRef->isEditing() || !prepareFields() || !VerifyFieldsFillOuted())
         return false;
     const QString text = DBMReference->toPlainText();
     const QString code = referenceTypeCodes().at(typeIndex());
+    ReferenceRecord fields = tabFields->record();
+    fields.citation = text;
     bool stored = false;
     guarded(context_.prompter, this, [&] {
-        if (tbRef->state() == Dataset::State::Insert &&
-            RecordExists(context_.database, kText, text, kTable, kType, code)) {
+        const bool inserting = tbRef->state() == Dataset::State::Insert;
+        if (inserting && RecordExists(context_.database, kText, text, kTable, kType, code)) {
             context_.prompter.error(this,
                                     QStringLiteral("You are trying to save a reference that already exist."));
             RefusedReference = text;
             return;
         }
+        // The row and its fields are stored together or not at all.
+        WriteTransaction transaction(context_.database.connection());
+        const int holder = referenceWithDoi(context_.database, fields.doi, inserting ? -1 : editedId_);
+        if (holder >= 0) {
+            transaction.rollback();
+            tabPages->setCurrentWidget(tabFields);
+            const std::optional<ReferenceRecord> other = loadReferenceRecord(context_.database, holder);
+            context_.prompter.error(this,
+                                    QStringLiteral("The DOI %1 is already stored with the reference \"%2\".")
+                                        .arg(fields.doi, other ? other->citation : QString()));
+            tabFields->edtDoi->setFocus();
+            return;
+        }
         tbRef->setValue(kText, text);
         tbRef->setValue(kType, code);
         tbRef->post();
+        saveReferenceRecord(context_.database, editedId_, fields);
+        transaction.commit();
         LastSavedReference = text;
         stored = true;
     });

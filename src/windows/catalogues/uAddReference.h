@@ -7,15 +7,18 @@ class QButtonGroup;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace strativa {
 
 struct AppContext;
 class Dataset;
+class ReferenceFieldsTab;
 
-// Writes one literature reference (its text and type), or several in a row with Save/New.
-// Opened by the reference list: it opens tbRef, starts a new row or edits one, shows the
-// dialog, reads the outputs and closes the table.
+// Writes one literature reference (its text and type, and on a second tab its structured fields),
+// or several in a row with Save/New. Opened by the reference list: it opens tbRef, starts a new
+// row or edits one, shows the dialog, reads the outputs and closes the table. A reference saved
+// with fields and no text gets a text composed from them.
 class TfrmAddReference : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ public:
     // True when the pending row may be saved; otherwise warns and moves the focus.
     bool VerifyFieldsFillOuted();
 
+    QTabWidget* tabPages = nullptr;
+    ReferenceFieldsTab* tabFields = nullptr;
     QPlainTextEdit* DBMReference = nullptr;
     QGroupBox* grpType = nullptr; // the radio group "Type"
     QButtonGroup* rdoType = nullptr;
@@ -57,6 +62,9 @@ public:
 
 private:
     bool saveRow();
+    // Checks the fields tab and composes an empty text from its fields; false (after a warning)
+    // when a field cannot be saved.
+    bool prepareFields();
     void saveAndNew();
     void saveAndClose();
     void showRow();

@@ -93,6 +93,10 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
                             QStringLiteral("Delete the seleted reference "), QStringLiteral("list-remove"));
     btnEdit = glyphButton(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"),
                           QStringLiteral("Edit the selected reference"), QStringLiteral("document-edit"));
+    btnExport = glyphButton(this, QStringLiteral("btnExport"), QStringLiteral("Export..."),
+                            QStringLiteral("Export the selected references as BibTeX, RIS or CSL-JSON"),
+                            QStringLiteral("document-save-as"));
+    btnExport->setVisible(false);
     btnSelect = new QPushButton(QStringLiteral("Select"), this);
     btnSelect->setObjectName(QStringLiteral("btnSelect"));
     btnSelect->setToolTip(QStringLiteral("Insert the reference selected"));
@@ -118,6 +122,7 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     bottom->addWidget(btnAdd);
     bottom->addWidget(btnEdit);
     bottom->addWidget(btnDelete);
+    bottom->addWidget(btnExport);
     bottom->addStretch();
     bottom->addWidget(btnSelect);
     bottom->addWidget(btnCancel);
@@ -133,6 +138,10 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { Requery(); });
     connect(btnShowAll, &QToolButton::clicked, edtSearch, &QLineEdit::clear);
     connect(btnAdd, &QToolButton::clicked, this, &TfrmReference::addReference);
+    connect(btnExport, &QToolButton::clicked, this, [this] {
+        if (exportReferences)
+            exportReferences(selectedReferenceIds());
+    });
     connect(btnEdit, &QToolButton::clicked, this, &TfrmReference::editReference);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmReference::deleteReference);
     connect(btnSelect, &QPushButton::clicked, this, &TfrmReference::selectReference);
@@ -191,6 +200,10 @@ void TfrmReference::prepareShow()
     }
     PickedReferenceText.clear();
     PickedReferenceId = -1;
+    btnExport->setVisible(bool(exportReferences));
+    // The browser exports several references at once.
+    if (ReferenceType.isEmpty() && exportReferences)
+        DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A role that may only read browses and picks; it cannot change the list.
     for (QToolButton* button : {btnAdd, btnEdit, btnDelete})
         button->setEnabled(!context_.database.isReadOnly());
@@ -319,6 +332,23 @@ void TfrmReference::deleteReference()
                             "This Reference can not be deleted. There are some registers related to it."));
     }
     Requery();
+}
+
+QList<int> TfrmReference::selectedReferenceIds() const
+{
+    if (!DAOqryRef->isOpen() || DAOqryRef->isEmpty())
+        return {};
+    QList<int> rows;
+    for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && DAOqryRef->currentRow() >= 0)
+        rows << DAOqryRef->currentRow();
+    const int idColumn = DAOqryRef->columnIndex(QStringLiteral("ReferenceID"));
+    QList<int> ids;
+    for (int row : std::as_const(rows))
+        ids << DAOqryRef->valueAt(row, idColumn).toInt();
+    return ids;
 }
 
 void TfrmReference::selectReference()

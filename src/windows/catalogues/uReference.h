@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -54,6 +57,12 @@ public:
     QToolButton* btnEdit = nullptr;
     QPushButton* btnSelect = nullptr;
     QPushButton* btnCancel = nullptr;
+    QToolButton* btnExport = nullptr; // shown when the opener sets exportReferences
+
+    // Writes the selected references to a reference file; set by an opener that offers it.
+    std::function<void(const QList<int>& referenceIds)> exportReferences;
+    // The keys of the selected rows in list order; the current row's when none is selected.
+    QList<int> selectedReferenceIds() const;
 
     // The list (columns ReferenceID, Reference, ReferenceReal, Type).
     Dataset* DAOqryRef = nullptr;

@@ -1,10 +1,16 @@
 #include "WindowFixture.h"
 #include "data/Dataset.h"
+#include "data/ReferenceStore.h"
+#include "windows/catalogues/ReferenceFieldsTab.h"
 #include "windows/catalogues/uAddReference.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace strativa;
@@ -26,6 +32,11 @@ private slots:
     void untypedReferenceOpensWithNoTypeAndNeedsOne();
     void cancelKeepsEditedValues();
     void presetTypeBeyondTheLastFallsOnChemicalProperties();
+    void fieldsWithoutTextGetAComposedCitation();
+    void editShowsAndSavesTheFields();
+    void fieldsThatCannotBeSavedAreRefused_data();
+    void fieldsThatCannotBeSavedAreRefused();
+    void doiLinkOpensThroughThePrompter();
 
 private:
     // A dialog with its table open and a new row pending, shown (not modal).
@@ -244,6 +255,142 @@ void AddReferenceTest::presetTypeBeyondTheLastFallsOnChemicalProperties()
     QCOMPARE(dialog.rdoType->checkedButton()->text(), QString("Chemical Properties"));
     dialog.presetType(-1);
     QCOMPARE(dialog.typeIndex(), -1);
+}
+
+void AddReferenceTest::fieldsWithoutTextGetAComposedCitation()
+{
+    auto dialog = newDialog();
+    ReferenceFieldsTab* fields = dialog->tabFields;
+    fields->cboEntryType->setCurrentText("Book");
+    fields->edtAuthors->setPlainText("Freeze, R. Allan\nCherry, John A.");
+    fields->edtYear->setText("1979");
+    fields->edtTitle->setText("Groundwater");
+    fields->edtPublisher->setText("Prentice-Hall");
+    dialog->presetType(0);
+    dialog->btnSaveClose->click();
+    QVERIFY2(f_->prompter.messages.isEmpty(), qPrintable(f_->notices().join('\n')));
+    QCOMPARE(f_->column("SELECT Reference FROM REFERENCE"),
+             QStringList{"Freeze, R.A. & Cherry, J.A. (1979) Groundwater. Prentice-Hall."});
+    const std::optional<ReferenceRecord> stored = loadReferenceRecord(f_->db(), dialog->currentReferenceId());
+    QVERIFY(stored);
+    QCOMPARE(stored->type, ReferenceEntryType::Book);
+    QCOMPARE(stored->authors.size(), 2);
+    QCOMPARE(stored->authors.at(1).given, QString("John A."));
+    QCOMPARE(stored->year, std::optional<int>(1979));
+
+    // A text typed by hand is kept as it is.
+    dialog = newDialog();
+    dialog->DBMReference->setPlainText("Freeze and Cherry, the green book");
+    dialog->tabFields->edtTitle->setText("Groundwater");
+    dialog->tabFields->edtYear->setText("1980");
+    dialog->presetType(0);
+    dialog->btnSaveClose->click();
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM REFERENCE WHERE Reference = ? AND Title = ?",
+                       {"Freeze and Cherry, the green book", "Groundwater"}),
+             1);
+}
+
+void AddReferenceTest::editShowsAndSavesTheFields()
+{
+    ReferenceRecord r;
+    r.type = ReferenceEntryType::Article;
+    r.authors = {{"Theis", "C. V."}, {"U.S. Geological Survey, Water Division", ""}};
+    r.moreAuthors = true;
+    r.year = 1935;
+    r.title = "The relation";
+    r.container = "Transactions AGU";
+    const int id = insertReference(f_->db(), r, "HL");
+    const int plain = f_->addReference("Todd 1980", "SP");
+
+    TfrmAddReference dialog(f_->context());
+    dialog.openTable();
+    QVERIFY(dialog.editReference(id));
+    ReferenceFieldsTab* fields = dialog.tabFields;
+    QCOMPARE(fields->cboEntryType->currentText(), QString("Article"));
+    QCOMPARE(fields->edtAuthors->toPlainText(),
+             QString("Theis, C. V.\n{U.S. Geological Survey, Water Division}\nothers"));
+    QCOMPARE(fields->edtContainer->text(), QString("Transactions AGU"));
+    fields->edtDoi->setText("https://doi.org/10.1029/TR016i002p00519");
+    fields->edtPages->setText("519–524");
+    dialog.btnSaveClose->click();
+    QVERIFY2(f_->prompter.messages.isEmpty(), qPrintable(f_->notices().join('\n')));
+    ReferenceRecord expected = r;
+    expected.citation = composeCitation(r);
+    expected.doi = "10.1029/TR016i002p00519";
+    expected.pages = "519–524";
+    QVERIFY(loadReferenceRecord(f_->db(), id) == expected);
+
+    // A reference without fields opens with empty ones and is saved without any.
+    QVERIFY(dialog.editReference(plain));
+    QCOMPARE(fields->edtAuthors->toPlainText(), QString());
+    QCOMPARE(fields->edtDoi->text(), QString());
+    QCOMPARE(fields->lblDoiLink->text(), QString());
+    dialog.btnSelect->click();
+    QCOMPARE(f_->count("SELECT COUNT(*) FROM REFERENCE WHERE ReferenceID = ? AND EntryType IS NULL", {plain}),
+             1);
+}
+
+void AddReferenceTest::fieldsThatCannotBeSavedAreRefused_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("doi");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("year not a number") << "1979a"
+                                       << ""
+                                       << "Please write the year as a whole number, such as 1979."
+                                       << "";
+    QTest::newRow("not a DOI") << "1979"
+                               << "10.12/x"
+                               << "\"10.12/x\" is not a DOI: a DOI reads 10.NNNN/... (for example "
+                                  "10.1029/WR012i003p00423)."
+                               << "";
+    QTest::newRow("DOI of another reference, other case")
+        << "1979"
+        << "doi:10.1000/ABC"
+        << ""
+        << "The DOI 10.1000/ABC is already stored with the reference \"Smith 1990\".";
+}
+
+void AddReferenceTest::fieldsThatCannotBeSavedAreRefused()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, doi);
+    QFETCH(QString, warning);
+    QFETCH(QString, error);
+    ReferenceRecord other;
+    other.citation = "Smith 1990";
+    other.doi = "10.1000/abc";
+    insertReference(f_->db(), other, "SP");
+    auto dialog = newDialog();
+    dialog->DBMReference->setPlainText("Freeze 1979");
+    dialog->presetType(0);
+    dialog->tabFields->edtYear->setText(year);
+    dialog->tabFields->edtDoi->setText(doi);
+    dialog->btnSaveClose->click();
+    QCOMPARE(f_->prompter.texts(Kind::Warning), warning.isEmpty() ? QStringList{} : QStringList{warning});
+    QCOMPARE(f_->prompter.texts(Kind::Error), error.isEmpty() ? QStringList{} : QStringList{error});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->tabPages->currentWidget(), dialog->tabFields);
+    QCOMPARE(dialog->tbRef->state(), Dataset::State::Insert);
+    QCOMPARE(f_->rowCount("REFERENCE"), 1);
+}
+
+void AddReferenceTest::doiLinkOpensThroughThePrompter()
+{
+    auto dialog = newDialog();
+    QLabel* link = dialog->tabFields->lblDoiLink;
+    dialog->tabFields->edtDoi->setText("10.1002/(SICI)1099<x>?a#b");
+    QVERIFY2(link->text().contains("href=\"https://doi.org/10.1002/(SICI)1099%3Cx%3E%3Fa%23b\""),
+             qPrintable(link->text()));
+    QVERIFY2(link->text().contains(">https://doi.org/10.1002/(SICI)1099&lt;x&gt;?a#b</a>"),
+             qPrintable(link->text()));
+    QVERIFY(!link->openExternalLinks());
+    emit link->linkActivated("https://doi.org/10.1002/(SICI)1099%3Cx%3E%3Fa%23b");
+    QCOMPARE(f_->prompter.texts(Kind::Link),
+             QStringList{"https://doi.org/10.1002/(SICI)1099%3Cx%3E%3Fa%23b"});
+    dialog->tabFields->edtDoi->setText("not a doi");
+    QCOMPARE(link->text(), QString());
 }
 
 QTEST_MAIN(AddReferenceTest)
