@@ -223,14 +223,16 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBGReference->setDatasetModel(linkModel_);
     DBGReference->horizontalHeader()->setStretchLastSection(true);
     DBGReference->verticalHeader()->setDefaultSectionSize(DBGReference->fontMetrics().height() + 6);
+    // Three whole rows: the one column fills the width (a long reference reads whole in its
+    // tooltip), so no scroll bar takes the third row's place.
+    DBGReference->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGReference->setFixedHeight(DBGReference->verticalHeader()->defaultSectionSize() * 3 +
-                                 DBGReference->horizontalHeader()->sizeHint().height() + 4);
+                                 DBGReference->horizontalHeader()->sizeHint().height() +
+                                 2 * DBGReference->frameWidth());
     connect(linkModel_, &QAbstractItemModel::modelReset, this, [this] {
         const int reference = links_->dataset()->columnIndex(kReference);
         for (int c = 0; c < linkModel_->columnCount(); ++c)
             DBGReference->setColumnHidden(c, c != reference);
-        if (reference >= 0)
-            DBGReference->setColumnWidth(reference, 500);
     });
     btnReference = new QToolButton(box);
     btnReference->setObjectName(QStringLiteral("btnReference"));
