@@ -79,15 +79,21 @@ QSize chartWindowSize(const QRect& anchor, const QRect& area, const QSize& prefe
 
 QRect chartWindowPlace(const QRect& anchor, const QRect& area, const QSize& size)
 {
-    const int width = std::min(size.width(), area.width());
+    int width = std::min(size.width(), area.width());
     const int height = std::min(size.height(), area.height());
+    const int right = area.right() - anchor.right();
+    const int left = anchor.left() - area.left();
     int x = 0;
-    if (area.right() - anchor.right() >= width)
-        x = anchor.right() + 1; // at the right of the window
-    else if (anchor.left() - area.left() >= width)
+    if (right >= std::min(width, kMinChartWindowWidth)) {
+        // At the right of the window, narrower where the room is less than the chart's width.
+        width = std::min(width, right);
+        x = anchor.right() + 1;
+    } else if (left >= std::min(width, kMinChartWindowWidth)) {
+        width = std::min(width, left);
         x = anchor.left() - width; // at its left
-    else
+    } else {
         x = area.right() - width + 1; // over it, at the right edge of the area
+    }
     const int y = std::clamp(anchor.top(), area.top(), area.bottom() - height + 1);
     return {x, y, width, height};
 }

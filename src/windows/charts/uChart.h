@@ -97,8 +97,9 @@ private:
 TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window);
 // Where a chart window goes in area (an MDI area's viewport or a screen's work area) beside its
 // parameter window at anchor: its first size (the room beside the window, else preferred; within
-// area), and its place at size (at the right of the window, else at its left, else over it at
-// the area's right edge; never outside area).
+// area), and its place at size (at the right of the window, else at its left, narrower down to
+// kMinChartWindowWidth where the room is less, else over it at the area's right edge; never
+// outside area).
 constexpr int kMinChartWindowWidth = 440;
 QSize chartWindowSize(const QRect& anchor, const QRect& area, const QSize& preferred);
 QRect chartWindowPlace(const QRect& anchor, const QRect& area, const QSize& size);

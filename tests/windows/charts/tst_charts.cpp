@@ -647,6 +647,7 @@ void TestCharts::chartWindowStaysInsideTheArea_data()
     const QRect screen(0, 0, 1280, 800);
     QTest::newRow("room at the right") << QRect(0, 0, 600, 400) << screen << QRect(600, 0, 620, 460);
     QTest::newRow("wide window") << QRect(0, 0, 1215, 500) << screen << QRect(660, 0, 620, 460);
+    QTest::newRow("less room at the right") << QRect(0, 0, 760, 400) << screen << QRect(760, 0, 520, 460);
     QTest::newRow("room at the left") << QRect(700, 100, 560, 400) << screen << QRect(80, 100, 620, 460);
     QTest::newRow("low window") << QRect(0, 600, 600, 150) << screen << QRect(600, 340, 620, 460);
     QTest::newRow("small area") << QRect(0, 0, 300, 200) << QRect(0, 0, 500, 400) << QRect(0, 0, 500, 400);
