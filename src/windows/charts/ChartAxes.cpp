@@ -14,8 +14,6 @@ namespace strativa {
 
 namespace {
 
-const char* const kLabelAxis = "strativaLabelAxis";
-
 // value written with decimals digits after the point shows it exactly (to rounding noise).
 bool exactWith(double value, int decimals)
 {
@@ -169,16 +167,7 @@ QAbstractAxis* addValueAxis(QChart* chart, Qt::Alignment alignment, bool log, do
     QCategoryAxis* labels = labelledAxis(std::log10(t.lo), std::log10(t.hi), at, t.labels);
     labels->setTitleText(title);
     chart->addAxis(labels, alignment);
-    axis->setProperty(kLabelAxis, QVariant::fromValue(static_cast<QObject*>(labels)));
     return axis;
-}
-
-QAbstractAxis* labelAxisOf(QChart*, QAbstractAxis* valueAxis)
-{
-    if (!valueAxis)
-        return nullptr;
-    auto* labels = qobject_cast<QAbstractAxis*>(valueAxis->property(kLabelAxis).value<QObject*>());
-    return labels ? labels : valueAxis;
 }
 
 QString axisTitle(const QString& name, const QString& unit)

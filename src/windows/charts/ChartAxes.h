@@ -37,8 +37,6 @@ AxisTicks linearAxisTicks(double min, double max, const QLocale& locale = QLocal
 // series attach to.
 QAbstractAxis* addValueAxis(QChart* chart, Qt::Alignment alignment, bool log, double min, double max,
                             const QString& title);
-// The axis that writes the numbers of a value axis added by addValueAxis (itself when linear).
-QAbstractAxis* labelAxisOf(QChart* chart, QAbstractAxis* valueAxis);
 
 // "name (unit)", or name alone without a unit.
 QString axisTitle(const QString& name, const QString& unit);
