@@ -53,7 +53,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
     setHorizontalHeader(new GridHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+click, Shift+click, Shift+arrows and Ctrl+A select several rows for copying; the
+    // current row stays the one the dataset is on.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setWordWrap(false);
@@ -190,6 +192,23 @@ QString DataGrid::clippedCellText(const QModelIndex& index) const
     return needed > cell.width() ? text : QString();
 }
 
+int DataGrid::columnContentWidth(int logical, const QStringList& moreTexts) const
+{
+    // The cell's own padding, as the item delegate draws it, and the grid line.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 2;
+    int width = horizontalHeader()->sectionSizeHint(logical);
+    const QFontMetrics metrics = fontMetrics();
+    for (const QString& text : moreTexts)
+        width = std::max(width, metrics.horizontalAdvance(text) + padding);
+    if (model_) {
+        for (int row = 0; row < model_->rowCount(); ++row)
+            width = std::max(width,
+                             metrics.horizontalAdvance(model_->data(model_->index(row, logical)).toString()) +
+                                 padding);
+    }
+    return width;
+}
+
 void DataGrid::setSortArrow(int dataColumnNumber, Qt::SortOrder order)
 {
     QHeaderView* header = horizontalHeader();
@@ -202,7 +221,7 @@ bool DataGrid::event(QEvent* event)
     // Keys this grid handles itself win over the main window's menu shortcuts.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) ||
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
             (deleteKey_ && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)) {
             event->accept();
             return true;

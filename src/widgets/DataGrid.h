@@ -6,9 +6,9 @@ namespace strativa {
 
 class DatasetModel;
 
-// A read-only grid over a DatasetModel, one row selected at a time. The selected row and the
-// dataset's current row are one: a click or arrow key moves the dataset, and a move of the dataset
-// (locate, re-read) moves the selection.
+// A read-only grid over a DatasetModel. Its current row and the dataset's current row are one: a
+// click or arrow key moves the dataset, and a move of the dataset (locate, re-read) moves the
+// selection to that row. Ctrl+click, Shift+arrows and Ctrl+A select further rows, for copying.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ public:
     void setDeleteKeyEnabled(bool enabled) { deleteKey_ = enabled; }
     // The whole text of a cell whose column is too narrow to show it; empty when it fits.
     QString clippedCellText(const QModelIndex& index) const;
+    // The width a column needs to show its heading, every cell and the further texts whole.
+    int columnContentWidth(int logical, const QStringList& moreTexts = {}) const;
     // Shows an arrow on the sorted column (data column number, 1 = leftmost); 0 removes it.
     void setSortArrow(int dataColumnNumber, Qt::SortOrder order);
 

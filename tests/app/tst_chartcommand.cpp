@@ -22,6 +22,8 @@ void TestChartCommand::chartOpensBesideTheActiveWindowOnce()
     Shell shell;
     shell.useDatabase();
     shell.window = std::make_unique<TfrmPrincipal>(shell.prompter); // the real parameter windows
+    // Room at the right of a parameter window for its chart.
+    shell.window->resize(1600, 1000);
     QVERIFY(shell.showAndSettle());
     QAction* chart = shell.find<QAction>("mnuChart");
     QVERIFY(chart);
@@ -40,6 +42,7 @@ void TestChartCommand::chartOpensBesideTheActiveWindowOnce()
     QVERIFY(frame);
     QCOMPARE(frame->geometry().left(), halfLife->geometry().right() + 1);
     QCOMPARE(frame->geometry().top(), halfLife->geometry().top());
+    QVERIFY(shell.window->mdiArea()->viewport()->rect().contains(frame->geometry()));
     // The chart's own window keeps the command on; a second call brings the same chart forward.
     QVERIFY(chart->isEnabled());
     chart->trigger();

@@ -191,8 +191,10 @@ void TfrmReference::prepareShow()
         if (!ReferenceType.isEmpty()) {
             if (callerIndex >= 0)
                 cboFilter->setCurrentIndex(callerIndex);
-            if (callerIndex == filterIndexOf(chemicalPropertiesType()))
-                DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            // Chemical properties take several references at once, the other windows one.
+            DBGrid1->setSelectionMode(callerIndex == filterIndexOf(chemicalPropertiesType())
+                                          ? QAbstractItemView::ExtendedSelection
+                                          : QAbstractItemView::SingleSelection);
         } else {
             cboFilter->setCurrentIndex(int(filterEntries().size()) - 1);
             btnSelect->setEnabled(false);

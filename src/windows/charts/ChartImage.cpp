@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -76,10 +77,17 @@ bool saveChartSvg(QChart* chart, const QString& path, const QSize& size)
     return ok && QFileInfo(path).size() > 0;
 }
 
+QString chartFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 void saveChartAs(Prompter& prompter, QWidget* parent, QChart* chart, const QSize& size)
 {
-    QString path = prompter.saveFile(parent, QStringLiteral("Save Chart"),
-                                     QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    QString path = prompter.saveFile(parent, QStringLiteral("Save Chart"), chartFolder(),
                                      QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
     if (path.isEmpty())
         return;

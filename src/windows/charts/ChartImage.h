@@ -19,6 +19,8 @@ QImage renderChartImage(QChart* chart, const QSize& size);
 bool saveChartPng(QChart* chart, const QString& path, const QSize& size);
 bool saveChartSvg(QChart* chart, const QString& path, const QSize& size);
 
+// The folder Save Chart suggests: the user's Pictures folder where it exists, else the home folder.
+QString chartFolder();
 // Asks for a file (PNG or SVG; a name without either suffix is saved as PNG) and saves the chart
 // there at size, reporting a failure through the prompter.
 void saveChartAs(Prompter& prompter, QWidget* parent, QChart* chart, const QSize& size);

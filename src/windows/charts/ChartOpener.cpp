@@ -10,6 +10,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace strativa {
 
@@ -21,21 +24,31 @@ QHash<TfrmParameterBase*, QPointer<TfrmChart>>& openCharts()
     return charts;
 }
 
-// Keeps a chart's MDI child window at the right of its parameter window.
+// Keeps a chart's MDI child window beside its parameter window, inside the area, and brings it
+// forward whenever the parameter window is activated.
 class DockBeside final : public QObject {
 public:
     DockBeside(QMdiSubWindow* anchor, QMdiSubWindow* docked)
         : QObject(docked), anchor_(anchor), docked_(docked)
     {
         anchor->installEventFilter(this);
+        if (QMdiArea* area = anchor->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+                if (active && active == anchor_ && docked_ && docked_->isVisible()) {
+                    docked_->raise();
+                    anchor_->raise();
+                }
+            });
         place();
     }
     void place()
     {
-        if (!anchor_ || !docked_)
+        if (!anchor_ || !docked_ || !anchor_->mdiArea())
             return;
-        const QRect a = anchor_->geometry();
-        docked_->move(a.right() + 1, a.top());
+        const QRect area = anchor_->mdiArea()->viewport()->rect();
+        const QRect at = chartWindowPlace(anchor_->geometry(), area, docked_->size());
+        if (at != docked_->geometry())
+            docked_->setGeometry(at);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -50,6 +63,40 @@ private:
 };
 
 } // namespace
+
+QSize chartWindowSize(const QRect& anchor, const QRect& area, const QSize& preferred)
+{
+    // The room beside the window, where there is enough of it (but no wider than a chart reads).
+    const int room = std::max(area.right() - anchor.right(), anchor.left() - area.left());
+    int width = room >= kMinChartWindowWidth ? std::min(room, 1000) : preferred.width();
+    // As tall as the area allows (up to 720), so a row per material keeps its label.
+    const int below = area.bottom() - anchor.top() + 1;
+    int height = std::max({anchor.height(), preferred.height(), std::min(below, 720)});
+    width = std::min(width, area.width());
+    height = std::min(height, area.height());
+    return {width, height};
+}
+
+QRect chartWindowPlace(const QRect& anchor, const QRect& area, const QSize& size)
+{
+    int width = std::min(size.width(), area.width());
+    const int height = std::min(size.height(), area.height());
+    const int right = area.right() - anchor.right();
+    const int left = anchor.left() - area.left();
+    int x = 0;
+    if (right >= std::min(width, kMinChartWindowWidth)) {
+        // At the right of the window, narrower where the room is less than the chart's width.
+        width = std::min(width, right);
+        x = anchor.right() + 1;
+    } else if (left >= std::min(width, kMinChartWindowWidth)) {
+        width = std::min(width, left);
+        x = anchor.left() - width; // at its left
+    } else {
+        x = area.right() - width + 1; // over it, at the right edge of the area
+    }
+    const int y = std::clamp(anchor.top(), area.top(), area.bottom() - height + 1);
+    return {x, y, width, height};
+}
 
 TfrmParameterBase* parameterWindowOfChart(const TfrmChart* chart)
 {
@@ -87,19 +134,21 @@ TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window)
     if (anchor && anchor->mdiArea()) {
         QMdiSubWindow* sub = anchor->mdiArea()->addSubWindow(chart);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        // The room at the right of the window, where there is enough of it.
-        const int room = anchor->mdiArea()->viewport()->width() - anchor->geometry().right() - 1;
-        // As tall as the area allows (up to 720), so a row per material keeps its label.
-        const int below = anchor->mdiArea()->viewport()->height() - anchor->geometry().top();
-        sub->resize(room >= 440 ? room : chart->sizeHint().width(),
-                    std::max({anchor->height(), chart->sizeHint().height(), std::min(below, 720)}));
+        sub->resize(chartWindowSize(anchor->geometry(), anchor->mdiArea()->viewport()->rect(),
+                                    sub->sizeHint().expandedTo(chart->sizeHint())));
         new DockBeside(anchor, sub);
         sub->show();
         // The chart goes with its window.
         QObject::connect(window, &QObject::destroyed, sub, &QWidget::close);
     } else {
         QObject::connect(window, &QObject::destroyed, chart, &QWidget::close);
-        chart->resize(chart->sizeHint());
+        // A window of its own: beside the parameter window, on the screen's work area.
+        const QScreen* screen = window->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), chart->sizeHint());
+        const QRect anchorFrame =
+            window->isVisible() ? window->frameGeometry() : QRect(area.topLeft(), QSize(1, 1));
+        chart->setGeometry(
+            chartWindowPlace(anchorFrame, area, chartWindowSize(anchorFrame, area, chart->sizeHint())));
         chart->show();
     }
     return chart;

@@ -6,6 +6,7 @@
 
 #include "ChartModel.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -14,9 +15,21 @@ class QScatterSeries;
 
 namespace strativa {
 
+// The most references the value chart's legend keys one by one; beyond, the axis names them.
+constexpr int kMaxReferenceKeys = 8;
+// The mean's solid line and the median's dashed line, which stays visible over it.
+inline QColor meanLineColour()
+{
+    return QColor(40, 40, 40);
+}
+inline QColor medianLineColour()
+{
+    return QColor(0xcc, 0x00, 0x77);
+}
+
 // The listed values of one item: a row of dots per reference (top to bottom in the legend's
-// order), the mean and the median as vertical lines. quantity names the axis. Returns the dot
-// series of model.series, in their order.
+// order, each named on the y axis), the mean and the median as vertical lines (the legend's
+// first keys). quantity names the axis. Returns the dot series of model.series, in their order.
 QList<QScatterSeries*> drawValueChart(QChart* chart, const ValueChartModel& model, const QString& quantity);
 
 // The ranges of all materials: a bar from the smallest to the largest value of each, with its

@@ -28,10 +28,10 @@ DispersivitySeries drawDispersivityChart(QChart* chart, const DispersivityChartM
             any = true;
         }
     }
-    QAbstractAxis* x = valueAxis(true, minX, maxX, axisTitle(QStringLiteral("Travel distance L"), m.unit));
-    QAbstractAxis* y = valueAxis(true, minY, maxY, axisTitle(QStringLiteral("Dispersivity \u03b1L"), m.unit));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
+    QAbstractAxis* x = addValueAxis(chart, Qt::AlignBottom, true, minX, maxX,
+                                    axisTitle(QStringLiteral("Travel distance L"), m.unit));
+    QAbstractAxis* y = addValueAxis(chart, Qt::AlignLeft, true, minY, maxY,
+                                    axisTitle(QStringLiteral("Dispersivity \u03b1L"), m.unit));
     const auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
         s->attachAxis(x);
@@ -78,9 +78,11 @@ DispersivitySeries drawDispersivityChart(QChart* chart, const DispersivityChartM
         const QLocale locale;
         line->setName(QStringLiteral("Power law"));
         chart->setTitle(
-            QStringLiteral("Dispersivity against travel distance<br>\u03b1L = %1 \u00b7 L<sup>%2</sup>"
-                           "&nbsp;&nbsp;&nbsp;r\u00b2 = %3&nbsp;&nbsp;&nbsp;n = %4")
-                .arg(locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
+            QStringLiteral("%1<br>\u03b1L = %2 \u00b7 L<sup>%3</sup>"
+                           "&nbsp;&nbsp;&nbsp;r\u00b2 = %4&nbsp;&nbsp;&nbsp;n = %5")
+                .arg(chartTitle(QStringLiteral("Dispersivity against travel distance"), {}, m.unit)
+                         .toHtmlEscaped(),
+                     locale.toString(m.fit->a, 'g', 3), locale.toString(m.fit->b, 'f', 2),
                      locale.toString(m.fit->r2, 'f', 2), locale.toString(m.fit->n)));
         line->setPen(QPen(QColor(0xd6, 0x27, 0x28), 2));
         line->append(minX, m.fit->a * std::pow(minX, m.fit->b));

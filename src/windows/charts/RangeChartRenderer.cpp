@@ -20,8 +20,8 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
         min = std::min(min, m.min);
         max = std::max(max, m.max);
     }
-    QAbstractAxis* x = valueAxis(model.logAxis, min, max, axisTitle(quantity, model.unit));
-    chart->addAxis(x, Qt::AlignBottom);
+    QAbstractAxis* x =
+        addValueAxis(chart, Qt::AlignBottom, model.logAxis, min, max, axisTitle(quantity, model.unit));
     const int rows = int(model.materials.size());
     auto* y = new QCategoryAxis;
     y->setRange(0, rows + 1);

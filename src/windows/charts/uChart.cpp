@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QScatterSeries>
@@ -29,6 +30,13 @@
 #include <cmath>
 
 namespace strativa {
+
+namespace {
+
+// A dot's tip stays until the pointer leaves the dot (a day stands for always).
+constexpr int kTipTime = 24 * 60 * 60 * 1000;
+
+} // namespace
 
 TfrmChart::TfrmChart(AppContext& context, ValueSelection& selection, QWidget* parent)
     : QWidget(parent), context_(context), selection_(&selection)
@@ -78,6 +86,7 @@ TfrmChart::TfrmChart(AppContext& context, ValueSelection& selection, QWidget* pa
     // it saves on a chart that is drawn whole.
     chvChart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     chvChart->setMinimumSize(360, 260);
+    chvChart->viewport()->installEventFilter(this);
     root->addWidget(chvChart, 1);
 
     lblLeftOutValues = new QLabel(this);
@@ -180,6 +189,7 @@ void TfrmChart::clearChart(const QString& title)
     }
     pointsOf_.clear();
     dispersivityPointsOf_.clear();
+    hoverTip_.clear();
     c->setTitle(title);
     c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setVisible(true);
@@ -199,9 +209,8 @@ void TfrmChart::drawValues()
 {
     const ValueSelection& s = *selection_;
     const ValueField* field = s.field();
-    const QString item = s.itemName();
-    const QString title = s.table().title;
-    clearChart(item.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, item));
+    // A saved picture says what it shows: the quantity, the item and the unit.
+    clearChart(chartTitle(s.quantity(), s.subject(), s.shownUnit()));
     valueModel_ = {};
     const Dataset& values = s.rows();
     if (!field || !values.isOpen() || values.isEmpty())
@@ -215,6 +224,9 @@ void TfrmChart::drawValues()
     if (viaLinks)
         linked = linkedReferences(context_.database);
     valueModel_ = buildValueChart(values, *field, unit, s.method(), viaLinks ? &linked : nullptr);
+    // A field without a unit column still has its unit, for the axis and the tooltips.
+    if (valueModel_.unit.isEmpty())
+        valueModel_.unit = s.shownUnit();
 
     QStringList leftOut;
     for (const ChartPoint& p : std::as_const(valueModel_.leftOut))
@@ -239,7 +251,7 @@ void TfrmChart::drawRanges()
     const ValueSelection& s = *selection_;
     const QString& code = s.propertyCode();
     const QString name = code.isEmpty() ? QString() : s.quantity();
-    clearChart(QStringLiteral("%1 of all materials").arg(name.isEmpty() ? code : name));
+    clearChart(chartTitle(name.isEmpty() ? code : name, QStringLiteral("all materials"), s.shownUnit()));
     rangeModel_ = {};
     const ValueField* field = s.field();
     if (code.isEmpty() || !field)
@@ -258,11 +270,11 @@ void TfrmChart::drawRanges()
 void TfrmChart::drawDispersivity()
 {
     const ValueSelection& s = *selection_;
-    clearChart(QStringLiteral("Dispersivity against travel distance"));
     dispersivityModel_ = {};
     QString unit = s.unit();
     if (unit.isEmpty())
         unit = QStringLiteral("m");
+    clearChart(chartTitle(QStringLiteral("Dispersivity against travel distance"), {}, unit));
     dispersivityModel_ = buildDispersivityChart(dispersivityRows(context_.database), s.itemId(), unit);
     const DispersivityChartModel& m = dispersivityModel_;
     if (m.leftOut > 0)
@@ -282,12 +294,25 @@ void TfrmChart::drawDispersivity()
 void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state)
 {
     if (!state) {
+        hoverTip_.clear();
         QToolTip::hideText();
         return;
     }
-    const QString text = hoverText(series, point);
-    if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text, chvChart);
+    hoverTip_ = hoverText(series, point);
+    if (!hoverTip_.isEmpty())
+        QToolTip::showText(QCursor::pos(), hoverTip_, chvChart, {}, kTipTime);
+}
+
+bool TfrmChart::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view answers the pointer's rest with the tooltip of the item under it, and a dot has
+    // none, so it would hide the dot's tip: the tip stays while the pointer is on the dot.
+    if (watched == chvChart->viewport() && event->type() == QEvent::ToolTip && !hoverTip_.isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), hoverTip_, chvChart, {}, kTipTime);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const

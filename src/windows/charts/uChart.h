@@ -56,6 +56,11 @@ public:
     // Reads the rows again and draws them; runs after every change of the selection.
     void refresh();
     QSize sizeHint() const override { return {620, 460}; }
+    // The tooltip shown while the pointer rests on a dot; empty off every dot.
+    const QString& hoverTip() const { return hoverTip_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRefresh();
@@ -83,12 +88,21 @@ private:
     QHash<QScatterSeries*, QList<ChartPoint>> pointsOf_;
     QHash<QScatterSeries*, QList<DispersivityPoint>> dispersivityPointsOf_;
     bool refreshPending_ = false;
+    QString hoverTip_;
 };
 
 // Opens the chart window of a parameter window's value selection, or brings it forward when it is
 // open. Inside an MDI area it opens as a child window docked at the right of the parameter window
 // and moves with it; it closes with the window.
 TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window);
+// Where a chart window goes in area (an MDI area's viewport or a screen's work area) beside its
+// parameter window at anchor: its first size (the room beside the window, else preferred; within
+// area), and its place at size (at the right of the window, else at its left, narrower down to
+// kMinChartWindowWidth where the room is less, else over it at the area's right edge; never
+// outside area).
+constexpr int kMinChartWindowWidth = 440;
+QSize chartWindowSize(const QRect& anchor, const QRect& area, const QSize& preferred);
+QRect chartWindowPlace(const QRect& anchor, const QRect& area, const QSize& size);
 // The parameter window a chart window was opened for; nullptr when it is gone or not a chart's.
 TfrmParameterBase* parameterWindowOfChart(const TfrmChart* chart);
 

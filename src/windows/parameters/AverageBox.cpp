@@ -248,6 +248,20 @@ void AverageBox::chooseFirstUnit()
     syncSelection();
 }
 
+void AverageBox::chooseUnit(const QString& unit)
+{
+    const int index = unit.isEmpty() ? -1 : cboUnitConversion->findText(unit);
+    if (index < 0) {
+        chooseFirstUnit();
+        return;
+    }
+    {
+        const QSignalBlocker blocker(cboUnitConversion);
+        cboUnitConversion->setCurrentIndex(index);
+    }
+    syncSelection();
+}
+
 void AverageBox::chooseDefaults()
 {
     {

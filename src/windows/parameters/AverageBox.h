@@ -71,6 +71,8 @@ public:
     // The field of the chooser at index, with its units when they differ from those offered.
     void chooseField(int index);
     void chooseFirstUnit();
+    // The unit of that name when the list offers it, else the first.
+    void chooseUnit(const QString& unit);
     // The arithmetic mean and the first unit: how every window starts.
     void chooseDefaults();
     // The soil property the rows hold, for the value selection.

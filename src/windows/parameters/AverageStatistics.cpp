@@ -23,7 +23,8 @@ QString formatFactor(double factor)
     if (rounded >= 10000)
         return formatScientific(factor, 0, 2);
     const int decimals = std::max(0, 2 - int(std::floor(std::log10(std::max(rounded, 1.0)))));
-    return QLocale().toString(rounded, 'f', decimals);
+    // Like every other figure of the line: no group separator.
+    return formatFixed(rounded, 0, decimals).trimmed();
 }
 
 } // namespace

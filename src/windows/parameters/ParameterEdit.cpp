@@ -210,6 +210,17 @@ void TfrmParameterBase::saveRow()
         values_->post([&] { saveWithRow(savedId.toInt()); });
     } catch (const Error& e) {
         endQuietAverage();
+        if (!values_->isEditing()) {
+            // Another user changed the row meanwhile: nothing is pending any more and the row
+            // shows what is stored, so the figures follow it.
+            guarded([this] {
+                RefreshAverage();
+                RefreshConversion();
+            });
+            SetEditState(EditState::Browse);
+            reportError(e.message());
+            return;
+        }
         // The engine refused the row: it stays pending for correction.
         reportError(e.message());
         return;

@@ -23,6 +23,25 @@ QString ValueSelection::itemName() const
     return items_.value(table_.catalogue().nameColumn).toString();
 }
 
+QString ValueSelection::subject() const
+{
+    const QString item = itemName();
+    if (!secondItems_ || table_.itemKinds.size() < 2 || !secondItems_->isOpen() ||
+        secondItems_->currentRow() < 0)
+        return item;
+    const QString second = secondItems_->value(catalogueOf(table_.itemKinds.at(1)).nameColumn).toString();
+    if (item.isEmpty() || second.isEmpty())
+        return item.isEmpty() ? second : item;
+    return QStringLiteral("%1 on %2").arg(second, item);
+}
+
+QString ValueSelection::shownUnit() const
+{
+    if (!unit_.isEmpty() || !field_ || !field_->unitColumn.isEmpty())
+        return unit_;
+    return field_->units.size() == 1 ? field_->units.first() : QString();
+}
+
 QString ValueSelection::quantity() const
 {
     if (!propertyName_.isEmpty())

@@ -30,11 +30,19 @@ public:
     // The item the rows belong to (Adsorption: the material): its id (0: none) and name.
     int itemId() const;
     QString itemName() const;
+    // What a caption names the rows by: the item, and for Adsorption the chemical on the material
+    // ("Benzene on Clay"); empty while no item is listed.
+    QString subject() const;
+    // Adsorption: the chemical list, whose current chemical the rows also belong to.
+    void setSecondItems(const Dataset* items) { secondItems_ = items; }
 
     // The averaged field; nullptr while none is chosen.
     const ValueField* field() const { return field_; }
     // The unit the values are averaged in; empty for a field without units.
     const QString& unit() const { return unit_; }
+    // The unit the values are in as a caption writes it: the unit chosen, or the one fixed unit of
+    // a field without a unit column ("mmHg"); empty for fractions.
+    QString shownUnit() const;
     int method() const { return method_; }
     // The mean the box shows; none while it shows none.
     const std::optional<double>& mean() const { return mean_; }
@@ -58,6 +66,7 @@ private:
 
     const ParameterTable& table_;
     const Dataset& items_;
+    const Dataset* secondItems_ = nullptr;
     const Dataset& rows_;
     const ValueField* field_ = nullptr;
     QString unit_;

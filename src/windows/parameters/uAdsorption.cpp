@@ -62,6 +62,8 @@ TfrmAdsorption::TfrmAdsorption(AppContext& context, QWidget* parent)
 
     // The material list opens empty here: no chemical is chosen until the chemical list opens.
     initialise();
+    // The rows belong to a chemical and a material: captions name both.
+    valueSelection().setSecondItems(chemicals_);
     buildChemicalList();
     connect(DBGMaterial, &DataGrid::focusEntered, this, [this] { enterList(QStringLiteral("M")); });
     connect(valueDataset(), &Dataset::stateChanged, this, &TfrmAdsorption::followEditState);

@@ -223,14 +223,22 @@ QGroupBox* TfrmEPAPriorityPollutants::buildValueBox()
     DBGReference->setDatasetModel(linkModel_);
     DBGReference->horizontalHeader()->setStretchLastSection(true);
     DBGReference->verticalHeader()->setDefaultSectionSize(DBGReference->fontMetrics().height() + 6);
-    DBGReference->setFixedHeight(DBGReference->verticalHeader()->defaultSectionSize() * 3 +
-                                 DBGReference->horizontalHeader()->sizeHint().height() + 4);
-    connect(linkModel_, &QAbstractItemModel::modelReset, this, [this] {
+    // Three whole rows: the one column fills the width (a long reference reads whole in its
+    // tooltip), so no scroll bar takes the third row's place.
+    DBGReference->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The heading's height is known once the grid has its columns.
+    const auto fitHeight = [this] {
+        const int heading = std::max(DBGReference->horizontalHeader()->sizeHint().height(),
+                                     DBGReference->horizontalHeader()->fontMetrics().height() + 8);
+        DBGReference->setFixedHeight(DBGReference->verticalHeader()->defaultSectionSize() * 3 + heading +
+                                     2 * DBGReference->frameWidth());
+    };
+    fitHeight();
+    connect(linkModel_, &QAbstractItemModel::modelReset, this, [this, fitHeight] {
         const int reference = links_->dataset()->columnIndex(kReference);
         for (int c = 0; c < linkModel_->columnCount(); ++c)
             DBGReference->setColumnHidden(c, c != reference);
-        if (reference >= 0)
-            DBGReference->setColumnWidth(reference, 500);
+        fitHeight();
     });
     btnReference = new QToolButton(box);
     btnReference->setObjectName(QStringLiteral("btnReference"));

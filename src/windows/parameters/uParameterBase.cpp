@@ -347,6 +347,21 @@ void TfrmParameterBase::applyGridColumns()
     const int count = valueModel_->columnCount();
     QList<bool> shown(count, false);
     int visual = 0;
+    // A column narrower than its heading, its values or (a unit column) the window's units widens
+    // up to a limit; the reference column fills what is left.
+    const auto unitsShownIn = [this](const QString& field) {
+        QStringList units;
+        for (const ValueField& f : table_.fields) {
+            if (!f.unitAlias.isEmpty() && f.unitAlias == field) {
+                units << f.units;
+                if (DBCUnit)
+                    for (int i = 0; i < DBCUnit->count(); ++i)
+                        units << DBCUnit->itemText(i);
+            }
+        }
+        return units;
+    };
+    constexpr int widest = 170;
     for (const GridColumn& c : std::as_const(config_.gridColumns)) {
         const int logical = values_->columnIndex(c.field);
         if (logical < 0 || logical >= count)
@@ -356,8 +371,12 @@ void TfrmParameterBase::applyGridColumns()
         if (header->visualIndex(logical) != visual)
             header->moveSection(header->visualIndex(logical), visual);
         ++visual;
-        if (header->sectionSize(logical) != c.width)
-            DBGValue1->setColumnWidth(logical, c.width);
+        int width = c.width;
+        if (c.field != QLatin1String("Reference"))
+            width = std::max(c.width,
+                             std::min(widest, DBGValue1->columnContentWidth(logical, unitsShownIn(c.field))));
+        if (header->sectionSize(logical) != width)
+            DBGValue1->setColumnWidth(logical, width);
     }
     for (int logical = 0; logical < count; ++logical) {
         if (header->isSectionHidden(logical) == shown[logical])

@@ -216,6 +216,7 @@ void TfrmSoilParameter::onTabChanged(int index)
         }
         cancelRow();
     }
+    unitOfTab_.insert(activeTab_, valueSelection().unit());
     activeTab_ = index;
     guarded([&] {
         setupTab();
@@ -229,7 +230,7 @@ void TfrmSoilParameter::onTabChanged(int index)
         if (!LocateItem(edtSearch->text()))
             edtSearch->setText(items->isEmpty() ? QString() : currentItemName());
     });
-    averageBox()->chooseFirstUnit();
+    averageBox()->chooseUnit(unitOfTab_.value(activeTab_));
     RefreshAverage();
 }
 

@@ -2,6 +2,8 @@
 
 #include "uParameterBase.h"
 
+#include <QHash>
+
 class QTabWidget;
 
 namespace strativa {
@@ -37,6 +39,8 @@ private:
 
     QTabWidget* pagParameter = nullptr;
     int activeTab_ = 0;
+    // The unit last chosen in the average box on each tab, chosen again on coming back to it.
+    QHash<int, QString> unitOfTab_;
     bool checkingValue_ = false;
 };
 

@@ -5,23 +5,39 @@
 #include "calc/UnitConversion.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "windows/charts/ChartAxes.h"
+#include "windows/charts/ChartImage.h"
 #include "windows/charts/ChartModel.h"
+#include "windows/charts/ChartRenderers.h"
 #include "windows/charts/uChart.h"
+#include "windows/parameters/uAdsorption.h"
 #include "windows/parameters/uDispersivity.h"
 #include "windows/parameters/uEPAPriorityPollutants.h"
 #include "windows/parameters/uHalfLife.h"
 #include "windows/parameters/uSoilParameter.h"
 
+#include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -61,6 +77,17 @@ private slots:
     void dispersivityChartHighlightsTheMaterial();
     void savedPicturesAreValidAndSized_data();
     void savedPicturesAreValidAndSized();
+    void everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian_data();
+    void everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian();
+    void titlesNameItemFieldAndUnit_data();
+    void titlesNameItemFieldAndUnit();
+    void axisTicksReadInTheLocale_data();
+    void axisTicksReadInTheLocale();
+    void chartWindowStaysInsideTheArea_data();
+    void chartWindowStaysInsideTheArea();
+    void mdiChartOpensInsideAndRisesWithItsWindow();
+    void dotTipStaysWhileThePointerRests();
+    void saveSuggestsAFolderThatExists();
 
 private:
     int addHalfLife(int chemical, double value, const QString& unit, int reference,
@@ -426,6 +453,297 @@ void TestCharts::savedPicturesAreValidAndSized()
         QVERIFY(colours.size() > 5);
         QFile::remove(written);
     }
+}
+
+// Each reference has its row named on the y axis, however many there are; the legend lists the
+// mean and the median first (and only them beyond a few references), the median's key and line
+// dashed and drawn over the mean's in a colour of its own, so it shows where both meet.
+void TestCharts::everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian_data()
+{
+    QTest::addColumn<int>("references");
+    QTest::newRow("two references") << 2;
+    QTest::newRow("twelve references") << 12;
+}
+
+void TestCharts::everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian()
+{
+    QFETCH(int, references);
+    f_->addChemical(1, "Benzene");
+    for (int i = 0; i < references; ++i) {
+        const int ref = f_->addReference(
+            QStringLiteral("Author%1, A. (%2) Title").arg(QChar(QLatin1Char('A' + i))).arg(1980 + i), "HL");
+        // Values 10, 11, ...: the mean and the median are the same.
+        addHalfLife(1, 10 + i, "Days", ref);
+    }
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->refresh();
+    const ValueChartModel& m = chart_->valueModel();
+    QCOMPARE(m.series.size(), references);
+    QCOMPARE(*m.mean, *m.median);
+
+    QCategoryAxis* y = nullptr;
+    for (QAbstractAxis* axis : chart_->chart()->axes(Qt::Vertical))
+        y = y ? y : qobject_cast<QCategoryAxis*>(axis);
+    QVERIFY(y);
+    QStringList bottomUp;
+    for (int i = references - 1; i >= 0; --i)
+        bottomUp << m.series[i].label;
+    QCOMPARE(y->categoriesLabels(), bottomUp);
+
+    QLineSeries* mean = nullptr;
+    QLineSeries* median = nullptr;
+    const QList<QAbstractSeries*> series = chart_->chart()->series();
+    for (QAbstractSeries* s : series) {
+        if (auto* line = qobject_cast<QLineSeries*>(s)) {
+            if (line->name().startsWith("Arithmetic mean"))
+                mean = line;
+            else if (line->name().startsWith("Median"))
+                median = line;
+        }
+    }
+    QVERIFY(mean && median);
+    QVERIFY(series.indexOf(median) > series.indexOf(mean));
+    QCOMPARE(median->pen().style(), Qt::DashLine);
+    QCOMPARE(mean->pen().style(), Qt::SolidLine);
+    QVERIFY(median->pen().color() != mean->pen().color());
+
+    const QList<QLegendMarker*> markers = chart_->chart()->legend()->markers();
+    QVERIFY(markers.size() >= 2);
+    // The legend places its keys once the chart is laid out.
+    QVERIFY(QTest::qWaitForWindowExposed(chart_));
+    QCoreApplication::processEvents();
+    QCOMPARE(markers[0]->series(), mean);
+    QCOMPARE(markers[1]->series(), median);
+    for (QLegendMarker* key : {markers[0], markers[1]}) {
+        QVERIFY(key->isVisible());
+        QCOMPARE(key->shape(), QLegend::MarkerShapeFromSeries);
+    }
+    int referenceKeys = 0;
+    for (QLegendMarker* key : markers)
+        if (key->isVisible() && qobject_cast<QScatterSeries*>(key->series()))
+            ++referenceKeys;
+    QCOMPARE(referenceKeys, references <= kMaxReferenceKeys ? references : 0);
+
+    // In a saved picture the median's dashes show over the mean's line.
+    const QImage image = chart_->renderImage(QSize(800, 600));
+    const QColor dash = medianLineColour();
+    int dashPixels = 0;
+    for (int py = 0; py < image.height(); ++py)
+        for (int px = 0; px < image.width(); ++px) {
+            const QColor c = image.pixelColor(px, py);
+            if (std::abs(c.red() - dash.red()) < 40 && std::abs(c.green() - dash.green()) < 40 &&
+                std::abs(c.blue() - dash.blue()) < 40)
+                ++dashPixels;
+        }
+    QVERIFY2(dashPixels > 100, qPrintable(QString::number(dashPixels)));
+}
+
+// A picture says what it shows: the quantity, the item (for Adsorption the chemical on the
+// material) and the unit, which the axis title carries too, also for a field of fixed unit.
+void TestCharts::titlesNameItemFieldAndUnit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("axis");
+    QTest::newRow("half-life") << "half-life"
+                               << "Half-Life of Benzene, in Days"
+                               << "Half-Life (Days)";
+    QTest::newRow("adsorption") << "adsorption"
+                                << "Adsorption of Benzene on Clay, in ml/g"
+                                << "Adsorption (ml/g)";
+    QTest::newRow("chemical property of fixed unit") << "vapour pressure"
+                                                     << "Vapour Pressure of Benzene, in mmHg"
+                                                     << "Vapour Pressure (mmHg)";
+}
+
+void TestCharts::titlesNameItemFieldAndUnit()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, axis);
+    f_->addChemical(1, "Benzene");
+    f_->addMaterial(1, "Clay");
+    if (kind == "half-life") {
+        addHalfLife(1, 4, "Days", howard_);
+        window_ = new TfrmHalfLife(f_->context());
+    } else if (kind == "adsorption") {
+        const int ref = f_->addReference("Karickhoff 1981", "AD");
+        f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
+                 "BestEstimateUnit) VALUES (1, 1, 1, ?, 83, 'ml/g')",
+                 {ref});
+        window_ = new TfrmAdsorption(f_->context());
+    } else {
+        const int ref = f_->addReference("Mackay 2006", "PP");
+        f_->exec("INSERT INTO PriorityPollutants (EPAPriorityPollutantsID, ChemicalId, CAS, "
+                 "VapourPressureEstimate) VALUES (1, 1, '71-43-2', 95.2)");
+        f_->exec("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, 1)", {ref});
+        window_ = new TfrmEPAPriorityPollutants(f_->context());
+        auto* fields = child<QComboBox>(window_, "cboFields");
+        fields->setCurrentIndex(fields->findText("Vapour Pressure"));
+    }
+    window_->show();
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->refresh();
+    QCOMPARE(chart_->chart()->title(), title);
+    QStringList titles;
+    for (QAbstractAxis* a : chart_->chart()->axes(Qt::Horizontal))
+        if (!a->titleText().isEmpty())
+            titles << a->titleText();
+    QCOMPARE(titles, QStringList{axis});
+}
+
+// A short span still gets several labels; every label of an axis in one notation, in the user's
+// locale; a linear axis of values never below 0 starts at 0.
+void TestCharts::axisTicksReadInTheLocale_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("log, under a decade")
+        << true << 2.0 << 3.0 << "C" << QStringList{"1", "2", "3", "5", "10"};
+    QTest::newRow("log, under a decade, German")
+        << true << 0.2 << 0.3 << "de_DE" << QStringList{"0,1", "0,2", "0,3", "0,5", "1,0"};
+    QTest::newRow("log, two decades")
+        << true << 3.0 << 70.0 << "C" << QStringList{"1", "2", "5", "10", "20", "50", "100"};
+    QTest::newRow("log, many decades in one notation")
+        << true << 1e-7 << 1e6 << "C" << QStringList{"1E-7", "1E-5", "1E-3", "1E-1", "1E1", "1E3", "1E5"};
+    QTest::newRow("log, small values")
+        << true << 2e-5 << 5e-3 << "C" << QStringList{"1E-5", "1E-4", "1E-3", "1E-2"};
+    QTest::newRow("linear, fractions start at 0")
+        << false << 0.1 << 0.4 << "C" << QStringList{"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"};
+    QTest::newRow("linear, from 0") << false << 0.0 << 100.0 << "C"
+                                    << QStringList{"0", "20", "40", "60", "80", "100", "120"};
+    QTest::newRow("linear, negative values")
+        << false << -2.0 << 3.0 << "C" << QStringList{"-3", "-2", "-1", "0", "1", "2", "3", "4"};
+}
+
+void TestCharts::axisTicksReadInTheLocale()
+{
+    QFETCH(bool, log);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, labels);
+    const QLocale l(locale);
+    if (locale == "de_DE")
+        QCOMPARE(l.decimalPoint(), QString(","));
+    const AxisTicks t = log ? logAxisTicks(min, max, l) : linearAxisTicks(min, max, l);
+    QCOMPARE(t.labels, labels);
+    QCOMPARE(t.values.size(), labels.size());
+    QVERIFY(t.lo <= min && t.hi >= max);
+    if (min >= 0)
+        QVERIFY(t.lo >= 0);
+}
+
+void TestCharts::chartWindowStaysInsideTheArea_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1280, 800);
+    QTest::newRow("room at the right") << QRect(0, 0, 600, 400) << screen << QRect(600, 0, 620, 460);
+    QTest::newRow("wide window") << QRect(0, 0, 1215, 500) << screen << QRect(660, 0, 620, 460);
+    QTest::newRow("less room at the right") << QRect(0, 0, 760, 400) << screen << QRect(760, 0, 520, 460);
+    QTest::newRow("room at the left") << QRect(700, 100, 560, 400) << screen << QRect(80, 100, 620, 460);
+    QTest::newRow("low window") << QRect(0, 600, 600, 150) << screen << QRect(600, 340, 620, 460);
+    QTest::newRow("small area") << QRect(0, 0, 300, 200) << QRect(0, 0, 500, 400) << QRect(0, 0, 500, 400);
+    QTest::newRow("area not at 0") << QRect(1280, 0, 1215, 500) << QRect(1280, 0, 1280, 800)
+                                   << QRect(1940, 0, 620, 460);
+}
+
+void TestCharts::chartWindowStaysInsideTheArea()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    const QRect at = chartWindowPlace(anchor, area, QSize(620, 460));
+    QCOMPARE(at, placed);
+    QVERIFY(area.contains(at));
+    QVERIFY(area.contains(QRect(area.topLeft(), chartWindowSize(anchor, area, QSize(620, 460)))));
+}
+
+// Beside a window as wide as the area the chart opens inside the area, and it comes forward
+// whenever its window is activated.
+void TestCharts::mdiChartOpensInsideAndRisesWithItsWindow()
+{
+    f_->addChemical(1, "Benzene");
+    addHalfLife(1, 2, "Years", howard_);
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    auto* w = new TfrmHalfLife(f_->context());
+    window_ = w;
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->show();
+    sub->setGeometry(0, 0, 1215, 500);
+    chart_ = openChartWindow(f_->context(), w);
+    auto* chartSub = qobject_cast<QMdiSubWindow*>(chart_->parentWidget());
+    QVERIFY(chartSub);
+    const QRect inside = area.viewport()->rect();
+    QVERIFY2(inside.contains(chartSub->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(chartSub->x())
+                                                                   .arg(chartSub->y())
+                                                                   .arg(chartSub->width())
+                                                                   .arg(chartSub->height())));
+    // Moving the window keeps its chart inside too.
+    sub->move(40, 30);
+    QVERIFY(inside.contains(chartSub->geometry()));
+
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    other->show();
+    other->setGeometry(inside);
+    area.setActiveSubWindow(other);
+    QCOMPARE(area.subWindowList(QMdiArea::StackingOrder).last(), other);
+    area.setActiveSubWindow(sub);
+    const QList<QMdiSubWindow*> order = area.subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(order.last(), sub);
+    QVERIFY(order.indexOf(chartSub) > order.indexOf(other));
+}
+
+// The view answers the pointer's rest on a dot with a tooltip request; the dot's tip stays
+// through it and goes when the pointer leaves the dot.
+void TestCharts::dotTipStaysWhileThePointerRests()
+{
+    TfrmChart* chart = openHalfLifeChart();
+    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QScatterSeries* howard = nullptr;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (s->name() == "Howard et al. 1991")
+            howard = qobject_cast<QScatterSeries*>(s);
+    QVERIFY(howard);
+    emit howard->hovered(howard->at(0), true);
+    QVERIFY(QToolTip::isVisible());
+    const QString tip = QToolTip::text();
+    QCOMPARE(tip, chart->hoverTip());
+    QVERIFY(tip.contains("Howard"));
+    auto* view = chart->findChild<QChartView*>("chvChart");
+    const QPoint at = view->viewport()->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &rest);
+    QTest::qWait(600);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    emit howard->hovered(howard->at(0), false);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QVERIFY(chart->hoverTip().isEmpty());
+}
+
+void TestCharts::saveSuggestsAFolderThatExists()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY2(pictures.startsWith(home.path()), qPrintable(pictures));
+    QCOMPARE(chartFolder(), QDir::homePath());
+    QVERIFY(QDir().mkpath(pictures));
+    QCOMPARE(chartFolder(), pictures);
 }
 
 QTEST_MAIN(TestCharts)

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace strativa;
@@ -55,6 +56,7 @@ private slots:
     void conversionFollowsFieldAndRow();
     void deletingRowsTakesTheirLinksFirst();
     void sortHeadingsOfColumnsFourAndSix();
+    void referenceGridShowsThreeWholeRows();
 
 private:
     // A fresh database on the engine with three chemicals and three references.
@@ -164,6 +166,29 @@ void TestChemicalProperties::rowsAndTheirStoredLinksAreListed()
     QCOMPARE(child<QComboBox>(window_, "cboFields")->currentText(), QString("Kinematic Viscosity"));
     QCOMPARE(child<QComboBox>(window_, "cboUnitConversion")->currentText(), QString("cp"));
     QCOMPARE(child<QComboBox>(window_, "cboField")->currentIndex(), -1);
+}
+
+// Three links show as three whole rows, with no scroll bar over the third.
+void TestChemicalProperties::referenceGridShowsThreeWholeRows()
+{
+    addRow(Benzene, "71-43-2", 0.88, "g/cm3", {smith_, jones_, brown_});
+    open();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    auto* grid = child<DataGrid>(window_, "DBGReference");
+    QCOMPARE(grid->model()->rowCount(), 3);
+    int shown = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shown = c;
+    QVERIFY(shown >= 0);
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, shown));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QStringLiteral("row %1: %2 of %3")
+                                                                         .arg(row)
+                                                                         .arg(cell.bottom())
+                                                                         .arg(grid->viewport()->height())));
+    }
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
 }
 
 void TestChemicalProperties::newRowNeedsAReferenceAndStoresEveryPickedOne()

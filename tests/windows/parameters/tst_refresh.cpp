@@ -4,6 +4,8 @@
 #include "data/Dataset.h"
 #include "windows/parameters/uHalfLife.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTest>
@@ -17,6 +19,8 @@ private slots:
     void refreshKeepsItemAndRow_data();
     void refreshKeepsItemAndRow();
     void refreshWaitsForARowBeingEdited();
+    void refusedSaveShowsTheStoredRowsFigures_data();
+    void refusedSaveShowsTheStoredRowsFigures();
 };
 
 namespace {
@@ -91,6 +95,42 @@ void TestRefresh::refreshWaitsForARowBeingEdited()
     window->refreshKeepingRow();
     QVERIFY(values->isEditing());
     QCOMPARE(values->value("Comments").toString(), QString("typed, not saved"));
+    delete window.data();
+}
+
+void TestRefresh::refusedSaveShowsTheStoredRowsFigures_data()
+{
+    refreshKeepsItemAndRow_data();
+}
+
+// A save refused because another user changed the row meanwhile leaves nothing pending: the row
+// shows what is stored, and the average, the statistics line and the conversion follow it at
+// once, not only after Cancel.
+void TestRefresh::refusedSaveShowsTheStoredRowsFigures()
+{
+    QFETCH(Engine, engine);
+    WindowFixture f(engine);
+    fill(f);
+    QPointer<TfrmHalfLife> window = new TfrmHalfLife(f.context());
+    window->show();
+    Dataset* values = window->valueDataset();
+    QVERIFY(window->itemDataset()->locate("Chemical", "Toluene"));
+    QVERIFY(values->moveTo(0));
+    QCOMPARE(values->value("HalfLifeID").toInt(), 2);
+    auto* average = child<QLineEdit>(window, "edtAverage");
+    QCOMPARE(average->text().trimmed(), QLocale().toString(25.0, 'f', 5));
+
+    click(window, "btnEdit");
+    values->setValue("BestEstimateParameterValue", 21);
+    otherUser(f.db().path(), {"UPDATE HalfLife SET BestEstimateParameterValue = 40 WHERE HalfLifeID = 2"});
+    click(window, "btnApply");
+    QVERIFY2(f.prompter.lastText().contains("changed by another user"), qPrintable(f.prompter.lastText()));
+    QVERIFY(!values->isEditing());
+    QCOMPARE(values->value("BestEstimateParameterValue").toDouble(), 40.0);
+    QCOMPARE(window->editState(), TfrmParameterBase::EditState::Browse);
+    QCOMPARE(average->text().trimmed(), QLocale().toString(35.0, 'f', 5));
+    const QString line = child<QLabel>(window, "lblStatistics")->text();
+    QVERIFY2(line.contains("max " + QLocale().toString(40.0, 'f', 5)), qPrintable(line));
     delete window.data();
 }
 

@@ -43,6 +43,7 @@ private slots:
     void smallMeansKeepTheirDigits_data();
     void smallMeansKeepTheirDigits();
     void everydayConductivityUnitsConvertAndAverage();
+    void returningToATabKeepsItsUnit();
 
 private:
     TfrmSoilParameter* open();
@@ -154,6 +155,29 @@ void TestSoilParameter::tabSwitchKeepsOrMovesSelection()
     QCOMPARE(window_->itemDataset()->value("Material").toString(), QString("Sand"));
     QCOMPARE(search()->text(), QString("Sand"));
     QCOMPARE(values(), QVariantList{1e-5});
+}
+
+// The unit chosen for the average on a tab is chosen again on coming back to that tab; a tab not
+// visited yet starts on its first unit.
+void TestSoilParameter::returningToATabKeepsItsUnit()
+{
+    addSoil(1, "HC", 1e-5, "m/s");
+    addSoil(1, "PO", 0.3);
+    addSoil(1, "SS", 1e-4, "1/m");
+    open();
+    auto* unit = child<QComboBox>(window_, "cboUnitConversion");
+    unit->setCurrentText("ft/s");
+    QCOMPARE(window_->averageUnit(), QString("ft/s"));
+    setTab(PO);
+    setTab(SS);
+    QCOMPARE(unit->currentIndex(), 0);
+    unit->setCurrentText("1/ft");
+    setTab(HC);
+    QCOMPARE(unit->currentText(), QString("ft/s"));
+    QCOMPARE(window_->averageUnit(), QString("ft/s"));
+    QVERIFY(!child<QLineEdit>(window_, "edtAverage")->text().trimmed().isEmpty());
+    setTab(SS);
+    QCOMPARE(unit->currentText(), QString("1/ft"));
 }
 
 void TestSoilParameter::fractionTabsHideUnitsAndAverageStoredValues()

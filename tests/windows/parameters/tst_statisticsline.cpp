@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
+
 using namespace strativa;
 using namespace strativa::test;
 
@@ -34,6 +36,7 @@ private slots:
     void fractionsWithoutUnitsAndSmallValues();
     void cliStatsAgreesWithTheLine();
     void lineIsSelectableUnderThePointer();
+    void largeGeometricSdHasNoGroupSeparator();
 
 private:
     void addHalfLife(int chemical, double value, const QString& unit);
@@ -145,6 +148,20 @@ void TestStatisticsLine::lineFollowsItemUnitMeanAndEdits()
     QVERIFY(line().isEmpty());
     click(window_, "btnCancel");
     QCOMPARE(line(), "n = 1   min 2,7397E-6   median 2,7397E-6   max 2,7397E-6");
+}
+
+// A factor of a thousand or more is written like the other figures, without the locale's group
+// separator ("1.100" would read as 1.1 in German).
+void TestStatisticsLine::largeGeometricSdHasNoGroupSeparator()
+{
+    f_->addChemical(1, "Benzene");
+    // ln values 0 and sqrt(2) ln 1100: their sample SD is ln 1100.
+    addHalfLife(1, 1, "Days");
+    addHalfLife(1, std::pow(1100.0, std::sqrt(2.0)), "Days");
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboAverage")->setCurrentText("Geometric");
+    QVERIFY2(line().endsWith(QString("geometric SD \u00d7 1100")), qPrintable(line()));
 }
 
 // Porosity has no units: the stored fractions; hydraulic conductivities in m/s are tiny.

@@ -5,7 +5,9 @@
 
 #include "data/Dataset.h"
 #include "widgets/DataGrid.h"
+#include "windows/parameters/uDrinkingWaterStandard.h"
 #include "windows/parameters/uHalfLife.h"
+#include "windows/parameters/uSoilParameter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -41,6 +44,9 @@ private slots:
     void newItemWithoutDatabaseOpensNoDialog();
     void keysSaveCancelDeleteAndSearch();
     void copyGivesRowsWithHeadingsAndAverageWithUnit();
+    void gridSelectsSeveralRowsToCopy_data();
+    void gridSelectsSeveralRowsToCopy();
+    void gridColumnsShowUnitsAndTypesWhole();
     void memosShowWholeLines();
     void leftOutLineDoesNotMoveTheLayout();
     void sortedColumnShowsArrow();
@@ -258,6 +264,86 @@ void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit()
     average->setFocus();
     QTest::keyClick(average, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QLocale().toString(455.0, 'f', 5) + " Days");
+}
+
+// Ctrl+click, Shift+arrow and Ctrl+A select several rows, and Ctrl+C copies them all with the
+// headings; the dataset stays on the row the pointer or the keys went to.
+void TestWindowExpectations::gridSelectsSeveralRowsToCopy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<int>("current");
+    const QString head = "Value\tUnit\tReference\n";
+    const QString years = "2\tYears\tSmith 1990\n";
+    const QString months = "6\tMonth\tSmith 1990\n";
+    const QString days = "10\tDays\tSmith 1990\n";
+    QTest::newRow("ctrl+click") << "ctrl+click" << head + years + days << 2;
+    QTest::newRow("shift+down") << "shift+down" << head + years + months << 1;
+    QTest::newRow("ctrl+a") << "ctrl+a" << head + years + months + days << 0;
+}
+
+void TestWindowExpectations::gridSelectsSeveralRowsToCopy()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, copied);
+    QFETCH(int, current);
+    const int ref = f_->addReference("Smith 1990", "HL");
+    f_->addChemical(1, "Benzene");
+    addRow(1, 1, 2, "Years", ref);
+    addRow(2, 1, 6, "Month", ref);
+    addRow(3, 1, 10, "Days", ref);
+    auto* w = open();
+    activate();
+    auto* grid = child<DataGrid>(w, "DBGValue1");
+    const int column = w->valueDataset()->columnIndex("BestEstimateParameterValue");
+    const auto cell = [&](int row) { return grid->visualRect(grid->model()->index(row, column)).center(); };
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(0));
+    QCOMPARE(w->valueDataset()->currentRow(), 0);
+    if (how == "ctrl+click")
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(2));
+    else if (how == "shift+down")
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    else
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w->valueDataset()->currentRow(), current);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+// A unit such as "U.S.gal/day/ft2" and a standard type such as "WHO guideline" show whole; the
+// reference column keeps a readable width.
+void TestWindowExpectations::gridColumnsShowUnitsAndTypesWhole()
+{
+    const int soilRef = f_->addReference("Freeze and Cherry 1979", "SP");
+    const int waterRef = f_->addReference("WHO 2017", "DW");
+    f_->addMaterial(1, "Sand");
+    f_->addChemical(1, "Benzene");
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, "
+             "Unit) VALUES (1, 1, ?, 'HC', 5, 'U.S.gal/day/ft2')",
+             {soilRef});
+    f_->exec("INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID, "
+             "MaximumContaminantLevelStandard, MaximumContaminantLevelUnit, "
+             "MaximumContaminantLevelStandardType) VALUES (1, 1, ?, 0.01, 'mg/L', 'WHO guideline')",
+             {waterRef});
+    const auto check = [](TfrmParameterBase* w, const QString& field) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* grid = child<DataGrid>(w, "DBGValue1");
+        const int column = w->valueDataset()->columnIndex(field);
+        const int reference = w->valueDataset()->columnIndex("Reference");
+        QVERIFY(column >= 0 && reference >= 0);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QVERIFY2(grid->clippedCellText(grid->model()->index(0, column)).isEmpty(), qPrintable(field));
+        QVERIFY(grid->columnWidth(column) <= 170);
+        // The reference keeps a readable width and no scroll bar is needed.
+        QVERIFY(grid->columnWidth(reference) >= 150);
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        delete w;
+    };
+    check(new TfrmSoilParameter(f_->context()), "Unit");
+    check(new TfrmDrinkingWaterStandard(f_->context()), "MaximumContaminantLevelStandardType");
 }
 
 void TestWindowExpectations::memosShowWholeLines()
