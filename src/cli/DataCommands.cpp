@@ -51,6 +51,10 @@ QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table
                      table.secondItemIdColumn,    QStringLiteral("ReferenceID"),
                      QStringLiteral("Type"),      QStringLiteral("Parameter"),
                      QStringLiteral("Reference"), QStringLiteral("Comments")};
+    const QStringList valueFields{QStringLiteral("Kind"), QStringLiteral("Qualifier"),
+                                  QStringLiteral("Origin"), QStringLiteral("Condition")};
+    if (table.hasValueFields())
+        used << valueFields;
     columns << ListColumn{QStringLiteral("Id"), values.columnIndex(table.rowIdColumn)};
     for (const ValueField& field : table.fields) {
         const QString name = field.label.isEmpty() ? QStringLiteral("Value") : compactLabel(field.label);
@@ -78,6 +82,11 @@ QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table
     columns << ListColumn{QStringLiteral("Comments"), values.columnIndex(QStringLiteral("Comments"))};
     const int reference = values.columnIndex(QStringLiteral("Reference"));
     columns << ListColumn{QStringLiteral("Reference"), reference, reference < 0};
+    // What a row's number is comes last, so the columns before stay where scripts read them.
+    if (table.hasValueFields()) {
+        for (const QString& name : valueFields)
+            columns << ListColumn{name, values.columnIndex(name)};
+    }
     return columns;
 }
 
@@ -161,6 +170,16 @@ void exportText(QueryRows& rows, TableFormat format, const QString& target)
     if (!file.commit())
         throw Error(
             QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
+}
+
+QStringList valueTableTitles()
+{
+    QStringList titles;
+    for (ParameterKind kind : parameterKinds()) {
+        if (parameterTable(kind).hasValueFields())
+            titles << parameterTable(kind).title;
+    }
+    return titles;
 }
 
 } // namespace
@@ -285,6 +304,9 @@ int runExport(const QStringList& arguments)
     line.addFormatOptions({QStringLiteral("csv"), QStringLiteral("json")},
                           QStringLiteral("csv or json, for --output -."),
                           QStringLiteral("The same as --format json."));
+    line.addFlag(
+        QStringLiteral("value-fields"),
+        QStringLiteral("Value tables: add the columns Kind, Qualifier, Origin and Condition at the end."));
     line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
@@ -298,6 +320,10 @@ int runExport(const QStringList& arguments)
         throw UsageError(QStringLiteral("Unknown export '%1' (one of: %2)")
                              .arg(what, captions.join(QStringLiteral(", "))) +
                          exportSuggestion(what));
+    const bool valueFields = line.isSet(QStringLiteral("value-fields"));
+    if (valueFields && !query->table)
+        throw UsageError(QStringLiteral("export: %1 has no value fields; --value-fields is for %2.")
+                             .arg(query->caption, valueTableTitles().join(QStringLiteral(", "))));
     const QString output = line.required(QStringLiteral("output"));
     const bool toStdout = output == QLatin1String("-");
     QString kind;
@@ -322,7 +348,8 @@ int runExport(const QStringList& arguments)
     openDatabase(db, dbPath);
     // The rows go to the file as they are read: an export of any size needs no more memory than
     // one of a few rows.
-    QueryRows rows(db, query->sql);
+    QueryRows rows(db, valueFields ? exportSqlOf(*query->table, true, valueFieldsStored(db, *query->table))
+                                   : query->sql);
     Progress progress(QStringLiteral("export"),
                       toStdout && ::isatty(STDOUT_FILENO) ? true : line.isSet(QStringLiteral("quiet")));
     progress.follow([&rows] { return rows.rowsRead(); });

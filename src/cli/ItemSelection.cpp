@@ -173,6 +173,7 @@ void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selec
     selection.key.itemId = ids[0];
     selection.key.secondItemId = ids[1];
     selection.key.parameterCode = selection.parameterCode;
+    selection.key.valueFieldsStored = valueFieldsStored(db, table);
     selection.description = described.join(QStringLiteral(" and "));
 }
 

@@ -15,7 +15,8 @@ const QList<ExportQuery>& exportQueries()
                                  QStringLiteral("Select * from Chemical Order by Chemical")}};
         for (ParameterKind kind : parameterKinds()) {
             const ParameterTable& table = parameterTable(kind);
-            list.append({table.title, table.exportName, table.exportSql});
+            list.append(
+                {table.title, table.exportName, table.exportSql, table.hasValueFields() ? &table : nullptr});
         }
         list.append({QStringLiteral("Reference"), QStringLiteral("Reference1"),
                      QStringLiteral(
