@@ -190,7 +190,7 @@ public:
         const QString allowed = allowedWord(value, words);
         if (allowed.isEmpty())
             fail(column,
-                 QStringLiteral("%1 is not a %2; did you mean %3? Use one of %4")
+                 QStringLiteral("%1 is not a known %2; did you mean %3? Use one of %4")
                      .arg(quoted(value), column, quoted(closestWord(value, words)), wordChoice(words)));
         return allowed;
     }
