@@ -612,12 +612,17 @@ QString selectList(const ParameterTable& table, bool valueFieldsStored, bool alw
 
 } // namespace
 
-QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored)
+QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored,
+                    const ValueFilter& filter)
 {
     const QString list = selectList(table, valueFieldsStored, true, [withValueFields](const TableColumn& c) {
         return c.role == TableColumn::Role::ValueField && !withValueFields ? QString() : c.exportAs;
     });
-    return QStringLiteral("SELECT ") + list + QLatin1Char(' ') + table.exportFrom;
+    QString sql = QStringLiteral("SELECT ") + list + QLatin1Char(' ') + table.exportFrom;
+    if (table.hasValueFields() && !filter.isEmpty())
+        sql += QStringLiteral(" WHERE 1 = 1") +
+               valueFilterCondition(table.table, table.conditionColumn, filter, valueFieldsStored);
+    return sql;
 }
 
 namespace {

@@ -207,8 +207,9 @@ const ParameterTable& parameterTable(ParameterKind kind);
 // table's columns.
 void deriveFromColumns(ParameterTable& table);
 // The export query of table, with the value fields appended when asked for (read as null where
-// the database lacks them).
-QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored = true);
+// the database lacks them), limited to the rows of filter.
+QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored = true,
+                    const ValueFilter& filter = {});
 // Whether the database's table has the value fields (a version-1 file opened read-only has not).
 bool valueFieldsStored(Database& db, const ParameterTable& table);
 // Every kind, in the order of the toolbar, the menus, the exports and the reference types.

@@ -1,11 +1,14 @@
 #include "ValueMakeup.h"
 
 #include "Database.h"
+#include "EngineError.h"
+#include "Error.h"
 #include "ParameterTables.h"
-#include "QueryHelpers.h"
 #include "ValueKinds.h"
 
 #include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace strativa {
 
@@ -39,7 +42,11 @@ ValueMakeup valueMakeupOf(Database& db, const ParameterTable& table, const QStri
                                 "Lower(%1.Kind), %1.Qualifier")
                      .arg(tableName, value, where)
                : QStringLiteral("SELECT NULL, NULL, Count(%1.%2) FROM %1 %3").arg(tableName, value, where);
-    QSqlQuery query = RunQuery(db, statement);
+    // Run as it is, without binding (nothing to bind): a lost server is then told as such.
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        throw Error(engineMessage(query.lastError()));
     while (query.next()) {
         const QString kind = query.value(0).toString();
         const QString qualifier = query.value(1).toString().trimmed();
