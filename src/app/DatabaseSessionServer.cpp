@@ -32,24 +32,24 @@ QString askServerTarget(Prompter& prompter, QWidget* parent, const QString& titl
     return dialog.location();
 }
 
-// Copies source into the Strativa tables at location (made first when the database has none).
-// A database holding other tables, or Strativa rows already, is refused and left as it was.
+// Copies source into the Strativa tables at location, made in the same transaction when the
+// database has none (so nothing is left behind when the copy fails or is stopped). A database
+// holding other tables, or Strativa rows already, is refused and left as it was.
 void copyToServer(Database& source, const QString& location, const QString& password)
 {
-    const bool hadTables = serverDatabaseHasTables(location, password);
-    if (!hadTables)
-        createServerSchema(location, password);
     Database target(QStringLiteral("strativa-server-target"));
     target.setPassword(password);
     target.setPath(location);
+    if (!serverDatabaseHasTables(location, password)) {
+        target.createOnServer([&](Database& db) { copyDatabase(source, db, false); });
+        return;
+    }
     try {
         target.open();
     } catch (const PasswordRequired&) {
         throw;
     } catch (const Error&) {
         // Tables that were there before and are not Strativa's.
-        if (!hadTables)
-            throw;
         throw DatabaseNotEmpty(QStringLiteral("The database %1 already holds tables; nothing was changed.")
                                    .arg(locationWithoutPassword(location)));
     }
@@ -130,25 +130,19 @@ void DatabaseSession::newServerDatabase(bool empty)
     try {
         withServerPassword(prompter_, window_, location, password, [&](const QString& pw) {
             BusyCursor busy;
-            createServerSchema(location, pw);
-        });
-        if (!empty) {
-            BusyCursor busy;
+            // Tables and rows in one transaction: a failure or a stop leaves the database as it was.
+            Database target(QStringLiteral("strativa-server-target"));
+            target.setPassword(pw);
+            target.setPath(location);
+            if (empty) {
+                target.createOnServer();
+                return;
+            }
             Database full(QStringLiteral("strativa-default-data"));
             full.setPath(source);
             full.open();
-            try {
-                Database target(QStringLiteral("strativa-server-target"));
-                target.setPassword(password);
-                target.setPath(location);
-                target.open();
-                copyDatabase(full, target, false);
-            } catch (const Error&) {
-                // New tables that could not be filled: the server database stays as it was found.
-                dropServerSchema(location, password);
-                throw;
-            }
-        }
+            target.createOnServer([&](Database& db) { copyDatabase(full, db, false); });
+        });
         switchToServer(location, password);
     } catch (const DatabaseNotEmpty& e) {
         reportError(e.message());

@@ -23,14 +23,7 @@ namespace {
 
 PGconn* serverConnection(Database& db)
 {
-    const QSqlDatabase connection = db.connection();
-    if (connection.driverName() != QLatin1String("QPSQL"))
-        return nullptr;
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = pgConnectionOf(db.connection());
     if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) != PQTRANS_INTRANS)
         return nullptr;
     return conn;

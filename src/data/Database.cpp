@@ -63,6 +63,16 @@ const QStringList& Database::requiredTables()
     return tables;
 }
 
+const QStringList& Database::copiedTables()
+{
+    // Each after the tables its rows refer to.
+    static const QStringList tables{
+        "MATERIAL",           "CHEMICAL",   "ChemicalSynonym", "REFERENCE",     "ReferenceAuthor",
+        "SoilParameter",      "Adsorption", "Dispersity",      "HalfLife",      "DrinkingWaterStandard",
+        "PriorityPollutants", "EPA_REF",    "ParameterSet",    "ParameterInput"};
+    return tables;
+}
+
 void Database::open()
 {
     if (isConnected())
@@ -103,6 +113,8 @@ void Database::open()
         const SchemaNotice notice = prepareSchemaVersion(db, path_);
         openNotice_ = notice.message;
         readOnly_ = notice.readOnly;
+        if (notice.upgraded)
+            loadCatalogue();
     } catch (const Error& e) {
         close();
         QString message = e.message();

@@ -64,6 +64,9 @@ public:
 
     // Tables every Strativa database has.
     static const QStringList& requiredTables();
+    // Every table of the current schema, in the order a copy fills them (each after the tables its
+    // rows refer to); a database of an older schema lacks some of them.
+    static const QStringList& copiedTables();
 
     // Makes the server database at path() (closed, empty: no tables) a Strativa database and runs
     // fill (which writes through this connection) in the same transaction, then commits; the

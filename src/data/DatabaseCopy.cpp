@@ -193,7 +193,7 @@ void copyFileDatabase(Database& source, const QString& target)
 {
     refuseNewerSchema(source);
     source.copyTo(target);
-    // A source too old to carry the numbers (read-only, so never upgraded) gets them in its copy.
+    // A source too old for this version (read-only, so never upgraded) is upgraded in its copy.
     const QString name = QStringLiteral("strativa-copy-stamp");
     QString failure;
     {
@@ -205,10 +205,10 @@ void copyFileDatabase(Database& source, const QString& target)
             try {
                 QSqlQuery query(db);
                 exec(query, QStringLiteral("PRAGMA user_version"));
-                if (query.next() && query.value(0).toInt() < kSchemaVersion) {
-                    query.finish();
-                    stampNewDatabase(db);
-                }
+                const int version = query.next() ? query.value(0).toInt() : kSchemaVersion;
+                query.finish();
+                if (version < kSchemaVersion)
+                    upgradeFileSchema(db, version);
             } catch (const Error& e) {
                 failure = e.message();
             }
@@ -220,10 +220,21 @@ void copyFileDatabase(Database& source, const QString& target)
         throw Error(failure);
 }
 
+// The tables of a copy that the source has, in the order of Database::copiedTables().
+QStringList tablesToCopy(Database& source)
+{
+    QStringList tables;
+    for (const QString& table : Database::copiedTables()) {
+        if (!source.tableName(table).isEmpty())
+            tables << table;
+    }
+    return tables;
+}
+
 bool isDatabaseEmpty(Database& db)
 {
     QSqlQuery query(db.connection());
-    for (const QString& table : Database::requiredTables()) {
+    for (const QString& table : tablesToCopy(db)) {
         exec(query, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db.requireTable(table)));
         if (query.next())
             return false;
@@ -255,21 +266,22 @@ void copyDatabase(Database& source, Database& target, bool replace,
             throw Error(
                 QStringLiteral("The database %1 is not empty; nothing was copied.").arg(target.path()));
         QSqlQuery clear(target.connection());
-        const QStringList& tables = Database::requiredTables();
+        const QStringList tables = tablesToCopy(target);
         for (auto it = tables.crbegin(); it != tables.crend(); ++it)
             exec(clear, QStringLiteral("DELETE FROM %1").arg(target.requireTable(*it)));
     }
-    // Catalogues first, links last: the order of requiredTables().
+    // Catalogues first, links last.
+    const QStringList tables = tablesToCopy(source);
     qint64 total = 0;
     if (progress) {
         QSqlQuery count(source.connection());
-        for (const QString& table : Database::requiredTables()) {
+        for (const QString& table : tables) {
             exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(source.requireTable(table)));
             total += count.next() ? count.value(0).toLongLong() : 0;
         }
     }
     qint64 done = 0;
-    for (const QString& table : Database::requiredTables()) {
+    for (const QString& table : tables) {
         if (attached) {
             const auto [sourceColumns, targetColumns] = sharedColumns(source, target, table);
             copyAttached(target, table, sourceColumns, targetColumns, keyColumnOf(source, table));

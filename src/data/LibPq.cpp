@@ -1,5 +1,9 @@
 #include "LibPq.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
 #include "Error.h"
 
 #include <QString>
@@ -136,3 +140,19 @@ void PQconninfoFree(PQconninfoOption* options)
 }
 
 } // namespace strativa::pq
+
+namespace strativa {
+
+PGconn* pgConnectionOf(const QSqlDatabase& connection)
+{
+    if (connection.driverName() != QLatin1String("QPSQL") || !connection.driver())
+        return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    // The driver names the type by its struct tag.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+} // namespace strativa

@@ -28,3 +28,12 @@ PQconninfoOption* PQconninfoParse(const char* conninfo, char** errmsg);
 void PQconninfoFree(PQconninfoOption* options);
 
 } // namespace strativa::pq
+
+class QSqlDatabase;
+
+namespace strativa {
+
+// The libpq connection under a QPSQL connection; null for another driver or a closed connection.
+PGconn* pgConnectionOf(const QSqlDatabase& connection);
+
+} // namespace strativa

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "Error.h"
+#include "SchemaUpgrade.h"
 #include "WriteTransaction.h"
 
 #include <QDir>
@@ -30,12 +31,29 @@ void run(QSqlQuery& query, const QString& statement)
         throw Error(engineMessage(query.lastError()));
 }
 
-// The steps from one schema version to the next, each run inside the upgrade's transaction.
-// Version 0 -> 1 only sets the numbers, which the caller does after the last step.
-void upgradeStep(QSqlQuery& query, int fromVersion)
+QString newerSchemaMessage(const QString& location, int version)
 {
-    Q_UNUSED(query);
-    Q_UNUSED(fromVersion);
+    return QStringLiteral("The database %1 was made by a newer version of Strativa (schema version %2; this "
+                          "version knows up to %3). It is opened read-only: nothing can be changed in it "
+                          "until Strativa is updated.")
+        .arg(location)
+        .arg(version)
+        .arg(kSchemaVersion);
+}
+
+QString withNotes(const QString& message, const QStringList& notes)
+{
+    return notes.isEmpty() ? message : message + QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+}
+
+// The version a server database says it has; one made before it said so has version 1.
+int serverSchemaVersion(QSqlQuery& query)
+{
+    run(query, QStringLiteral("SELECT to_regclass('strativaschema') IS NOT NULL"));
+    if (!query.next() || !query.value(0).toBool())
+        return 1;
+    run(query, QStringLiteral("SELECT MAX(Version) FROM StrativaSchema"));
+    return query.next() ? query.value(0).toInt() : 1;
 }
 
 void backUp(QSqlDatabase& db, const QString& target)
@@ -73,6 +91,20 @@ QString upgradeBackupPath(const QString& path, int fromVersion)
     return candidate;
 }
 
+QStringList upgradeFileSchema(QSqlDatabase& db, int version)
+{
+    QStringList notes;
+    WriteTransaction transaction(db);
+    for (int step = version + 1; step <= kSchemaVersion; ++step)
+        notes << runUpgradeStep(db, step, false);
+    QSqlQuery query(db);
+    run(query, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    run(query, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    query.finish();
+    transaction.commit();
+    return notes;
+}
+
 SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path)
 {
     if (db.driverName() != QLatin1String("QSQLITE"))
@@ -86,13 +118,7 @@ SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path)
     if (version > kSchemaVersion) {
         QSqlQuery query(db);
         run(query, QStringLiteral("PRAGMA query_only = ON"));
-        return {QStringLiteral("The database %1 was made by a newer version of Strativa (schema version %2; "
-                               "this version knows up to %3). It is opened read-only: nothing can be "
-                               "changed in it until Strativa is updated.")
-                    .arg(QDir::toNativeSeparators(path))
-                    .arg(version)
-                    .arg(kSchemaVersion),
-                true};
+        return {newerSchemaMessage(QDir::toNativeSeparators(path), version), true};
     }
     if (version == kSchemaVersion)
         return {};
@@ -102,22 +128,65 @@ SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path)
         return {};
     const QString backup = upgradeBackupPath(path, version);
     backUp(db, backup);
+    const QStringList notes = upgradeFileSchema(db, version);
+    return {
+        withNotes(QStringLiteral("The database %1 was upgraded to schema version %2; the file as it was is "
+                                 "kept in %3.")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(kSchemaVersion)
+                      .arg(QDir::toNativeSeparators(backup)),
+                  notes),
+        false, true};
+}
+
+SchemaNotice prepareServerSchemaVersion(QSqlDatabase& db, const QString& location, bool readOnlyRole)
+{
+    QSqlQuery query(db);
+    const int version = serverSchemaVersion(query);
+    if (version == kSchemaVersion)
+        return {};
+    const auto readOnlySession = [&query] {
+        run(query, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    };
+    if (version > kSchemaVersion) {
+        readOnlySession();
+        return {newerSchemaMessage(location, version), true};
+    }
+    // Changing the tables takes their owner; new tables take the right to create in the schema.
+    run(query, QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE') AND "
+                              "COALESCE(bool_and(pg_has_role(tableowner, 'USAGE')), true) "
+                              "FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"));
+    const bool mayAlter = query.next() && query.value(0).toBool();
+    query.finish();
+    if (readOnlyRole || !mayAlter) {
+        readOnlySession();
+        return {
+            QStringLiteral("The database %1 has schema version %2; this version of Strativa needs version "
+                           "%3. Only a role that may change its tables (such as their owner) can upgrade "
+                           "it, by opening it once. Until then it is opened read-only.")
+                .arg(location)
+                .arg(version)
+                .arg(kSchemaVersion),
+            true};
+    }
+    QStringList notes;
     {
         WriteTransaction transaction(db);
-        QSqlQuery query(db);
-        for (int step = version; step < kSchemaVersion; ++step)
-            upgradeStep(query, step);
-        run(query, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-        run(query, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        // One client upgrades; one that connects meanwhile waits here and then finds it done.
+        run(query, QStringLiteral("LOCK TABLE StrativaSchema IN ACCESS EXCLUSIVE MODE"));
+        const int current = serverSchemaVersion(query);
         query.finish();
+        for (int step = current + 1; step <= kSchemaVersion; ++step)
+            notes << runUpgradeStep(db, step, true);
         transaction.commit();
+        if (current == kSchemaVersion)
+            return {{}, false, true};
     }
-    return {QStringLiteral("The database %1 was upgraded to schema version %2; the file as it was is kept "
-                           "in %3.")
-                .arg(QDir::toNativeSeparators(path))
-                .arg(kSchemaVersion)
-                .arg(QDir::toNativeSeparators(backup)),
-            false};
+    return {withNotes(QStringLiteral("The database %1 was upgraded to schema version %2.")
+                          .arg(location)
+                          .arg(kSchemaVersion),
+                      notes),
+            false, true};
 }
 
 } // namespace strativa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -10,7 +11,7 @@ namespace strativa {
 // and the schema version in user_version. A file of version 0 was made before the numbers were
 // kept.
 constexpr int kApplicationId = 0x53545256; // 'S' 'T' 'R' 'V'
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Writes the application id and the current schema version into a new database.
 // Throws Error with the engine's message.
@@ -20,6 +21,7 @@ void stampNewDatabase(QSqlDatabase& db);
 struct SchemaNotice {
     QString message;       // empty: nothing to say
     bool readOnly = false; // written by a newer version: the connection refuses to write
+    bool upgraded = false; // the tables changed: read the catalogue again
 };
 
 // Run when a database file has been opened. An older schema is upgraded in place, in one
@@ -27,6 +29,17 @@ struct SchemaNotice {
 // connection is made read-only. A file of another application throws Error; so does a failed
 // upgrade, which leaves the file as it was.
 SchemaNotice prepareSchemaVersion(QSqlDatabase& db, const QString& path);
+
+// Brings a database file of an older version (0 and up) to the current one in one transaction,
+// without a backup: for a file just made, such as a copy. Returns the upgrade's notes for the user.
+QStringList upgradeFileSchema(QSqlDatabase& db, int version);
+
+// Run when a server database has been opened; readOnlyRole: the role may not write its tables.
+// The version is read from its StrativaSchema table. An older schema is upgraded in one
+// transaction when the role may change the tables (it owns them); otherwise, and for a newer
+// schema, the session is made read-only and the notice says why. A failed upgrade throws Error and
+// leaves the database as it was.
+SchemaNotice prepareServerSchemaVersion(QSqlDatabase& db, const QString& location, bool readOnlyRole);
 
 // The file name a backup of path taken before an upgrade from version gets: "site.sqlite" ->
 // "site-backup-v0.sqlite", with a number added when that name is taken.

@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "DatabaseLocation.h"
 #include "EngineError.h"
+#include "SchemaUpgrade.h"
+#include "SchemaVersion.h"
 #include "WriteTransaction.h"
 
 #include <QHash>
@@ -58,25 +60,6 @@ const QString kCountTables = QStringLiteral(
 bool asksForPassword(const QString& message)
 {
     return message.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
-}
-
-// The statements of a schema file: comment lines dropped, split at ";" ending a line.
-QStringList statementsOf(const QString& sql)
-{
-    QStringList statements;
-    QString current;
-    for (const QString& line : sql.split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            statements << current.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    return statements;
 }
 
 } // namespace
@@ -163,6 +146,13 @@ void Database::openServer()
         if (!rights.exec() || !rights.next())
             throw Error(engineMessage(rights.lastError()));
         readOnly_ = !rights.value(0).toBool();
+        rights.finish();
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        const SchemaNotice notice = prepareServerSchemaVersion(db, path_, readOnly_);
+        openNotice_ = notice.message;
+        readOnly_ = readOnly_ || notice.readOnly;
+        if (notice.upgraded)
+            loadServerCatalogue();
     } catch (const Error&) {
         close();
         throw;
@@ -171,12 +161,7 @@ void Database::openServer()
 
 bool Database::serverConnectionLost() const
 {
-    const QVariant handle = QSqlDatabase::database(connectionName_, false).driver()->handle();
-    // The driver names the type by its struct tag ("pg_conn*").
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return false;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = pgConnectionOf(QSqlDatabase::database(connectionName_, false));
     return connection && pq::PQstatus(connection) == CONNECTION_BAD;
 }
 
@@ -295,7 +280,7 @@ void Database::createOnServer(const std::function<void(Database&)>& fill)
         if (query.value(0).toInt() > 0)
             throw DatabaseNotEmpty(
                 QStringLiteral("The database %1 already holds tables; nothing was changed.").arg(path_));
-        const QString failure = runStatements(query, statementsOf(serverSchemaText()));
+        const QString failure = runStatements(query, schemaStatements(serverSchemaText()));
         if (!failure.isEmpty())
             throw Error(failure);
         query.finish();
@@ -324,7 +309,7 @@ void dropServerSchema(const QString& location, const QString& password)
     QStringList drops;
     const QRegularExpression made(QStringLiteral("^\\s*CREATE\\s+(TABLE|FUNCTION)\\s+(\\w+)"),
                                   QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : statementsOf(serverSchemaText())) {
+    for (const QString& statement : schemaStatements(serverSchemaText())) {
         const QRegularExpressionMatch m = made.match(statement);
         if (!m.hasMatch())
             continue;

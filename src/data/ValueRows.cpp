@@ -90,14 +90,9 @@ void readWithQuery(const QSqlDatabase& connection, const QString& sql, bool with
 // not while the driver itself is still reading a result on it.
 PGconn* serverHandle(const QSqlDatabase& connection)
 {
-    if (!useServerApi || connection.driverName() != QLatin1String("QPSQL"))
+    if (!useServerApi)
         return nullptr;
-    const QVariant handle = connection.driver()->handle();
-    // The driver names the type by its struct tag.
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = pgConnectionOf(connection);
     if (!conn || pq::PQstatus(conn) != CONNECTION_OK || pq::PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     return conn;

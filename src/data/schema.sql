@@ -1,4 +1,5 @@
--- The Strativa database: three catalogues, six value tables and one link table.
+-- The Strativa database (schema version 2): three catalogues, six value tables and one link table,
+-- with chemical synonyms, reference authors and parameter sets.
 -- Keys are assigned by the program (largest key + 1), never by the engine.
 -- Names compare without regard to letter case; unit texts compare exactly.
 -- Numbers are DOUBLE (the SQL driver reports that type name as a floating-point column).
@@ -11,17 +12,31 @@ CREATE TABLE MATERIAL (
 
 CREATE TABLE CHEMICAL (
     Cod_Chemical INTEGER NOT NULL PRIMARY KEY,
-    Chemical VARCHAR(255) COLLATE NOCASE
+    Chemical VARCHAR(255) COLLATE NOCASE,
+    CAS VARCHAR(50)
 );
+CREATE UNIQUE INDEX CHEMICAL_CAS ON CHEMICAL (CAS);
 
 CREATE TABLE REFERENCE (
     ReferenceID INTEGER NOT NULL,
     Reference TEXT COLLATE NOCASE,
     Type VARCHAR(2) COLLATE NOCASE,
+    Doi VARCHAR(255),
+    EntryType VARCHAR(20),
+    Year INTEGER,
+    Title TEXT,
+    Container TEXT,
+    Volume VARCHAR(50),
+    Issue VARCHAR(50),
+    Pages VARCHAR(50),
+    Publisher TEXT,
+    ReportNumber VARCHAR(100),
+    Url TEXT,
     CONSTRAINT PK_REFERENCE PRIMARY KEY (ReferenceID)
 );
 CREATE UNIQUE INDEX PrimaryKey ON REFERENCE (ReferenceID);
 CREATE INDEX ReferenceId ON REFERENCE (ReferenceID);
+CREATE UNIQUE INDEX REFERENCE_Doi ON REFERENCE (lower(Doi));
 
 CREATE TABLE SoilParameter (
     SoilParameterID INTEGER NOT NULL PRIMARY KEY,
@@ -30,7 +45,11 @@ CREATE TABLE SoilParameter (
     Parameter VARCHAR(2) COLLATE NOCASE,
     BestEstimate DOUBLE,
     Unit VARCHAR(50),
-    Comments VARCHAR(255)
+    Comments VARCHAR(255),
+    Kind VARCHAR(20),
+    Qualifier VARCHAR(1),
+    Origin VARCHAR(20),
+    Condition VARCHAR(255)
 );
 CREATE INDEX SoilParameter_MaterialId ON SoilParameter (MaterialId);
 CREATE INDEX SoilParameter_ReferenceID ON SoilParameter (ReferenceID);
@@ -42,7 +61,11 @@ CREATE TABLE Adsorption (
     ReferenceId INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
     BestEstimate DOUBLE,
     BestEstimateUnit VARCHAR(50),
-    Comments VARCHAR(255)
+    Comments VARCHAR(255),
+    Kind VARCHAR(20),
+    Qualifier VARCHAR(1),
+    Origin VARCHAR(20),
+    Condition VARCHAR(255)
 );
 CREATE INDEX Adsorption_ChemicalId ON Adsorption (ChemicalId);
 CREATE INDEX Adsorption_MaterialId ON Adsorption (MaterialId);
@@ -56,7 +79,11 @@ CREATE TABLE Dispersity (
     DistanceBestEstimateUnit VARCHAR(50),
     DispersityBestEstimate DOUBLE,
     DispersityBestEstimateUnit VARCHAR(50),
-    Comments VARCHAR(255)
+    Comments VARCHAR(255),
+    Kind VARCHAR(20),
+    Qualifier VARCHAR(1),
+    Origin VARCHAR(20),
+    Condition VARCHAR(255)
 );
 CREATE INDEX Dispersity_MaterialId ON Dispersity (MaterialId);
 CREATE INDEX Dispersity_ReferenceID ON Dispersity (ReferenceID);
@@ -67,7 +94,11 @@ CREATE TABLE HalfLife (
     ReferenceID INTEGER REFERENCES REFERENCE (ReferenceID) ON DELETE RESTRICT,
     BestEstimateParameterValue DOUBLE,
     BestEstimateUnit VARCHAR(50),
-    Comments VARCHAR(255)
+    Comments VARCHAR(255),
+    Kind VARCHAR(20),
+    Qualifier VARCHAR(1),
+    Origin VARCHAR(20),
+    Condition VARCHAR(255)
 );
 CREATE INDEX HalfLife_ChemicalId ON HalfLife (ChemicalId);
 CREATE INDEX HalfLife_ReferenceID ON HalfLife (ReferenceID);
@@ -79,7 +110,11 @@ CREATE TABLE DrinkingWaterStandard (
     MaximumContaminantLevelStandard DOUBLE,
     MaximumContaminantLevelStandardType VARCHAR(255),
     MaximumContaminantLevelUnit VARCHAR(50),
-    Comments VARCHAR(255)
+    Comments VARCHAR(255),
+    Kind VARCHAR(20),
+    Qualifier VARCHAR(1),
+    Origin VARCHAR(20),
+    Condition VARCHAR(255)
 );
 CREATE INDEX DrinkingWaterStandard_ChemicalID ON DrinkingWaterStandard (ChemicalID);
 CREATE INDEX DrinkingWaterStandard_ReferenceID ON DrinkingWaterStandard (ReferenceID);
@@ -109,3 +144,51 @@ CREATE TABLE EPA_REF (
 );
 CREATE INDEX EPA_REF_ReferenceID ON EPA_REF (ReferenceID);
 CREATE INDEX EPA_REF_EPAPriorityPollutantsID ON EPA_REF (EPAPriorityPollutantsID);
+
+-- Tables that came with schema version 2 (upgrade-v2.sql brings an older file up to date).
+
+-- The other names a chemical goes by. A name means one chemical: no synonym is another chemical's
+-- name or synonym, regardless of letter case (checked by the program).
+CREATE TABLE ChemicalSynonym (
+    ChemicalSynonymID INTEGER NOT NULL PRIMARY KEY,
+    ChemicalId INTEGER NOT NULL REFERENCES CHEMICAL (Cod_Chemical) ON DELETE CASCADE,
+    Synonym VARCHAR(255) COLLATE NOCASE NOT NULL
+);
+CREATE INDEX ChemicalSynonym_ChemicalId ON ChemicalSynonym (ChemicalId);
+
+-- The authors of a reference with structured fields, in the order of the work.
+CREATE TABLE ReferenceAuthor (
+    ReferenceAuthorID INTEGER NOT NULL PRIMARY KEY,
+    ReferenceID INTEGER NOT NULL REFERENCES REFERENCE (ReferenceID) ON DELETE CASCADE,
+    Position INTEGER NOT NULL,
+    Family VARCHAR(255),
+    Given VARCHAR(255)
+);
+CREATE INDEX ReferenceAuthor_ReferenceID ON ReferenceAuthor (ReferenceID);
+
+-- Parameter sets: a model's inputs, each with its figure and where it came from.
+CREATE TABLE ParameterSet (
+    ParameterSetID INTEGER NOT NULL PRIMARY KEY,
+    Name VARCHAR(255) COLLATE NOCASE NOT NULL,
+    Comments TEXT
+);
+
+-- Source: "selection", "site" or "calculation". Definition (JSON): a selection's table, item, field,
+-- filters, unit and statistic, or a calculation's name, inputs and temperature. A selection keeps
+-- n, the value rows and the references it was taken from (comma-separated keys).
+CREATE TABLE ParameterInput (
+    ParameterInputID INTEGER NOT NULL PRIMARY KEY,
+    ParameterSetID INTEGER NOT NULL REFERENCES ParameterSet (ParameterSetID) ON DELETE CASCADE,
+    Position INTEGER NOT NULL,
+    Label VARCHAR(255) COLLATE NOCASE NOT NULL,
+    Value DOUBLE,
+    Unit VARCHAR(50),
+    Note TEXT,
+    TakenOn VARCHAR(10),
+    Source VARCHAR(20) NOT NULL,
+    Definition TEXT,
+    RowCount INTEGER,
+    RowKeys TEXT,
+    ReferenceKeys TEXT
+);
+CREATE INDEX ParameterInput_ParameterSetID ON ParameterInput (ParameterSetID);

@@ -1710,7 +1710,7 @@ void TestCli::copyRefusesANewerSchema()
     const QString existing = env_->copyTemplate(QStringLiteral("into-existing.sqlite"));
     for (const QString& target : {fresh, existing}) {
         const Result r = runCli({"copy", "--from", source, "--to", target, "--replace"});
-        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") && r.err.contains("schema version 1"),
+        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") && r.err.contains("schema version 2"),
                  qPrintable(describe(r)));
     }
     QVERIFY(!QFileInfo::exists(fresh));

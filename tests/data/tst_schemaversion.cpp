@@ -1,6 +1,7 @@
 #include "Error.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
 #include "data/SchemaVersion.h"
 
 #include <QDir>
@@ -35,31 +36,6 @@ Header headerOf(const QString& path)
                quint32(quint8(bytes[offset + 2])) << 8 | quint32(quint8(bytes[offset + 3]));
     };
     return {be32(60), be32(68)};
-}
-
-// Runs statements on a file with a connection of its own, as another program would.
-QString runRaw(const QString& path, const QStringList& statements)
-{
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            failure = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            for (const QString& statement : statements) {
-                if (!query.exec(statement)) {
-                    failure = statement + QStringLiteral(": ") + query.lastError().text();
-                    break;
-                }
-            }
-            query.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    return failure;
 }
 
 int materialCount(Database& db)
@@ -118,7 +94,8 @@ void SchemaVersionTest::newerVersionIsOpenedReadOnly()
 {
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
-    QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)}), QString());
+    QCOMPARE(test::runStatements(path, {QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)}),
+             QString());
     const QByteArray before = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -154,11 +131,18 @@ void SchemaVersionTest::newerVersionIsOpenedReadOnly()
 void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
 {
     test::TestEnvironment env;
-    const QString path = env.copyTemplate(QStringLiteral("site.sqlite"));
+    const QString path = env.filePath(QStringLiteral("site.sqlite"));
     // A file from before the numbers were kept, holding data of its own.
+    QFile schema(QDir(test::TestEnvironment::sourceDir())
+                     .filePath(QStringLiteral("tests/data/fixtures/schema-v1.sql")));
+    QVERIFY2(schema.open(QIODevice::ReadOnly), qPrintable(schema.fileName()));
     QCOMPARE(
-        runRaw(path, {QStringLiteral("PRAGMA application_id = 0"), QStringLiteral("PRAGMA user_version = 0"),
-                      QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")}),
+        test::runStatements(
+            path,
+            schemaStatements(QString::fromUtf8(schema.readAll())) +
+                QStringList{
+                    QStringLiteral("PRAGMA application_id = 0"), QStringLiteral("PRAGMA user_version = 0"),
+                    QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')")}),
         QString());
 
     Database db;
@@ -185,8 +169,9 @@ void SchemaVersionTest::olderVersionIsUpgradedWithABackupBeside()
     QVERIFY2(QFileInfo::exists(backup), qPrintable(backup));
     QCOMPARE(headerOf(backup).userVersion, 0u);
     QCOMPARE(headerOf(backup).applicationId, 0u);
-    QCOMPARE(runRaw(backup, {QStringLiteral("SELECT Material FROM MATERIAL WHERE Cod_Material = 1")}),
-             QString());
+    QCOMPARE(
+        test::runStatements(backup, {QStringLiteral("SELECT Material FROM MATERIAL WHERE Cod_Material = 1")}),
+        QString());
 
     // Opened again: current, nothing more to say, no second backup.
     db.open();
@@ -214,8 +199,8 @@ void SchemaVersionTest::otherApplicationsFilesAreRefused()
 {
     test::TestEnvironment env;
     const QString path = env.copyTemplate();
-    QCOMPARE(runRaw(path, {QStringLiteral("PRAGMA application_id = 1234"),
-                           QStringLiteral("PRAGMA user_version = 0")}),
+    QCOMPARE(test::runStatements(path, {QStringLiteral("PRAGMA application_id = 1234"),
+                                        QStringLiteral("PRAGMA user_version = 0")}),
              QString());
     Database db;
     db.setPath(path);

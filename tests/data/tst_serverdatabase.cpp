@@ -9,6 +9,7 @@
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "data/RowCheck.h"
+#include "data/SchemaVersion.h"
 #include "data/ServerDatabase.h"
 
 #include <QDir>
@@ -161,13 +162,13 @@ void ServerDatabaseTest::opensTheSchemaWithEveryTable()
     db.setPath(env.database(test::Engine::PostgreSQL));
     db.open();
     QVERIFY(db.isServer());
-    for (const QString& table : Database::requiredTables())
+    for (const QString& table : Database::copiedTables())
         QCOMPARE(db.tableName(table.toLower()), table);
     QCOMPARE(db.columnName("adsorption", "referenceid"), QString("ReferenceId"));
     QSqlQuery query(db.connection());
     QVERIFY(query.exec("SELECT Version FROM StrativaSchema"));
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 1);
+    QCOMPARE(query.value(0).toInt(), kSchemaVersion);
     db.close();
 
     // A server database without the tables is no Strativa database.

@@ -6,6 +6,42 @@
 
 namespace strativa::test {
 
+namespace {
+
+CliResult finish(QProcess& process, int timeoutMs)
+{
+    CliResult result;
+    if (!process.waitForStarted()) {
+        result.err = process.errorString();
+        return result;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("timed out");
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace
+
+CliResult runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                     const QString& workingDirectory, int timeoutMs)
+{
+    QProcess process;
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    return finish(process, timeoutMs);
+}
+
 CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra,
                  const std::function<void()>& inChild)
 {
@@ -18,16 +54,7 @@ CliResult runCli(const QStringList& arguments, const QProcessEnvironment& extra,
     process.setProcessEnvironment(env);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strativa-cli")),
                   arguments);
-    CliResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return finish(process, 120000);
 }
 
 QString describe(const CliResult& result)

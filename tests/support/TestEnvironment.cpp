@@ -186,4 +186,38 @@ int countRows(const QSqlDatabase& connection, const QString& table)
     return query.value(0).toInt();
 }
 
+QString runStatements(const QString& location, const QStringList& statements)
+{
+    const QString name = QStringLiteral("strativa-test-raw");
+    QString failure;
+    {
+        QSqlDatabase db;
+        if (isServerLocation(location)) {
+            try {
+                db = openServerConnection(name, location, QString());
+            } catch (const Error& e) {
+                return e.message();
+            }
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(location);
+            if (!db.open())
+                failure = db.lastError().text();
+        }
+        if (db.isOpen()) {
+            QSqlQuery query(db);
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    failure = statement + QStringLiteral(": ") + query.lastError().text();
+                    break;
+                }
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
 } // namespace strativa::test

@@ -57,6 +57,11 @@ private:
 // message instead of passing for an empty table.
 int countRows(const QSqlDatabase& connection, const QString& table);
 
+// Runs statements on the database at location (a file or a server database) with a connection of
+// its own, as another program or an older version would. Returns the first failure with its
+// statement, or nothing.
+QString runStatements(const QString& location, const QStringList& statements);
+
 } // namespace strativa::test
 
 Q_DECLARE_METATYPE(strativa::test::Engine)

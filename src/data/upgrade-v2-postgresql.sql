@@ -1,0 +1,42 @@
+-- From schema version 1 to 2 on a server database: the value fields, a chemical's CAS number and a
+-- reference's structured fields. The new tables are those schema-postgresql.sql makes after its line
+-- "Tables that came with schema version 2"; the upgrade runs them after these statements.
+ALTER TABLE SoilParameter ADD COLUMN Kind TEXT;
+ALTER TABLE SoilParameter ADD COLUMN Qualifier TEXT;
+ALTER TABLE SoilParameter ADD COLUMN Origin TEXT;
+ALTER TABLE SoilParameter ADD COLUMN Condition TEXT;
+ALTER TABLE Adsorption ADD COLUMN Kind TEXT;
+ALTER TABLE Adsorption ADD COLUMN Qualifier TEXT;
+ALTER TABLE Adsorption ADD COLUMN Origin TEXT;
+ALTER TABLE Adsorption ADD COLUMN Condition TEXT;
+ALTER TABLE Dispersity ADD COLUMN Kind TEXT;
+ALTER TABLE Dispersity ADD COLUMN Qualifier TEXT;
+ALTER TABLE Dispersity ADD COLUMN Origin TEXT;
+ALTER TABLE Dispersity ADD COLUMN Condition TEXT;
+ALTER TABLE HalfLife ADD COLUMN Kind TEXT;
+ALTER TABLE HalfLife ADD COLUMN Qualifier TEXT;
+ALTER TABLE HalfLife ADD COLUMN Origin TEXT;
+ALTER TABLE HalfLife ADD COLUMN Condition TEXT;
+ALTER TABLE DrinkingWaterStandard ADD COLUMN Kind TEXT;
+ALTER TABLE DrinkingWaterStandard ADD COLUMN Qualifier TEXT;
+ALTER TABLE DrinkingWaterStandard ADD COLUMN Origin TEXT;
+ALTER TABLE DrinkingWaterStandard ADD COLUMN Condition TEXT;
+ALTER TABLE CHEMICAL ADD COLUMN CAS TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Doi CITEXT;
+ALTER TABLE REFERENCE ADD COLUMN EntryType TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Year INTEGER;
+ALTER TABLE REFERENCE ADD COLUMN Title TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Container TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Volume TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Issue TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Pages TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Publisher TEXT;
+ALTER TABLE REFERENCE ADD COLUMN ReportNumber TEXT;
+ALTER TABLE REFERENCE ADD COLUMN Url TEXT;
+CREATE UNIQUE INDEX CHEMICAL_CAS ON CHEMICAL (CAS);
+CREATE UNIQUE INDEX REFERENCE_Doi ON REFERENCE (Doi);
+CREATE TABLE IF NOT EXISTS StrativaSchema (
+    Version INTEGER NOT NULL
+);
+DELETE FROM StrativaSchema;
+INSERT INTO StrativaSchema (Version) VALUES (2);
