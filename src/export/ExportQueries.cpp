@@ -9,10 +9,13 @@ const QList<ExportQuery>& exportQueries()
     // The catalogues first, then the parameter tables under their windows' titles (their queries
     // live in their descriptors), then the references.
     static const QList<ExportQuery> queries = [] {
-        QList<ExportQuery> list{{QStringLiteral("Material Editor"), QStringLiteral("Material1"),
-                                 QStringLiteral("Select * from Material Order by Material")},
-                                {QStringLiteral("Chemical Editor"), QStringLiteral("Chemical1"),
-                                 QStringLiteral("Select * from Chemical Order by Chemical")}};
+        QList<ExportQuery> list{
+            {QStringLiteral("Material Editor"), QStringLiteral("Material1"),
+             QStringLiteral("Select * from Material Order by Material")},
+            // Its two columns by name: columns added to the catalogue since
+            // (a CAS number) are not part of this table.
+            {QStringLiteral("Chemical Editor"), QStringLiteral("Chemical1"),
+             QStringLiteral("Select Cod_Chemical, Chemical from Chemical Order by Chemical")}};
         for (ParameterKind kind : parameterKinds()) {
             const ParameterTable& table = parameterTable(kind);
             list.append(
