@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueMakeup.h"
 #include "data/ValueRows.h"
 
 #include <QRegularExpression>
@@ -194,12 +195,14 @@ int runAverage(const QStringList& arguments)
         QStringLiteral("text (the mean alone, the default) or json."),
         QStringLiteral("Print a JSON object with the mean, the unit and the numbers of rows "
                        "used and left out. A mean of no rows is null there."));
+    addValueFilterOptions(line);
     if (!line.parse(arguments))
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
     const ItemOptions options = itemOptionsOf(line, true);
     ItemSelection selection = prepareSelection(options, true);
+    selection.key.filter = valueFilterOf(line, *selection.table);
     const QString method =
         pickChoice(line.required(QStringLiteral("mean")),
                    {QStringLiteral("arithmetic"), QStringLiteral("geometric"), QStringLiteral("logarithmic")},
@@ -216,8 +219,11 @@ int runAverage(const QStringList& arguments)
     // The window's own value query, from which its average box cuts the WHERE part. Its rows are
     // not read here: the mean streams them from the row source, so memory stays flat however many
     // rows an item has.
-    const QString where = WhereClauseOf(selection.valueQueryLines().join(QLatin1Char('\n')));
+    const QString listed = WhereClauseOf(selection.valueQueryLines().join(QLatin1Char('\n')));
     const ValueField& field = *selection.field;
+    // A value reported below or above a limit is no number to average: left out and counted.
+    const QString where = uncensoredWhere(db, *selection.table, listed);
+    const QString censored = censoredNotice(valueMakeupOf(db, *selection.table, field.valueColumn, listed));
     auto* average = method == QLatin1String("arithmetic")  ? &AverageArithmetic
                     : method == QLatin1String("geometric") ? &AverageGeometric
                                                            : &AverageLogarithmic;
@@ -245,6 +251,8 @@ int runAverage(const QStringList& arguments)
                 : QStringLiteral("%1 has no %2 value to average.").arg(selection.description, name));
     }
     writeOut(formatGeneral(result.mean) + QLatin1Char('\n'));
+    if (!censored.isEmpty())
+        writeErr(censored + QStringLiteral(".\n"));
     if (result.leftOut > 0)
         writeErr(QStringLiteral("%1 row(s) left out: unit not convertible into %2.\n")
                      .arg(result.leftOut)

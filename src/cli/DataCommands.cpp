@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -51,6 +53,10 @@ QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table
                      table.secondItemIdColumn,    QStringLiteral("ReferenceID"),
                      QStringLiteral("Type"),      QStringLiteral("Parameter"),
                      QStringLiteral("Reference"), QStringLiteral("Comments")};
+    const QStringList valueFields{QStringLiteral("Kind"), QStringLiteral("Qualifier"),
+                                  QStringLiteral("Origin"), QStringLiteral("Condition")};
+    if (table.hasValueFields())
+        used << valueFields;
     columns << ListColumn{QStringLiteral("Id"), values.columnIndex(table.rowIdColumn)};
     for (const ValueField& field : table.fields) {
         const QString name = field.label.isEmpty() ? QStringLiteral("Value") : compactLabel(field.label);
@@ -78,6 +84,11 @@ QList<ListColumn> listColumns(const Dataset& values, const ParameterTable& table
     columns << ListColumn{QStringLiteral("Comments"), values.columnIndex(QStringLiteral("Comments"))};
     const int reference = values.columnIndex(QStringLiteral("Reference"));
     columns << ListColumn{QStringLiteral("Reference"), reference, reference < 0};
+    // What a row's number is comes last, so the columns before stay where scripts read them.
+    if (table.hasValueFields()) {
+        for (const QString& name : valueFields)
+            columns << ListColumn{name, values.columnIndex(name)};
+    }
     return columns;
 }
 
@@ -163,6 +174,16 @@ void exportText(QueryRows& rows, TableFormat format, const QString& target)
             QStringLiteral("Cannot write %1: %2.").arg(target, PartFile::causeOf(errno, file.errorString())));
 }
 
+QStringList valueTableTitles()
+{
+    QStringList titles;
+    for (ParameterKind kind : parameterKinds()) {
+        if (parameterTable(kind).hasValueFields())
+            titles << parameterTable(kind).title;
+    }
+    return titles;
+}
+
 } // namespace
 
 int runList(const QStringList& arguments)
@@ -187,6 +208,7 @@ int runList(const QStringList& arguments)
     line.addValueOption(QStringLiteral("like"), QStringLiteral("TEXT"),
                         QStringLiteral("Adsorption with --chemical alone: only materials whose name contains "
                                        "TEXT, in any letter case."));
+    addValueFilterOptions(line);
     line.addValueOption(
         QStringLiteral("width"), QStringLiteral("N"),
         QStringLiteral("Text: fit the lines into N characters (default: the terminal's width; "
@@ -198,6 +220,7 @@ int runList(const QStringList& arguments)
     const QString dbPath = line.required(QStringLiteral("db"));
     const ItemOptions options = itemOptionsOf(line, false);
     ItemSelection selection = prepareSelection(options, false, true);
+    selection.key.filter = valueFilterOf(line, *selection.table);
     const TableFormat format = tableFormatOf(line.format());
     const TextLayout layout = textLayoutOf(line, format);
     const bool everyMaterial = selection.table->itemKinds.size() > 1 && options.material.isEmpty();
@@ -250,6 +273,21 @@ int runList(const QStringList& arguments)
         }
         values.close();
     }
+    // The text a person reads shows the value fields only where some row has one; csv and json
+    // always carry them.
+    if (format == TableFormat::Text && table.hasValueFields()) {
+        const int first = std::max(0, int(headings.size()) - 4);
+        for (int c = int(headings.size()) - 1; c >= first; --c) {
+            const bool empty = std::all_of(rows.cbegin(), rows.cend(), [c](const QVariantList& row) {
+                return row.at(c).isNull() || row.at(c).toString().isEmpty();
+            });
+            if (!empty)
+                continue;
+            headings.removeAt(c);
+            for (QVariantList& row : rows)
+                row.removeAt(c);
+        }
+    }
     const bool aligned = format != TableFormat::Text || layOutText(headings, rows, layout);
 
     StandardOutput out;
@@ -285,6 +323,10 @@ int runExport(const QStringList& arguments)
     line.addFormatOptions({QStringLiteral("csv"), QStringLiteral("json")},
                           QStringLiteral("csv or json, for --output -."),
                           QStringLiteral("The same as --format json."));
+    line.addFlag(
+        QStringLiteral("value-fields"),
+        QStringLiteral("Value tables: add the columns Kind, Qualifier, Origin and Condition at the end."));
+    addValueFilterOptions(line);
     line.addFlag(QStringLiteral("quiet"), QStringLiteral("Show no progress on standard error."));
     if (!line.parse(arguments))
         return ExitOk;
@@ -298,6 +340,17 @@ int runExport(const QStringList& arguments)
         throw UsageError(QStringLiteral("Unknown export '%1' (one of: %2)")
                              .arg(what, captions.join(QStringLiteral(", "))) +
                          exportSuggestion(what));
+    const bool valueFields = line.isSet(QStringLiteral("value-fields"));
+    if (valueFields && !query->table)
+        throw UsageError(QStringLiteral("export: %1 has no value fields; --value-fields is for %2.")
+                             .arg(query->caption, valueTableTitles().join(QStringLiteral(", "))));
+    ValueFilter filter;
+    if (query->table)
+        filter = valueFilterOf(line, *query->table);
+    else if (line.isSet(QStringLiteral("kind")) || line.isSet(QStringLiteral("origin")) ||
+             line.isSet(QStringLiteral("condition")))
+        throw UsageError(
+            QStringLiteral("export: %1 has no kinds, origins or conditions.").arg(query->caption));
     const QString output = line.required(QStringLiteral("output"));
     const bool toStdout = output == QLatin1String("-");
     QString kind;
@@ -322,7 +375,10 @@ int runExport(const QStringList& arguments)
     openDatabase(db, dbPath);
     // The rows go to the file as they are read: an export of any size needs no more memory than
     // one of a few rows.
-    QueryRows rows(db, query->sql);
+    QueryRows rows(db,
+                   valueFields || !filter.isEmpty()
+                       ? exportSqlOf(*query->table, valueFields, valueFieldsStored(db, *query->table), filter)
+                       : query->sql);
     Progress progress(QStringLiteral("export"),
                       toStdout && ::isatty(STDOUT_FILENO) ? true : line.isSet(QStringLiteral("quiet")));
     progress.follow([&rows] { return rows.rowsRead(); });

@@ -164,7 +164,62 @@ void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selec
     selection.key.itemId = ids[0];
     selection.key.secondItemId = ids[1];
     selection.key.parameterCode = selection.parameterCode;
+    selection.key.valueFieldsStored = valueFieldsStored(db, table);
     selection.description = described.join(QStringLiteral(" and "));
+}
+
+void addValueFilterOptions(CommandLine& line)
+{
+    line.addValueOption(QStringLiteral("kind"), QStringLiteral("KINDS"),
+                        QStringLiteral("Only rows of these kinds, comma-separated: ") +
+                            valueKinds().join(QStringLiteral(", ")) + QLatin1Char('.'));
+    line.addValueOption(QStringLiteral("origin"), QStringLiteral("ORIGINS"),
+                        QStringLiteral("Only rows of these origins, comma-separated: ") +
+                            valueOrigins().join(QStringLiteral(", ")) + QLatin1Char('.'));
+    line.addValueOption(QStringLiteral("condition"), QStringLiteral("CONDITIONS"),
+                        QStringLiteral("Only rows of these conditions, comma-separated, in any letter case "
+                                       "(Drinking Water Standard: its standard types)."));
+}
+
+namespace {
+
+// The comma-separated words of an option; each must be one of allowed when that is given.
+QStringList optionWords(const CommandLine& line, const QString& option, const QStringList& allowed)
+{
+    QStringList words;
+    if (!line.isSet(option))
+        return words;
+    for (const QString& part : line.value(option).split(QLatin1Char(','))) {
+        const QString word = part.trimmed();
+        if (word.isEmpty())
+            throw UsageError(
+                QStringLiteral("--%1: an empty word in the list; separate words with a single \",\".")
+                    .arg(option));
+        if (allowed.isEmpty()) {
+            words << word;
+            continue;
+        }
+        const QString known = allowedWord(word, allowed);
+        if (known.isEmpty())
+            throw UsageError(QStringLiteral("Unknown %1 '%2' (one of: %3)")
+                                 .arg(option, word, allowed.join(QStringLiteral(", "))));
+        words << known;
+    }
+    return words;
+}
+
+} // namespace
+
+ValueFilter valueFilterOf(const CommandLine& line, const ParameterTable& table)
+{
+    ValueFilter filter;
+    filter.kinds = optionWords(line, QStringLiteral("kind"), valueKinds());
+    filter.origins = optionWords(line, QStringLiteral("origin"), valueOrigins());
+    filter.conditions = optionWords(line, QStringLiteral("condition"), {});
+    if (!filter.isEmpty() && !table.hasValueFields())
+        throw UsageError(
+            QStringLiteral("The table %1 has no kinds, origins or conditions.").arg(table.table));
+    return filter;
 }
 
 QStringList ItemSelection::valueQueryLines() const

@@ -61,6 +61,13 @@ FieldUnits unitsOf(const ItemSelection& selection);
 // cannot be converted into throws UsageError.
 QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName);
 
+// --kind, --origin and --condition: the value fields a command's rows are limited to.
+void addValueFilterOptions(CommandLine& line);
+// The filter the options give (empty: every row). Kinds and origins are checked against their
+// words (letter case ignored; an unknown one throws UsageError listing the allowed ones);
+// conditions are taken as typed. A filter for a table without value fields throws UsageError.
+ValueFilter valueFilterOf(const CommandLine& line, const ParameterTable& table);
+
 // The six parameter tables by schema name, in menu order.
 QStringList parameterTableNames();
 

@@ -44,6 +44,7 @@ int runItems(const QStringList& arguments)
     line.addFormatOptions({QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
                           QStringLiteral("text (aligned columns, the default), csv or json."),
                           QStringLiteral("The same as --format json."));
+    addValueFilterOptions(line);
     if (!line.parse(arguments))
         return ExitOk;
 
@@ -65,6 +66,7 @@ int runItems(const QStringList& arguments)
                                QStringLiteral("parameter"));
     }
     const TableFormat format = tableFormatOf(line.format());
+    const ValueFilter filter = valueFilterOf(line, table);
 
     // What is listed, through which key column, and which rows count.
     ItemKind listed = table.itemKinds.first();
@@ -93,6 +95,11 @@ int runItems(const QStringList& arguments)
         where = QStringLiteral("WHERE %1.Parameter = ?").arg(table.table);
         bound = parameter;
     }
+    // Only items with rows of the chosen kinds count, and only those rows.
+    if (!filter.isEmpty())
+        where =
+            (where.isEmpty() ? QStringLiteral("WHERE 1 = 1") : where) +
+            valueFilterCondition(table.table, table.conditionColumn, filter, valueFieldsStored(db, table));
 
     Dataset items(db);
     items.setSql({QStringLiteral("SELECT %1.%2, COUNT(*) AS RowCount, %1.%3")

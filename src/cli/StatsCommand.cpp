@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueMakeup.h"
 
 #include <optional>
 
@@ -47,13 +48,17 @@ int runStats(const QStringList& arguments)
         {QStringLiteral("text"), QStringLiteral("json")},
         QStringLiteral("text (one figure a line, the default) or json."),
         QStringLiteral("Print one JSON object with the keys unit, used, leftOut, min, median, max, mean, "
-                       "sd, geometricMean and geometricSd; a figure that does not exist is left out."));
+                       "sd, geometricMean and geometricSd (a figure that does not exist is left out), kinds "
+                       "(the rows used by kind; rows without a kind are not counted there) and censored "
+                       "(rows with a value below or above a limit, which no figure takes in)."));
+    addValueFilterOptions(line);
     if (!line.parse(arguments))
         return ExitOk;
 
     const QString dbPath = line.required(QStringLiteral("db"));
     const ItemOptions options = itemOptionsOf(line, true);
     ItemSelection selection = prepareSelection(options, true);
+    selection.key.filter = valueFilterOf(line, *selection.table);
     const ValueField& field = *selection.field;
     const QString name = field.label.isEmpty() ? selection.table->title : field.label;
     const FieldUnits units = unitsOf(selection);
@@ -71,8 +76,11 @@ int runStats(const QStringList& arguments)
         values.setSql(selection.valueQueryLines());
         where = WhereClauseOf(values.sqlText());
     }
+    // A value reported below or above a limit is no number to describe: left out and counted.
+    const ValueMakeup makeup = valueMakeupOf(db, *selection.table, field.valueColumn, where);
     const Statistics s = StatisticsOf(db, field.valueColumn, selection.table->table, units.unitColumn,
-                                      units.unitColumn.isEmpty() ? QString() : unit, where);
+                                      units.unitColumn.isEmpty() ? QString() : unit,
+                                      uncensoredWhere(db, *selection.table, where));
     const std::optional<double> min = s.used > 0 ? std::optional<double>(s.min) : std::nullopt;
     const std::optional<double> median = s.used > 0 ? std::optional<double>(s.median) : std::nullopt;
     const std::optional<double> max = s.used > 0 ? std::optional<double>(s.max) : std::nullopt;
@@ -93,10 +101,18 @@ int runStats(const QStringList& arguments)
             if (value)
                 members << QStringLiteral("\"%1\": %2").arg(QLatin1String(key), jsonValue(*value));
         }
+        QStringList kinds;
+        for (auto it = makeup.kinds.constBegin(); it != makeup.kinds.constEnd(); ++it)
+            kinds << QStringLiteral("%1: %2").arg(jsonString(it.key())).arg(it.value());
+        members << QStringLiteral("\"kinds\": {%1}").arg(kinds.join(QStringLiteral(", ")))
+                << QStringLiteral("\"censored\": %1").arg(makeup.censored());
         writeOut(QLatin1Char('{') + members.join(QStringLiteral(", ")) + QStringLiteral("}\n"));
         return ExitOk;
     }
+    const QString notices[] = {censoredNotice(makeup), mixingNotice(makeup)};
     if (s.used == 0) {
+        if (!notices[0].isEmpty())
+            writeErr(notices[0] + QStringLiteral(".\n"));
         throw UsageError(
             s.leftOut > 0 ? QStringLiteral("No %1 value of %2 can be converted into %3 (%4 row(s) left out).")
                                 .arg(name, selection.description, unit)
@@ -118,6 +134,10 @@ int runStats(const QStringList& arguments)
     for (const auto& [label, value] : rows)
         text += label.leftJustified(16) + value + QLatin1Char('\n');
     writeOut(text);
+    for (const QString& notice : notices) {
+        if (!notice.isEmpty())
+            writeErr(notice.left(1).toUpper() + notice.mid(1) + QStringLiteral(".\n"));
+    }
     if (!s.geometricProblem.isEmpty())
         writeErr(QStringLiteral("No geometric figures: %1\n").arg(s.geometricProblem));
     return ExitOk;

@@ -1,7 +1,11 @@
 #include "ParameterTables.h"
 
+#include "Database.h"
 #include "Error.h"
 #include "calc/UnitConversion.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace strativa {
 
@@ -95,6 +99,71 @@ CsvColumn commentColumn(const char* name = "comment")
     return textColumn(name, "Comments");
 }
 
+CsvColumn qualifiedNumberColumn(const char* name, const char* column)
+{
+    CsvColumn c = numberColumn(name, column, true);
+    c.qualified = true;
+    return c;
+}
+
+// The literature file's word columns: checked against a vocabulary, or free text.
+CsvColumn wordColumn(const char* name, const char* column, const QStringList& words)
+{
+    CsvColumn c{QString::fromLatin1(name), CsvColumn::Kind::Word, QString::fromLatin1(column), false};
+    c.words = words;
+    return c;
+}
+
+using Role = TableColumn::Role;
+
+// A column read in the value rows as readAs (nullptr: not read) and exported as exportAs (nullptr:
+// not exported).
+TableColumn column(const QString& name, const char* readAs, const char* exportAs, Role role = Role::Stored)
+{
+    TableColumn c;
+    c.name = name;
+    c.role = role;
+    c.readAs = QString::fromLatin1(readAs);
+    c.exportAs = QString::fromLatin1(exportAs);
+    return c;
+}
+
+TableColumn joined(const char* name, const char* readAs, const char* exportAs)
+{
+    return column(QString::fromLatin1(name), readAs, exportAs, Role::Joined);
+}
+
+TableColumn inFile(TableColumn c, int position, CsvColumn csv)
+{
+    c.csv = std::move(csv);
+    c.csvPosition = position;
+    return c;
+}
+
+TableColumn inGrid(TableColumn c, int position, const QString& heading, int width,
+                   const char* designHeading = nullptr)
+{
+    c.gridPosition = position;
+    c.gridHeading = heading;
+    c.gridWidth = width;
+    c.gridDesignHeading = QString::fromUtf8(designHeading);
+    return c;
+}
+
+// Kind, qualifier, origin and condition of a value table: read in the value rows, in the file
+// after its other columns (from position on), exported only on request.
+QList<TableColumn> valueFieldColumns(int position)
+{
+    return {inFile(column("Kind", "Kind", "Kind", Role::ValueField), position,
+                   wordColumn("kind", "Kind", valueKinds())),
+            inFile(column("Qualifier", "Qualifier", "Qualifier", Role::ValueField), position + 1,
+                   wordColumn("qualifier", "Qualifier", valueQualifiers())),
+            inFile(column("Origin", "Origin", "Origin", Role::ValueField), position + 2,
+                   wordColumn("origin", "Origin", valueOrigins())),
+            inFile(column("Condition", "Condition", "Condition", Role::ValueField), position + 3,
+                   textColumn("condition", "Condition"))};
+}
+
 ParameterTable soilProperties()
 {
     ParameterTable t;
@@ -121,25 +190,38 @@ ParameterTable soilProperties()
     t.menuItemName = "mnuSoilProperties";
     t.menuText = "Soil Properties";
     t.exportName = "SoilParameter2";
-    t.exportSql = QStringLiteral(
-        "SELECT  SoilParameter.SoilParameterID,  SoilParameter.MaterialId,  MATERIAL.Material,  "
-        "SoilParameter.Parameter,  SoilParameter.BestEstimate AS Value,  SoilParameter.Unit,  "
-        "SoilParameter.Comments,  SoilParameter.ReferenceID AS ReferenceID,  REFERENCE.Reference AS "
-        "Reference "
-        "FROM MATERIAL INNER JOIN   (REFERENCE INNER JOIN SoilParameter ON    "
-        "REFERENCE.ReferenceID = SoilParameter.ReferenceID) ON    "
-        "MATERIAL.Cod_Material = SoilParameter.MaterialId ");
     t.csvFile = "soil_properties.csv";
     CsvColumn code{"parameter", CsvColumn::Kind::Code, "Parameter", true};
     code.quantity = "soil parameter";
     CsvColumn unit{"unit", CsvColumn::Kind::CodeUnit, "Unit", true};
     unit.numberColumn = "value";
-    t.csvColumns = {itemColumn("material", ItemKind::Material, "MaterialId"),
-                    code,
-                    numberColumn("value", "BestEstimate", true),
-                    unit,
-                    referenceColumn("ReferenceID"),
-                    commentColumn()};
+    t.columns = {
+        column("SoilParameterID", "SoilParameterID", "SoilParameterID"),
+        inFile(column("MaterialId", "MaterialId", "MaterialId"), 1,
+               itemColumn("material", ItemKind::Material, "MaterialId")),
+        joined("MATERIAL.Material", nullptr, "Material"),
+        inFile(column("Parameter", "Parameter", "Parameter"), 2, code),
+        inGrid(inFile(column("BestEstimate", "Valor", "Value"), 3,
+                      qualifiedNumberColumn("value", "BestEstimate")),
+               1, "Value", 81),
+        inGrid(inFile(column("Unit", "Unit", "Unit"), 4, unit), 2, "Unit", 66),
+        inFile(column("Comments", "Comments", "Comments"), 6, commentColumn()),
+        inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 5, referenceColumn("ReferenceID")),
+        inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 265),
+        joined("REFERENCE.Type", "Type", nullptr)};
+    t.columns << valueFieldColumns(7);
+    t.conditionColumn = "Condition";
+    t.valueRowFrom =
+        "FROM REFERENCE INNER JOIN SoilParameter ON REFERENCE.ReferenceID = SoilParameter.ReferenceID";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        QStringList lines{"WHERE SoilParameter.MaterialId = " + id(key.itemId)};
+        if (isSoilCode(key.parameterCode))
+            lines << QStringLiteral(" AND SoilParameter.Parameter = '%1'").arg(key.parameterCode);
+        return lines;
+    };
+    t.exportFrom = "FROM MATERIAL INNER JOIN (REFERENCE INNER JOIN SoilParameter ON "
+                   "REFERENCE.ReferenceID = SoilParameter.ReferenceID) ON "
+                   "MATERIAL.Cod_Material = SoilParameter.MaterialId";
     t.itemQueryLines = [](const QString& code) {
         if (isSoilCode(code)) {
             return materialsWithRows(QStringLiteral("SoilParameter"), QStringLiteral("MaterialId"),
@@ -151,25 +233,6 @@ ParameterTable soilProperties()
             "SELECT DISTINCT  SoilParameter.MaterialId,  MATERIAL.Material,  SoilParameter.Parameter "
             "FROM MATERIAL INNER JOIN SoilParameter  ON MATERIAL.Cod_Material = SoilParameter.MaterialId "};
         lines << " ORDER BY MATERIAL.Material ";
-        return lines;
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        QStringList lines{"SELECT ",
-                          " SoilParameter.SoilParameterID, ",
-                          " SoilParameter.MaterialId, ",
-                          " SoilParameter.ReferenceID, ",
-                          " SoilParameter.Parameter, ",
-                          " SoilParameter.BestEstimate AS Valor, ",
-                          " SoilParameter.Comments, ",
-                          " SoilParameter.Unit, ",
-                          " REFERENCE.Reference AS Reference, ",
-                          " REFERENCE.Type ",
-                          " FROM REFERENCE INNER JOIN SoilParameter ",
-                          " ON REFERENCE.ReferenceID = SoilParameter.ReferenceID ",
-                          " WHERE ",
-                          " SoilParameter.MaterialId =" + id(key.itemId)};
-        if (isSoilCode(key.parameterCode))
-            lines << QStringLiteral(" AND SoilParameter.Parameter ='%1'").arg(key.parameterCode);
         return lines;
     };
     return t;
@@ -197,41 +260,39 @@ ParameterTable adsorption()
     t.menuItemName = "mnuAdsorption";
     t.menuText = "Adsorption";
     t.exportName = "Adsorption2";
-    t.exportSql = QStringLiteral(
-        "SELECT  Adsorption.AdsorptionId,  Adsorption.ChemicalId,  CHEMICAL.Chemical,  "
-        "Adsorption.MaterialId,  MATERIAL.Material,  Adsorption.BestEstimate AS Value,  "
-        "Adsorption.BestEstimateUnit AS Unit,  Adsorption.ReferenceId AS ReferenceId,  "
-        "REFERENCE.Reference AS Reference,  "
-        "Adsorption.Comments  FROM CHEMICAL INNER JOIN   (REFERENCE INNER JOIN (MATERIAL INNER JOIN "
-        "Adsorption ON    MATERIAL.Cod_Material = Adsorption.MaterialId) ON    "
-        "REFERENCE.ReferenceID = Adsorption.ReferenceId) ON    CHEMICAL.Cod_Chemical = "
-        "Adsorption.ChemicalId ");
     t.csvFile = "adsorption.csv";
-    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
-                    itemColumn("material", ItemKind::Material, "MaterialId"),
-                    numberColumn("value", "BestEstimate", true),
-                    unitColumn("unit", "BestEstimateUnit", "the distribution coefficient", t.units),
-                    referenceColumn("ReferenceId"),
-                    commentColumn()};
+    t.columns = {
+        column("AdsorptionId", "AdsorptionId", "AdsorptionId"),
+        inFile(column("ChemicalId", "ChemicalId", "ChemicalId"), 1,
+               itemColumn("chemical", ItemKind::Chemical, "ChemicalId")),
+        joined("CHEMICAL.Chemical", nullptr, "Chemical"),
+        inFile(column("MaterialId", "MaterialId", "MaterialId"), 2,
+               itemColumn("material", ItemKind::Material, "MaterialId")),
+        joined("MATERIAL.Material", nullptr, "Material"),
+        inGrid(inFile(column("BestEstimate", "BestEstimate", "Value"), 3,
+                      qualifiedNumberColumn("value", "BestEstimate")),
+               1, "Value", 81),
+        inGrid(inFile(column("BestEstimateUnit", "BestEstimateUnit", "Unit"), 4,
+                      unitColumn("unit", "BestEstimateUnit", "the distribution coefficient", t.units)),
+               2, "Unit", 66),
+        inFile(column("ReferenceId", "ReferenceId", "ReferenceId"), 5, referenceColumn("ReferenceId")),
+        inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 266),
+        inFile(column("Comments", "Comments", "Comments"), 6, commentColumn())};
+    t.columns << valueFieldColumns(7);
+    t.conditionColumn = "Condition";
+    t.valueRowFrom = "FROM REFERENCE INNER JOIN Adsorption ON REFERENCE.ReferenceID = Adsorption.ReferenceId";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        return QStringList{"WHERE Adsorption.MaterialId = " + id(key.itemId),
+                           " AND Adsorption.ChemicalId = " + id(key.secondItemId)};
+    };
+    t.exportFrom = "FROM CHEMICAL INNER JOIN (REFERENCE INNER JOIN (MATERIAL INNER JOIN "
+                   "Adsorption ON MATERIAL.Cod_Material = Adsorption.MaterialId) ON "
+                   "REFERENCE.ReferenceID = Adsorption.ReferenceId) ON CHEMICAL.Cod_Chemical = "
+                   "Adsorption.ChemicalId";
     // The chemical list. The material list depends on the chemical chosen in it, so the window
     // builds that one from adsorptionMaterialLines().
     t.itemQueryLines = [](const QString&) {
         return chemicalsWithRows(QStringLiteral("Adsorption"), QStringLiteral("ChemicalId"));
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        return QStringList{"SELECT ",
-                           "Adsorption.AdsorptionId, ",
-                           "Adsorption.ChemicalId, ",
-                           "Adsorption.MaterialId, ",
-                           "Adsorption.ReferenceId, ",
-                           "REFERENCE.Reference AS Reference, ",
-                           "Adsorption.BestEstimate, ",
-                           "Adsorption.Comments, ",
-                           "Adsorption.BestEstimateUnit ",
-                           "FROM REFERENCE INNER JOIN Adsorption ON ",
-                           "REFERENCE.ReferenceID = Adsorption.ReferenceId ",
-                           "WHERE Adsorption.MaterialId = " + id(key.itemId),
-                           " AND Adsorption.ChemicalId = " + id(key.secondItemId)};
     };
     return t;
 }
@@ -260,40 +321,38 @@ ParameterTable dispersivity()
     t.menuItemName = "mnuDispersivity";
     t.menuText = "Dispersivity";
     t.exportName = "Dispersivity2";
-    t.exportSql = QStringLiteral(
-        "SELECT  Dispersity.DispersityID,  Dispersity.MaterialId,  MATERIAL.Material,  "
-        "Dispersity.ReferenceID,  REFERENCE.Reference AS Reference,  "
-        "Dispersity.DistanceBestEstimate AS Distance,  Dispersity.DistanceBestEstimateUnit AS DistanceUnit,  "
-        "Dispersity.DispersityBestEstimate AS Dispersivity,  "
-        "Dispersity.DispersityBestEstimateUnit AS DispersivityUnit,  Dispersity.Comments  "
-        "FROM REFERENCE INNER JOIN    (MATERIAL INNER JOIN Dispersity ON    "
-        "MATERIAL.Cod_Material = Dispersity.MaterialId) ON    REFERENCE.ReferenceID = "
-        "Dispersity.ReferenceID ");
     t.csvFile = "dispersivity.csv";
-    t.csvColumns = {itemColumn("material", ItemKind::Material, "MaterialId"),
-                    numberColumn("distance", "DistanceBestEstimate", true),
-                    unitColumn("distance_unit", "DistanceBestEstimateUnit", "length", t.units),
-                    numberColumn("dispersivity", "DispersityBestEstimate", true),
-                    unitColumn("dispersivity_unit", "DispersityBestEstimateUnit", "length", t.units),
-                    referenceColumn("ReferenceID"),
-                    commentColumn()};
+    t.columns = {
+        column("DispersityID", "DispersityID", "DispersityID"),
+        inFile(column("MaterialId", "MaterialId", "MaterialId"), 1,
+               itemColumn("material", ItemKind::Material, "MaterialId")),
+        joined("MATERIAL.Material", nullptr, "Material"),
+        inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 6, referenceColumn("ReferenceID")),
+        inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 5, "Reference", 207),
+        inGrid(inFile(column("DistanceBestEstimate", "DistValue", "Distance"), 2,
+                      numberColumn("distance", "DistanceBestEstimate", true)),
+               3, "Distance", 66),
+        inGrid(inFile(column("DistanceBestEstimateUnit", "DistUnit", "DistanceUnit"), 3,
+                      unitColumn("distance_unit", "DistanceBestEstimateUnit", "length", t.units)),
+               4, "Unit Dist.", 66),
+        inGrid(inFile(column("DispersityBestEstimate", "DispValue", "Dispersivity"), 4,
+                      qualifiedNumberColumn("dispersivity", "DispersityBestEstimate")),
+               1, "Dispersivity", 90),
+        inGrid(inFile(column("DispersityBestEstimateUnit", "DispUnit", "DispersivityUnit"), 5,
+                      unitColumn("dispersivity_unit", "DispersityBestEstimateUnit", "length", t.units)),
+               2, "Unit Disp.", 66),
+        inFile(column("Comments", "Comments", "Comments"), 7, commentColumn())};
+    t.columns << valueFieldColumns(8);
+    t.conditionColumn = "Condition";
+    t.valueRowFrom = "FROM REFERENCE INNER JOIN Dispersity ON REFERENCE.ReferenceID = Dispersity.ReferenceID";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        return QStringList{"WHERE Dispersity.MaterialId = " + id(key.itemId)};
+    };
+    t.exportFrom = "FROM REFERENCE INNER JOIN (MATERIAL INNER JOIN Dispersity ON "
+                   "MATERIAL.Cod_Material = Dispersity.MaterialId) ON REFERENCE.ReferenceID = "
+                   "Dispersity.ReferenceID";
     t.itemQueryLines = [](const QString&) {
         return materialsWithRows(QStringLiteral("Dispersity"), QStringLiteral("MaterialId"));
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        return QStringList{"SELECT ",
-                           "Dispersity.DispersityID, ",
-                           "Dispersity.MaterialId, ",
-                           "Dispersity.ReferenceID, ",
-                           "REFERENCE.Reference AS Reference, ",
-                           "Dispersity.DistanceBestEstimate AS DistValue, ",
-                           "Dispersity.DistanceBestEstimateUnit AS DistUnit, ",
-                           "Dispersity.DispersityBestEstimate AS DispValue, ",
-                           "Dispersity.DispersityBestEstimateUnit AS DispUnit, ",
-                           "Dispersity.Comments ",
-                           "FROM REFERENCE INNER JOIN Dispersity ON ",
-                           "REFERENCE.ReferenceID = Dispersity.ReferenceID ",
-                           "WHERE Dispersity.MaterialId = " + id(key.itemId)};
     };
     return t;
 }
@@ -324,32 +383,32 @@ ParameterTable halfLife()
     t.menuItemName = "mnuHalfLife";
     t.menuText = "Half-Life";
     t.exportName = "HalfLife2";
-    t.exportSql = QStringLiteral(
-        "SELECT  HalfLife.HalfLifeID,  HalfLife.ChemicalId,  CHEMICAL.Chemical,  "
-        "HalfLife.BestEstimateParameterValue AS Value,  HalfLife.BestEstimateUnit AS Unit,  "
-        "HalfLife.ReferenceID AS ReferenceID,  REFERENCE.Reference AS Reference,  HalfLife.Comments  "
-        "FROM CHEMICAL INNER JOIN   (REFERENCE INNER JOIN HalfLife ON    "
-        "REFERENCE.ReferenceID = HalfLife.ReferenceID) ON    CHEMICAL.Cod_Chemical = HalfLife.ChemicalId ");
     t.csvFile = "half_life.csv";
-    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
-                    numberColumn("value", "BestEstimateParameterValue", true),
-                    unitColumn("unit", "BestEstimateUnit", "time", t.units), referenceColumn("ReferenceID"),
-                    commentColumn()};
+    t.columns = {
+        column("HalfLifeID", "HalfLifeID", "HalfLifeID"),
+        inFile(column("ChemicalId", "ChemicalId", "ChemicalId"), 1,
+               itemColumn("chemical", ItemKind::Chemical, "ChemicalId")),
+        joined("CHEMICAL.Chemical", nullptr, "Chemical"),
+        inGrid(inFile(column("BestEstimateParameterValue", "BestEstimateParameterValue", "Value"), 2,
+                      qualifiedNumberColumn("value", "BestEstimateParameterValue")),
+               1, "Value", 81),
+        inGrid(inFile(column("BestEstimateUnit", "BestEstimateUnit", "Unit"), 3,
+                      unitColumn("unit", "BestEstimateUnit", "time", t.units)),
+               2, "Unit", 66),
+        inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 4, referenceColumn("ReferenceID")),
+        inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 266),
+        inFile(column("Comments", "Comments", "Comments"), 5, commentColumn())};
+    t.columns << valueFieldColumns(6);
+    t.conditionColumn = "Condition";
+    t.valueRowFrom = "FROM REFERENCE INNER JOIN HalfLife ON REFERENCE.ReferenceID = HalfLife.ReferenceID";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        return QStringList{"WHERE HalfLife.ChemicalId = " + id(key.itemId)};
+    };
+    t.exportFrom =
+        "FROM CHEMICAL INNER JOIN (REFERENCE INNER JOIN HalfLife ON "
+        "REFERENCE.ReferenceID = HalfLife.ReferenceID) ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId";
     t.itemQueryLines = [](const QString&) {
         return chemicalsWithRows(QStringLiteral("HalfLife"), QStringLiteral("ChemicalId"));
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        return QStringList{"SELECT ",
-                           "HalfLife.HalfLifeID, ",
-                           "HalfLife.ChemicalId, ",
-                           "HalfLife.ReferenceID, ",
-                           "REFERENCE.Reference AS Reference, ",
-                           "HalfLife.BestEstimateParameterValue, ",
-                           "HalfLife.Comments, ",
-                           "HalfLife.BestEstimateUnit ",
-                           "FROM REFERENCE INNER JOIN HalfLife ON ",
-                           "REFERENCE.ReferenceID = HalfLife.ReferenceID ",
-                           "WHERE HalfLife.ChemicalId = " + id(key.itemId)};
     };
     return t;
 }
@@ -380,39 +439,40 @@ ParameterTable drinkingWater()
     t.menuItemName = "mnuDrinkingWater";
     t.menuText = "Drinking Water Standard";
     t.exportName = "DrinkingWaterStandard2";
-    t.exportSql = QStringLiteral(
-        "SELECT  DrinkingWaterStandard.DrinkingWaterStandardID,  DrinkingWaterStandard.ChemicalID,  "
-        "CHEMICAL.Chemical,  DrinkingWaterStandard.ReferenceID AS ReferenceID,  REFERENCE.Reference AS "
-        "Reference,  "
-        "DrinkingWaterStandard.MaximumContaminantLevelStandard,  "
-        "DrinkingWaterStandard.MaximumContaminantLevelStandardType,  "
-        "DrinkingWaterStandard.MaximumContaminantLevelUnit  FROM CHEMICAL INNER JOIN (   "
-        "REFERENCE INNER JOIN DrinkingWaterStandard ON   "
-        "REFERENCE.ReferenceID = DrinkingWaterStandard.ReferenceID) ON   "
-        "CHEMICAL.Cod_Chemical = DrinkingWaterStandard.ChemicalID ");
     t.csvFile = "drinking_water.csv";
-    t.csvColumns = {itemColumn("chemical", ItemKind::Chemical, "ChemicalID"),
-                    numberColumn("value", "MaximumContaminantLevelStandard", true),
-                    textColumn("standard_type", "MaximumContaminantLevelStandardType"),
-                    unitColumn("unit", "MaximumContaminantLevelUnit", "concentration", t.units),
-                    referenceColumn("ReferenceID"),
-                    commentColumn()};
+    t.columns = {
+        column("DrinkingWaterStandardID", "DrinkingWaterStandardID", "DrinkingWaterStandardID"),
+        inFile(column("ChemicalID", "ChemicalID", "ChemicalID"), 1,
+               itemColumn("chemical", ItemKind::Chemical, "ChemicalID")),
+        joined("CHEMICAL.Chemical", nullptr, "Chemical"),
+        inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 5, referenceColumn("ReferenceID")),
+        inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 4, "Reference", 222),
+        inGrid(inFile(column("MaximumContaminantLevelStandard", "MaximumContaminantLevelStandard",
+                             "MaximumContaminantLevelStandard"),
+                      2, qualifiedNumberColumn("value", "MaximumContaminantLevelStandard")),
+               1, "Value", 70),
+        inGrid(inFile(column("MaximumContaminantLevelStandardType", "MaximumContaminantLevelStandardType",
+                             "MaximumContaminantLevelStandardType"),
+                      3, textColumn("standard_type", "MaximumContaminantLevelStandardType")),
+               3, "Type", 63),
+        inGrid(inFile(column("MaximumContaminantLevelUnit", "MaximumContaminantLevelUnit",
+                             "MaximumContaminantLevelUnit"),
+                      4, unitColumn("unit", "MaximumContaminantLevelUnit", "concentration", t.units)),
+               2, "Unit", 65),
+        inFile(column("Comments", "Comments", nullptr), 6, commentColumn())};
+    t.columns << valueFieldColumns(7);
+    // A standard's filter chooses among its standard types.
+    t.conditionColumn = "MaximumContaminantLevelStandardType";
+    t.valueRowFrom = "FROM REFERENCE INNER JOIN DrinkingWaterStandard ON "
+                     "REFERENCE.ReferenceID = DrinkingWaterStandard.ReferenceID";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        return QStringList{"WHERE DrinkingWaterStandard.ChemicalID = " + id(key.itemId)};
+    };
+    t.exportFrom = "FROM CHEMICAL INNER JOIN (REFERENCE INNER JOIN DrinkingWaterStandard ON "
+                   "REFERENCE.ReferenceID = DrinkingWaterStandard.ReferenceID) ON "
+                   "CHEMICAL.Cod_Chemical = DrinkingWaterStandard.ChemicalID";
     t.itemQueryLines = [](const QString&) {
         return chemicalsWithRows(QStringLiteral("DrinkingWaterStandard"), QStringLiteral("ChemicalID"));
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        return QStringList{"SELECT ",
-                           "DrinkingWaterStandard.ChemicalID, ",
-                           "DrinkingWaterStandard.DrinkingWaterStandardID, ",
-                           "DrinkingWaterStandard.Comments, ",
-                           "DrinkingWaterStandard.ReferenceID, ",
-                           "REFERENCE.Reference AS Reference, ",
-                           "DrinkingWaterStandard.MaximumContaminantLevelStandard, ",
-                           "DrinkingWaterStandard.MaximumContaminantLevelStandardType, ",
-                           "DrinkingWaterStandard.MaximumContaminantLevelUnit ",
-                           "FROM REFERENCE INNER JOIN DrinkingWaterStandard ON ",
-                           "REFERENCE.ReferenceID = DrinkingWaterStandard.ReferenceID ",
-                           "WHERE DrinkingWaterStandard.ChemicalID = " + id(key.itemId)};
     };
     return t;
 }
@@ -448,60 +508,61 @@ ParameterTable chemicalProperties()
     t.menuItemName = "mnuChemicalProperties";
     t.menuText = "Chemical Properties";
     t.exportName = "EPAPriorityPoluttants1";
-    t.exportSql = QStringLiteral(
-        "SELECT  PriorityPollutants.EPAPriorityPollutantsID AS ChemicalPropertiesID,  "
-        "EPA_REF.ReferenceID AS ReferenceID,  "
-        "REFERENCE.Reference AS Reference,  PriorityPollutants.ChemicalId,  CHEMICAL.Chemical,  "
-        "PriorityPollutants.CAS,  PriorityPollutants.ChemicalType,  "
-        "PriorityPollutants.KinematicViscosity AS \"KinematicViscosity(cp)\",  "
-        "PriorityPollutants.DensityEstimate AS Density,  PriorityPollutants.DensityUnit,  "
-        "PriorityPollutants.SolubilityEstimate AS Solubility,  PriorityPollutants.SolubilityUnit,  "
-        "PriorityPollutants.VapourPressureEstimate AS \"VapourPressure(mmHg)\",  "
-        "PriorityPollutants.LogKowEstimate AS \"LogKow(i)\",  "
-        "PriorityPollutants.HenrysCoefficientEstimate AS \"HenrysCoefficient(atmm3/mol)\",  "
-        "PriorityPollutants.Comments  FROM (CHEMICAL INNER JOIN PriorityPollutants ON "
-        "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId)    INNER JOIN (REFERENCE INNER JOIN EPA_REF "
-        "ON "
-        "REFERENCE.ReferenceID = EPA_REF.ReferenceID) ON    "
+    t.csvFile = "chemical_properties.csv";
+    t.columns = {
+        column("EPAPriorityPollutantsID", "EPAPriorityPollutantsID", "ChemicalPropertiesID"),
+        joined("EPA_REF.ReferenceID", nullptr, "ReferenceID"),
+        joined("REFERENCE.Reference", nullptr, "Reference"),
+        inFile(column("ChemicalId", "ChemicalId", "ChemicalId"), 1,
+               itemColumn("chemical", ItemKind::Chemical, "ChemicalId")),
+        joined("CHEMICAL.Chemical", nullptr, "Chemical"),
+        inGrid(inFile(column("CAS", "CAS", "CAS"), 2, textColumn("cas", "CAS", true)), 1, "CAS", 55),
+        inGrid(inFile(column("ChemicalType", "ChemicalType", "ChemicalType"), 3,
+                      textColumn("chemical_type", "ChemicalType")),
+               2, "ChemicalType", 73),
+        inGrid(inFile(column("KinematicViscosity", "KinematicViscosity", "KinematicViscosity(cp)"), 4,
+                      numberColumn("kinematic_viscosity_cp", "KinematicViscosity", false)),
+               3, "Viscosity(cp)", 66),
+        inGrid(inFile(column("DensityEstimate", "DensityEstimate", "Density"), 5,
+                      numberColumn("density", "DensityEstimate", false)),
+               7, "Density", 45),
+        inGrid(inFile(column("DensityUnit", "DensityUnit", "DensityUnit"), 6,
+                      unitColumn("density_unit", "DensityUnit", "density", densityUnits(), "density")),
+               8, "Density Unit", 65),
+        inGrid(inFile(column("SolubilityEstimate", "SolubilityEstimate", "Solubility"), 7,
+                      numberColumn("solubility", "SolubilityEstimate", false)),
+               9, "Solubility", 51),
+        inGrid(inFile(column("SolubilityUnit", "SolubilityUnit", "SolubilityUnit"), 8,
+                      unitColumn("solubility_unit", "SolubilityUnit", "solubility", solubilityUnits(),
+                                 "solubility")),
+               10, "Solubility Unit", 73),
+        inGrid(inFile(column("VapourPressureEstimate", "VapourPressureEstimate", "VapourPressure(mmHg)"), 10,
+                      numberColumn("vapour_pressure_mmhg", "VapourPressureEstimate", false)),
+               5, "Vapour Pressure(mmHg)", 121),
+        inGrid(inFile(column("LogKowEstimate", "LogKowEstimate", "LogKow(i)"), 9,
+                      numberColumn("log_kow", "LogKowEstimate", false)),
+               6, "Log Kow (l)", 60, "Log Kow(l)"),
+        inGrid(inFile(column("HenrysCoefficientEstimate", "HenrysCoefficientEstimate",
+                             "HenrysCoefficient(atmm3/mol)"),
+                      11, numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false)),
+               4, "Henry`s Coeff.(atm m3/moll)", 136, "Henry's Coeff.(atm m3/mol)"),
+        inFile(column("Comments", "Comments", "Comments"), 12, commentColumn("comments")),
+        inFile(column({}, nullptr, nullptr, Role::FileOnly), 13,
+               {"ref_keys", CsvColumn::Kind::References, {}, true})};
+    t.valueRowFrom = "FROM PriorityPollutants";
+    t.valueRowWhere = [](const ValueRowKey& key) {
+        return QStringList{"WHERE PriorityPollutants.ChemicalId = " + id(key.itemId)};
+    };
+    t.exportFrom =
+        "FROM (CHEMICAL INNER JOIN PriorityPollutants ON "
+        "CHEMICAL.Cod_Chemical = PriorityPollutants.ChemicalId) INNER JOIN (REFERENCE INNER JOIN EPA_REF "
+        "ON REFERENCE.ReferenceID = EPA_REF.ReferenceID) ON "
         "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID "
         // A server keeps no row order: each row's links follow the row, as a file lists them.
-        "ORDER BY PriorityPollutants.EPAPriorityPollutantsID, EPA_REF.ReferenceID");
-    t.csvFile = "chemical_properties.csv";
-    t.csvColumns = {
-        itemColumn("chemical", ItemKind::Chemical, "ChemicalId"),
-        textColumn("cas", "CAS", true),
-        textColumn("chemical_type", "ChemicalType"),
-        numberColumn("kinematic_viscosity_cp", "KinematicViscosity", false),
-        numberColumn("density", "DensityEstimate", false),
-        unitColumn("density_unit", "DensityUnit", "density", densityUnits(), "density"),
-        numberColumn("solubility", "SolubilityEstimate", false),
-        unitColumn("solubility_unit", "SolubilityUnit", "solubility", solubilityUnits(), "solubility"),
-        numberColumn("log_kow", "LogKowEstimate", false),
-        numberColumn("vapour_pressure_mmhg", "VapourPressureEstimate", false),
-        numberColumn("henrys_atm_m3_per_mol", "HenrysCoefficientEstimate", false),
-        commentColumn("comments"),
-        {"ref_keys", CsvColumn::Kind::References, {}, true}};
+        "ORDER BY PriorityPollutants.EPAPriorityPollutantsID, EPA_REF.ReferenceID";
     // This list has always come in the engine's order, not by name.
     t.itemQueryLines = [](const QString&) {
         return chemicalsWithRows(QStringLiteral("PriorityPollutants"), QStringLiteral("ChemicalId"), false);
-    };
-    t.valueRowLines = [](const ValueRowKey& key) {
-        return QStringList{"SELECT ",
-                           "PriorityPollutants.EPAPriorityPollutantsID, ",
-                           "PriorityPollutants.ChemicalId, ",
-                           "PriorityPollutants.Comments, ",
-                           "PriorityPollutants.CAS, ",
-                           "PriorityPollutants.ChemicalType, ",
-                           "PriorityPollutants.KinematicViscosity, ",
-                           "PriorityPollutants.DensityEstimate, ",
-                           "PriorityPollutants.SolubilityEstimate, ",
-                           "PriorityPollutants.LogKowEstimate, ",
-                           "PriorityPollutants.VapourPressureEstimate, ",
-                           "PriorityPollutants.HenrysCoefficientEstimate, ",
-                           "PriorityPollutants.DensityUnit, ",
-                           "PriorityPollutants.SolubilityUnit ",
-                           "FROM PriorityPollutants ",
-                           "WHERE PriorityPollutants.ChemicalId = " + id(key.itemId)};
     };
     return t;
 }
@@ -511,7 +572,113 @@ bool isSoilCode(const QString& code)
     return parameterTable(ParameterKind::SoilProperties).parameterCodes.contains(code);
 }
 
+// "NAME" or "\"Name(unit)\"": a heading that is no plain name is quoted the standard way.
+QString alias(const QString& name)
+{
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            return QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    return name;
+}
+
+// A column as a select list names it: its own table's columns with the table's name.
+QString sourceOf(const ParameterTable& table, const TableColumn& column)
+{
+    return column.role == TableColumn::Role::Joined ? column.name
+                                                    : table.table + QLatin1Char('.') + column.name;
+}
+
+// The select list of the columns that pass; a value field the database lacks reads as null.
+// alwaysAlias: every column under an explicit name (SQLite titles a key read from inside a
+// bracketed join "ReferenceID:1" otherwise).
+QString selectList(const ParameterTable& table, bool valueFieldsStored, bool alwaysAlias,
+                   const std::function<QString(const TableColumn&)>& nameOf)
+{
+    QStringList items;
+    for (const TableColumn& column : table.columns) {
+        const QString name = nameOf(column);
+        if (name.isEmpty() || column.role == TableColumn::Role::FileOnly)
+            continue;
+        const bool missing = column.role == TableColumn::Role::ValueField && !valueFieldsStored;
+        const QString source = missing ? QStringLiteral("NULL") : sourceOf(table, column);
+        if (!missing && !alwaysAlias && source.section(QLatin1Char('.'), -1) == name)
+            items << source;
+        else
+            items << source + QStringLiteral(" AS ") + alias(name);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored,
+                    const ValueFilter& filter)
+{
+    const QString list = selectList(table, valueFieldsStored, true, [withValueFields](const TableColumn& c) {
+        return c.role == TableColumn::Role::ValueField && !withValueFields ? QString() : c.exportAs;
+    });
+    QString sql = QStringLiteral("SELECT ") + list + QLatin1Char(' ') + table.exportFrom;
+    if (table.hasValueFields() && !filter.isEmpty())
+        sql += QStringLiteral(" WHERE 1 = 1") +
+               valueFilterCondition(table.table, table.conditionColumn, filter, valueFieldsStored);
+    return sql;
+}
+
+namespace {
+
+QStringList valueRowLinesOf(const ParameterTable& table, const ValueRowKey& key)
+{
+    QStringList lines{QStringLiteral("SELECT ") + selectList(table, key.valueFieldsStored, false,
+                                                             [](const TableColumn& c) { return c.readAs; }),
+                      table.valueRowFrom};
+    lines << table.valueRowWhere(key);
+    if (table.hasValueFields() && !key.filter.isEmpty())
+        lines << valueFilterCondition(table.table, table.conditionColumn, key.filter, key.valueFieldsStored);
+    return lines;
+}
+
+// The columns of a list in the order of their position numbers (each given once).
+QList<const TableColumn*> byPosition(const ParameterTable& table, int TableColumn::*position)
+{
+    QList<const TableColumn*> placed;
+    for (const TableColumn& column : table.columns) {
+        if (column.*position > 0)
+            placed << &column;
+    }
+    std::stable_sort(placed.begin(), placed.end(), [position](const TableColumn* a, const TableColumn* b) {
+        return a->*position < b->*position;
+    });
+    return placed;
+}
+
+} // namespace
+
+void deriveFromColumns(ParameterTable& table)
+{
+    table.exportSql = exportSqlOf(table, false);
+    table.exportSqlWithValueFields = table.hasValueFields() ? exportSqlOf(table, true) : table.exportSql;
+    table.csvColumns.clear();
+    for (const TableColumn* column : byPosition(table, &TableColumn::csvPosition))
+        table.csvColumns << column->csv;
+    table.gridColumns.clear();
+    for (const TableColumn* column : byPosition(table, &TableColumn::gridPosition)) {
+        const QString sortKey = column->role == TableColumn::Role::Joined
+                                    ? column->name
+                                    : column->name.section(QLatin1Char('.'), -1);
+        table.gridColumns << GridColumn{column->readAs, column->gridHeading, column->gridWidth, sortKey,
+                                        column->gridDesignHeading};
+    }
+    // The lines read the descriptor as it is now: a copy changed later derives its own.
+    table.valueRowLines = [snapshot = std::make_shared<const ParameterTable>(table)](const ValueRowKey& key) {
+        return valueRowLinesOf(*snapshot, key);
+    };
+}
+
+bool valueFieldsStored(Database& db, const ParameterTable& table)
+{
+    return table.hasValueFields() && !db.columnName(table.table, QStringLiteral("Kind")).isEmpty();
+}
 
 const ItemCatalogue& catalogueOf(ItemKind kind)
 {
@@ -548,8 +715,13 @@ const ParameterTable* parameterTableOfReferenceType(const QString& code)
 
 const ParameterTable& parameterTable(ParameterKind kind)
 {
-    static const QList<ParameterTable> tables{soilProperties(), adsorption(),    dispersivity(),
-                                              halfLife(),       drinkingWater(), chemicalProperties()};
+    static const QList<ParameterTable> tables = [] {
+        QList<ParameterTable> list{soilProperties(), adsorption(),    dispersivity(),
+                                   halfLife(),       drinkingWater(), chemicalProperties()};
+        for (ParameterTable& table : list)
+            deriveFromColumns(table);
+        return list;
+    }();
     return tables.at(int(kind));
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ValueKinds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace strativa {
+
+class Database;
 
 // The six parameter kinds, each described once: table and key names, the value/unit column pairs,
 // the units offered, the query texts that list the items of a table and the value rows of one
@@ -50,10 +54,15 @@ struct ValueField {
 
 // What selects the value rows: the item id (Adsorption: the material id, with the chemical id in
 // secondItemId) and, for soil properties, the property code ("HC", "PO", "SY", "SS").
+// valueFieldsStored false: the database lacks the value fields (a version-1 file opened read-only),
+// which the rows then read as null; hasValueFields() tells. filter: the kinds, origins and
+// conditions the rows are limited to.
 struct ValueRowKey {
     int itemId = 0;
     int secondItemId = 0;
     QString parameterCode;
+    bool valueFieldsStored = true;
+    ValueFilter filter = {};
 };
 
 // A property stored in a table's Parameter column (soil properties): its code, its name as
@@ -77,6 +86,8 @@ struct CsvColumn {
                     // (numberColumn) must then lie between 0 and 1
         Reference,  // a ref_key of references.csv with the table's reference type
         References, // ref_keys separated by ";", linked to the row through EPA_REF
+        Word,       // one of words (letter case ignored, stored as the list spells it); no words:
+                    // free text; an empty cell as null
     };
     QString name; // the header, lower case
     Kind kind = Kind::Text;
@@ -90,6 +101,43 @@ struct CsvColumn {
     // Unit that is not required: the number column whose value requires it. CodeUnit: the
     // number column a fraction must keep between 0 and 1.
     QString numberColumn;
+    // Number: the value may start with a qualifier ("<0.5"), stored in the Qualifier column.
+    bool qualified = false;
+    QStringList words; // Word
+};
+
+// One column of a window's value grid: the value-row field shown, its heading, design width and
+// the expression the rows are sorted by when its heading is clicked.
+struct GridColumn {
+    QString field;
+    QString heading;
+    int width = 80;
+    QString sortKey;
+    // The heading before the first click, where it differs from the sort heading above.
+    QString designHeading;
+};
+
+// One column of a value table, described once: where it comes from and how the value-row query,
+// the export, the literature file and the window's grid show it. A table lists its columns in
+// the order of its export (and of its value rows); the file and the grid place theirs by number.
+struct TableColumn {
+    enum class Role {
+        Stored,     // a column of the table
+        Joined,     // a column of a joined table (an item's name, a citation): read and exported
+        FileOnly,   // only in the literature file (the reference keys of linked references)
+        ValueField, // kind, qualifier, origin, condition: null where the database lacks them,
+                    // exported only when asked for
+    };
+    QString name; // the stored name; Joined: with its table ("REFERENCE.Reference")
+    Role role = Role::Stored;
+    QString readAs;   // its name in the value rows; empty: not read
+    QString exportAs; // its heading in the export; empty: not exported
+    CsvColumn csv;    // csv.name empty: not in the file
+    int csvPosition = 0;
+    QString gridHeading; // empty: not in the grid
+    int gridWidth = 0;
+    int gridPosition = 0;
+    QString gridDesignHeading;
 };
 
 struct ParameterTable {
@@ -108,8 +156,21 @@ struct ParameterTable {
     QList<PropertyCode> propertyCodes;
     // The item list (id column, name column), ordered by name. parameterCode as in ValueRowKey.
     std::function<QStringList(const QString& parameterCode)> itemQueryLines;
+
+    // The columns, and what the queries join: the value rows read the columns with readAs from
+    // valueRowFrom, limited by the lines of valueRowWhere; the export reads those with exportAs
+    // from exportFrom. deriveFromColumns() makes the queries, the file's and the grid's columns.
+    QList<TableColumn> columns;
+    QString valueRowFrom;
+    std::function<QStringList(const ValueRowKey& key)> valueRowWhere;
+    QString exportFrom;
+    // The column a filter's conditions are matched in (empty: the table has no value fields).
+    QString conditionColumn;
+
     // The value rows of one item, without a sort line.
     std::function<QStringList(const ValueRowKey& key)> valueRowLines;
+    // The window's value grid.
+    QList<GridColumn> gridColumns;
 
     // The window (its caption is the title): objectName, its section in "gwconfig.ini" and the
     // width recorded there, the toolbar button that opens it and the View menu item.
@@ -129,16 +190,28 @@ struct ParameterTable {
     // same-named columns there "ReferenceID:1".
     QString exportName; // "HalfLife2"
     QString exportSql;
+    // The same with the value fields appended (the export's "with value fields" option).
+    QString exportSqlWithValueFields;
 
     // The literature CSV file of the kind and its columns.
     QString csvFile; // "half_life.csv"
     QList<CsvColumn> csvColumns;
 
     const ValueField& field(const QString& label) const;
+    bool hasValueFields() const { return !conditionColumn.isEmpty(); }
     const ItemCatalogue& catalogue() const { return catalogueOf(itemKinds.first()); }
 };
 
 const ParameterTable& parameterTable(ParameterKind kind);
+// Fills valueRowLines, exportSql, exportSqlWithValueFields, csvColumns and gridColumns from the
+// table's columns.
+void deriveFromColumns(ParameterTable& table);
+// The export query of table, with the value fields appended when asked for (read as null where
+// the database lacks them), limited to the rows of filter.
+QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valueFieldsStored = true,
+                    const ValueFilter& filter = {});
+// Whether the database's table has the value fields (a version-1 file opened read-only has not).
+bool valueFieldsStored(Database& db, const ParameterTable& table);
 // Every kind, in the order of the toolbar, the menus, the exports and the reference types.
 const QList<ParameterKind>& parameterKinds();
 // The kind whose references carry this type code ("HL"), or nullptr.

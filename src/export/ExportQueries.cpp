@@ -12,13 +12,14 @@ const QList<ExportQuery>& exportQueries()
         QList<ExportQuery> list{
             {QStringLiteral("Material Editor"), QStringLiteral("Material1"),
              QStringLiteral("Select * from Material Order by Material")},
+            // Its two columns by name: columns added to the catalogue since
+            // (a CAS number) are not part of this table.
             {QStringLiteral("Chemical Editor"), QStringLiteral("Chemical1"),
-             // The catalogue's own columns only: later columns (the CAS number)
-             // would shift what a spreadsheet or macro reads.
              QStringLiteral("Select Cod_Chemical, Chemical from Chemical Order by Chemical")}};
         for (ParameterKind kind : parameterKinds()) {
             const ParameterTable& table = parameterTable(kind);
-            list.append({table.title, table.exportName, table.exportSql});
+            list.append(
+                {table.title, table.exportName, table.exportSql, table.hasValueFields() ? &table : nullptr});
         }
         list.append({QStringLiteral("Reference"), QStringLiteral("Reference1"),
                      QStringLiteral(

@@ -169,9 +169,36 @@ public:
     }
 
     // A number in the C locale (point as decimal separator, exponent allowed); empty gives none.
-    std::optional<double> number(const QString& column) const
+    std::optional<double> number(const QString& column) const { return numberIn(column, text(column)); }
+
+    // The number of a value text that may start with a qualifier ("<0.5", "> 100"): the number
+    // and the qualifier ("<", ">" or empty).
+    std::optional<double> qualifiedNumber(const QString& column, QString& qualifier) const
+    {
+        const QualifiedText split = splitQualifier(text(column));
+        qualifier = split.qualifier;
+        if (!qualifier.isEmpty() && split.number.isEmpty())
+            fail(column, QStringLiteral("%1 has no number after its qualifier").arg(quoted(text(column))));
+        return numberIn(column, split.number);
+    }
+
+    // One of words in any letter case, as the list spells it; empty is allowed. An unknown word
+    // names the closest allowed one.
+    QString word(const QString& column, const QStringList& words) const
     {
         const QString value = text(column);
+        if (value.isEmpty())
+            return value;
+        const QString allowed = allowedWord(value, words);
+        if (allowed.isEmpty())
+            fail(column,
+                 QStringLiteral("%1 is not a known %2; did you mean %3? Use one of %4")
+                     .arg(quoted(value), column, quoted(closestWord(value, words)), wordChoice(words)));
+        return allowed;
+    }
+
+    std::optional<double> numberIn(const QString& column, const QString& value) const
+    {
         if (value.isEmpty())
             return std::nullopt;
         bool ok = false;
@@ -197,6 +224,13 @@ public:
         if (text(column).isEmpty())
             fail(column, QStringLiteral("the cell is empty but a number is required"));
         return *number(column);
+    }
+
+    double requireQualifiedNumber(const QString& column, QString& qualifier) const
+    {
+        if (text(column).isEmpty())
+            fail(column, QStringLiteral("the cell is empty but a number is required"));
+        return *qualifiedNumber(column, qualifier);
     }
 
     // The unit of the cell as the window's list writes it (another letter case or a common
@@ -656,6 +690,27 @@ private:
                                              codes.join(", "), last));
     }
 
+    // Kind, qualifier, origin or condition of a value row. The qualifier may instead stand before
+    // the value's number; written in both places it must agree.
+    QString valueWord(const CsvTable& table, const CsvColumn& column, const QString& valueQualifier,
+                      const ParameterTable& kind)
+    {
+        QString word = column.words.isEmpty() ? table.storedText(column.name, kTextWidth, false)
+                                              : table.word(column.name, column.words);
+        if (column.column == QLatin1String("Qualifier")) {
+            if (word.isEmpty())
+                word = valueQualifier;
+            else if (!valueQualifier.isEmpty() && valueQualifier != word)
+                table.fail(column.name, QStringLiteral("%1 contradicts the qualifier %2 of the value")
+                                            .arg(quoted(word), quoted(valueQualifier)));
+        }
+        if (!word.isEmpty() && !valueFieldsStored(db_, kind))
+            table.fail(column.name, QStringLiteral("this database keeps no %1; open it for writing to "
+                                                   "upgrade it first")
+                                        .arg(column.name));
+        return word;
+    }
+
     // The value file of one kind: every row checked column by column in the order of its
     // descriptor's CSV columns, the first error of a row reported.
     void readValues(const ParameterTable& kind)
@@ -675,8 +730,12 @@ private:
             row.values.clear();
             QString code;
             const CsvColumn* codeColumn = nullptr;
+            QString valueQualifier; // written before the number of the value ("<0.5")
             for (const CsvColumn& column : kind.csvColumns) {
                 switch (column.kind) {
+                case Kind::Word:
+                    row.values << textOrNull(valueWord(*table, column, valueQualifier, kind));
+                    break;
                 case Kind::Item:
                     row.items << item(*table, column.name, column.itemKind);
                     break;
@@ -685,8 +744,14 @@ private:
                         table->storedText(column.name, textWidth(column), column.required));
                     break;
                 case Kind::Number:
-                    row.values << (column.required ? QVariant(table->requireNumber(column.name))
-                                                   : numberOrNull(table->number(column.name)));
+                    if (column.qualified)
+                        row.values
+                            << (column.required
+                                    ? QVariant(table->requireQualifiedNumber(column.name, valueQualifier))
+                                    : numberOrNull(table->qualifiedNumber(column.name, valueQualifier)));
+                    else
+                        row.values << (column.required ? QVariant(table->requireNumber(column.name))
+                                                       : numberOrNull(table->number(column.name)));
                     break;
                 case Kind::Unit: {
                     // An optional unit belongs to a number; the number's column was checked before.
@@ -890,7 +955,10 @@ public:
         } else {
             values_ << referenceIds_.value(row.referenceKeys.first());
         }
-        values_ << row.values;
+        for (int i = 0; i < row.values.size(); ++i) {
+            if (!layout.absent.contains(i))
+                values_ << row.values[i];
+        }
 
         // A row already in the database before this import is not stored again; identical rows
         // within the files themselves are all kept.
@@ -1002,6 +1070,7 @@ private:
         QStringList columns; // items, reference, values
         bool links = false;
         QString insert;
+        QList<int> absent; // indices into a row's values of columns the database lacks
     };
     const RowLayout& layoutOf(const ParameterTable& table)
     {
@@ -1023,7 +1092,12 @@ private:
                 layout.links = true;
                 break;
             default:
-                values << column.column;
+                // A database without the value fields stores rows without them (the reader
+                // refused any row that gives one).
+                if (db_.columnName(table.table, column.column).isEmpty())
+                    layout.absent << int(values.size() + layout.absent.size());
+                else
+                    values << column.column;
             }
         }
         layout.columns = items + reference + values;

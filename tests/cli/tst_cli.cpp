@@ -213,6 +213,12 @@ private slots:
     void statsAsJsonLeavesOutMissingFigures_data();
     void statsAsJsonLeavesOutMissingFigures();
     void statsAsText();
+    void statsFollowTheValueFilter_data();
+    void statsFollowTheValueFilter();
+    void averageLeavesOutCensoredRows();
+    void valueFilterWordsAreChecked_data();
+    void valueFilterWordsAreChecked();
+    void exportAddsTheValueFieldsOnRequest();
     void badItemOptionsAreUsageErrors_data();
     void badItemOptionsAreUsageErrors();
 
@@ -308,6 +314,7 @@ private slots:
 private:
     // A database with rows for the cases above.
     QString edgeDatabase();
+    QString kindsDatabase();
     void exec(Database& db, const QString& sql);
     void fill(const QString& location);
     Result runAsOrdinaryUser(const QStringList& arguments);
@@ -451,16 +458,24 @@ void TestCli::statsAsJsonLeavesOutMissingFigures_data()
                        {"mean", 455.0},
                        {"sd", 388.90872965260115},
                        {"geometricMean", 362.4913792078373},
-                       {"geometricSd", 2.6912654084918106}};
+                       {"geometricSd", 2.6912654084918106},
+                       {"kinds", QVariantMap{}},
+                       {"censored", 0}};
     QTest::newRow("one row, one left out")
         << QStringList{"--table", "HalfLife", "--chemical", "Toluene"}
-        << QVariantMap{{"unit", "Days"}, {"used", 1},  {"leftOut", 1}, {"min", 5.0},
-                       {"median", 5.0},  {"max", 5.0}, {"mean", 5.0},  {"geometricMean", 5.0}};
+        << QVariantMap{{"unit", "Days"},         {"used", 1},    {"leftOut", 1}, {"min", 5.0},
+                       {"median", 5.0},          {"max", 5.0},   {"mean", 5.0},  {"geometricMean", 5.0},
+                       {"kinds", QVariantMap{}}, {"censored", 0}};
     QTest::newRow("a value of 0, no unit")
         << QStringList{"--table", "SoilParameter", "--material", "Clay", "--parameter", "PO"}
         << QVariantMap{{"unit", QVariant()}, {"used", 1},  {"leftOut", 0}, {"min", 0.0},
-                       {"median", 0.0},      {"max", 0.0}, {"mean", 0.0}};
+                       {"median", 0.0},      {"max", 0.0}, {"mean", 0.0},  {"kinds", QVariantMap{}},
+                       {"censored", 0}};
 }
+
+namespace {
+void compareStats(const Result& r, const QVariantMap& expected);
+} // namespace
 
 void TestCli::statsAsJsonLeavesOutMissingFigures()
 {
@@ -468,6 +483,15 @@ void TestCli::statsAsJsonLeavesOutMissingFigures()
     QFETCH(QVariantMap, expected);
     const Result r = runCli(QStringList{"stats", "--db", fixture(), "--json"} + arguments);
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    compareStats(r, expected);
+}
+
+namespace {
+
+// The JSON object of a stats run against the expected members: texts and kind counts exactly,
+// numbers to 1e-9 relative, null where expected.
+void compareStats(const Result& r, const QVariantMap& expected)
+{
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
@@ -476,6 +500,8 @@ void TestCli::statsAsJsonLeavesOutMissingFigures()
         const QJsonValue value = object.value(it.key());
         if (it.value().isNull())
             QVERIFY2(value.isNull(), qPrintable(it.key()));
+        else if (it.value().typeId() == QMetaType::QVariantMap)
+            QCOMPARE(value.toObject().toVariantMap(), it.value().toMap());
         else if (it.value().typeId() == QMetaType::QString)
             QCOMPARE(value.toString(), it.value().toString());
         else
@@ -483,6 +509,8 @@ void TestCli::statsAsJsonLeavesOutMissingFigures()
                      qPrintable(QStringLiteral("%1: %2").arg(it.key(), r.out)));
     }
 }
+
+} // namespace
 
 void TestCli::statsAsText()
 {
@@ -504,6 +532,205 @@ void TestCli::statsAsText()
     QVERIFY2(zero.status == 0, qPrintable(describe(zero)));
     QVERIFY2(zero.out.contains("geometric mean  -\n"), qPrintable(zero.out));
     QCOMPARE(zero.err, QString("No geometric figures: The geometric mean needs values greater than 0.\n"));
+}
+
+// Half-life rows of one chemical of every sort: two range ends, rows below and above a limit,
+// a row without value fields, conditions in another letter case.
+QString TestCli::kindsDatabase()
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    const QString location = env_->database(engine);
+    Database db(QStringLiteral("kinds"));
+    db.setPath(location);
+    db.open();
+    exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
+    exec(db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Handbook', 'HL')");
+    exec(db, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+             "BestEstimateUnit, Kind, Qualifier, Origin, Condition) VALUES "
+             "(1, 1, 1, 2, 'Days', 'single', NULL, 'laboratory', 'aerobic'), "
+             "(2, 1, 1, 8, 'Days', 'single', NULL, 'field', 'Aerobic'), "
+             "(3, 1, 1, 4, 'Days', 'minimum', NULL, 'compiled', 'aerobic'), "
+             "(4, 1, 1, 16, 'Days', 'maximum', '', 'compiled', 'aerobic'), "
+             "(5, 1, 1, 16, 'Years', 'single', NULL, 'laboratory', 'anaerobic'), "
+             "(6, 1, 1, 0.5, 'Days', 'single', '<', 'laboratory', 'aerobic'), "
+             "(7, 1, 1, 1000, 'Days', 'single', '>', 'field', 'anaerobic'), "
+             "(8, 1, 1, 32, 'Days', NULL, NULL, NULL, NULL)");
+    return location;
+}
+
+void TestCli::statsFollowTheValueFilter_data()
+{
+    QTest::addColumn<QStringList>("filter");
+    QTest::addColumn<QVariantMap>("expected");
+    // Worked out apart from the program (a calculator's sample SD over the same rows) from the
+    // rows of kindsDatabase() (16 Years = 5840 Days); rows 6 and 7 carry a qualifier and are in
+    // no figure.
+    QTest::newRow("all rows")
+        << QStringList{}
+        << QVariantMap{{"unit", "Days"},
+                       {"used", 6},
+                       {"leftOut", 0},
+                       {"min", 2.0},
+                       {"median", 12.0},
+                       {"max", 5840.0},
+                       {"mean", 5902.0 / 6},
+                       {"sd", 2379.132755158204},
+                       {"geometricMean", 24.005483834948983},
+                       {"geometricSd", 17.541051858708666},
+                       {"kinds", QVariantMap{{"single", 3.0}, {"minimum", 1.0}, {"maximum", 1.0}}},
+                       {"censored", 2}};
+    QTest::newRow("aerobic")
+        << QStringList{"--condition", "AEROBIC"}
+        << QVariantMap{{"unit", "Days"},
+                       {"used", 4},
+                       {"leftOut", 0},
+                       {"min", 2.0},
+                       {"median", 6.0},
+                       {"max", 16.0},
+                       {"mean", 7.5},
+                       {"sd", 6.1913918736689},
+                       {"geometricMean", 5.6568542494924},
+                       {"geometricSd", 2.4469666667017527},
+                       {"kinds", QVariantMap{{"single", 2.0}, {"minimum", 1.0}, {"maximum", 1.0}}},
+                       {"censored", 1}};
+    QTest::newRow("single and aerobic") << QStringList{"--kind", "Single", "--condition", "aerobic"}
+                                        << QVariantMap{{"unit", "Days"},
+                                                       {"used", 2},
+                                                       {"leftOut", 0},
+                                                       {"min", 2.0},
+                                                       {"median", 5.0},
+                                                       {"max", 8.0},
+                                                       {"mean", 5.0},
+                                                       {"sd", 4.2426406871193},
+                                                       {"geometricMean", 4.0},
+                                                       {"geometricSd", 2.6651441426903},
+                                                       {"kinds", QVariantMap{{"single", 2.0}}},
+                                                       {"censored", 1}};
+    QTest::newRow("range ends") << QStringList{"--kind", "minimum,maximum"}
+                                << QVariantMap{{"unit", "Days"},
+                                               {"used", 2},
+                                               {"leftOut", 0},
+                                               {"min", 4.0},
+                                               {"median", 10.0},
+                                               {"max", 16.0},
+                                               {"mean", 10.0},
+                                               {"sd", 8.4852813742386},
+                                               {"geometricMean", 8.0},
+                                               {"geometricSd", 2.6651441426903},
+                                               {"kinds", QVariantMap{{"minimum", 1.0}, {"maximum", 1.0}}},
+                                               {"censored", 0}};
+    QTest::newRow("one origin") << QStringList{"--origin", "field"}
+                                << QVariantMap{{"unit", "Days"},
+                                               {"used", 1},
+                                               {"leftOut", 0},
+                                               {"min", 8.0},
+                                               {"median", 8.0},
+                                               {"max", 8.0},
+                                               {"mean", 8.0},
+                                               {"geometricMean", 8.0},
+                                               {"kinds", QVariantMap{{"single", 1.0}}},
+                                               {"censored", 1}};
+}
+
+// The figures are made of the rows the filter lets through, less those with a qualifier.
+void TestCli::statsFollowTheValueFilter()
+{
+    QFETCH(QStringList, filter);
+    QFETCH(QVariantMap, expected);
+    const Result r = runCli(QStringList{"stats", "--db", kindsDatabase(), "--json", "--table", "Half-Life",
+                                        "--chemical", "Benzene", "--unit", "Days"} +
+                            filter);
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    compareStats(r, expected);
+}
+
+void TestCli::averageLeavesOutCensoredRows()
+{
+    const QString db = kindsDatabase();
+    const Result r = runCli({"average", "--db", db, "--table", "HalfLife", "--chemical", "Benzene", "--mean",
+                             "arithmetic", "--unit", "Days", "--kind", "single"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    // (2 + 8 + 5840) / 3
+    QCOMPARE(r.out, QStringLiteral("1950\n"));
+    QCOMPARE(r.err, QStringLiteral("2 rows left out: 1 below a limit, 1 above a limit.\n"));
+    const Result text = runCli({"stats", "--db", db, "--table", "HalfLife", "--chemical", "Benzene",
+                                "--condition", "aerobic,anaerobic"});
+    QVERIFY2(text.status == 0, qPrintable(describe(text)));
+    QCOMPARE(text.err, QStringLiteral("2 rows left out: 1 below a limit, 1 above a limit.\n"
+                                      "Mixes 2 range ends with 3 other values.\n"));
+    const Result below =
+        runCli({"average", "--db", db, "--table", "HalfLife", "--chemical", "Benzene", "--mean", "geometric",
+                "--unit", "Days", "--condition", "aerobic", "--origin", "laboratory"});
+    QVERIFY2(below.status == 0, qPrintable(describe(below)));
+    QCOMPARE(below.out, QStringLiteral("2\n"));
+    QCOMPARE(below.err, QStringLiteral("1 row left out: below a limit.\n"));
+}
+
+void TestCli::valueFilterWordsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown kind")
+        << QStringList{"stats", "--table", "HalfLife", "--chemical", "Benzene", "--kind", "single,singel"}
+        << "Unknown kind 'singel' (one of: single, mean, geometric mean, median, minimum, "
+           "maximum, representative, limit)";
+    QTest::newRow("unknown origin")
+        << QStringList{"list", "--table", "HalfLife", "--chemical", "Benzene", "--origin", "lab"}
+        << "Unknown origin 'lab' (one of: laboratory, field, estimated, compiled, "
+           "regulatory)";
+    QTest::newRow("empty word") << QStringList{"items", "--table", "HalfLife", "--kind", "mean,,limit"}
+                                << "--kind: an empty word in the list; separate words with a single \",\".";
+    QTest::newRow("table without value fields")
+        << QStringList{"average", "--table", "PriorityPollutants", "--chemical", "Benzene", "--field",
+                       "density", "--mean",  "arithmetic",         "--kind",     "mean"}
+        << "The table PriorityPollutants has no kinds, origins or conditions.";
+    QTest::newRow("export without value fields")
+        << QStringList{"export", "--what", "Reference", "--output", "-", "--format", "csv", "--value-fields"}
+        << "export: Reference has no value fields; --value-fields is for Soil Properties, Adsorption, "
+           "Dispersivity, Half-Life, Drinking Water Standard.";
+}
+
+void TestCli::valueFilterWordsAreChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QStringList withDb = arguments;
+    withDb.insert(1, "--db");
+    withDb.insert(2, fixture());
+    const Result r = runCli(withDb);
+    QVERIFY2(isUsageError(r), qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// The nine exports keep their columns; --value-fields appends the four, and a filter keeps its rows.
+void TestCli::exportAddsTheValueFieldsOnRequest()
+{
+    const QString db = kindsDatabase();
+    const Result plain =
+        runCli({"export", "--db", db, "--what", "Half-Life", "--output", "-", "--format", "csv"});
+    QVERIFY2(plain.status == 0, qPrintable(describe(plain)));
+    QCOMPARE(plain.out.section('\n', 0, 0),
+             QStringLiteral("HalfLifeID,ChemicalId,Chemical,Value,Unit,ReferenceID,Reference,Comments"));
+    const Result full = runCli({"export", "--db", db, "--what", "Half-Life", "--output", "-", "--format",
+                                "csv", "--value-fields", "--kind", "minimum,maximum"});
+    QVERIFY2(full.status == 0, qPrintable(describe(full)));
+    QStringList lines = full.out.split('\n', Qt::SkipEmptyParts);
+    std::sort(lines.begin() + 1, lines.end());
+    QCOMPARE(lines, (QStringList{"HalfLifeID,ChemicalId,Chemical,Value,Unit,ReferenceID,Reference,Comments,"
+                                 "Kind,Qualifier,Origin,Condition",
+                                 "3,1,Benzene,4,Days,1,Handbook,,minimum,,compiled,aerobic",
+                                 "4,1,Benzene,16,Days,1,Handbook,,maximum,,compiled,aerobic"}));
+    const Result listed = runCli({"list", "--db", db, "--table", "HalfLife", "--chemical", "Benzene",
+                                  "--json", "--kind", "single", "--origin", "field"});
+    QVERIFY2(listed.status == 0, qPrintable(describe(listed)));
+    const QJsonArray rows = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).toObject().value("Qualifier").toString(), QStringLiteral(">"));
+    QCOMPARE(rows.at(1).toObject().value("Condition").toString(), QStringLiteral("anaerobic"));
+    const Result items =
+        runCli({"items", "--db", db, "--table", "HalfLife", "--format", "csv", "--kind", "maximum"});
+    QVERIFY2(items.status == 0, qPrintable(describe(items)));
+    QCOMPARE(items.out, QStringLiteral("Chemical,Rows\nBenzene,1\n"));
 }
 
 // ---- convert, units, help ----
@@ -864,28 +1091,29 @@ void TestCli::listWritesTheRows_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("half-life as CSV")
         << QStringList{"--table", "HalfLife", "--chemical", "benzene", "--format", "csv"}
-        << "Id,Value,Unit,Comments,Reference\n"
-           "1,2,Years,first,\"Handbook, 1990\"\n"
-           "2,6,Month,,\"Handbook, 1990\"\n";
+        << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+           "1,2,Years,first,\"Handbook, 1990\",,,,\n"
+           "2,6,Month,,\"Handbook, 1990\",,,,\n";
     QTest::newRow("porosity with quotes, commas and a line break")
         << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter",
                        "PO",      "--format",      "csv"}
-        << "Id,Value,Unit,Comments,Reference\n"
-           "3,0.3,,\"sieved, dry\",\"Soil \"\"A\"\" study\"\n"
-           "4,0.35,,\"two\nlines\",\"Soil \"\"A\"\" study\"\n";
+        << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+           "3,0.3,,\"sieved, dry\",\"Soil \"\"A\"\" study\",,,,\n"
+           "4,0.35,,\"two\nlines\",\"Soil \"\"A\"\" study\",,,,\n";
     QTest::newRow("numbers in the general form")
         << QStringList{"--table", "SoilParameter", "--material", "Clay", "--parameter",
                        "HC",      "--format",      "csv"}
-        << "Id,Value,Unit,Comments,Reference\n"
-           "5,1E-9,m/s,,\"Soil \"\"A\"\" study\"\n";
+        << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+           "5,1E-9,m/s,,\"Soil \"\"A\"\" study\",,,,\n";
     QTest::newRow("two fields with their units")
         << QStringList{"--table", "Dispersity", "--material", "Clay", "--format", "csv"}
-        << "Id,Dispersivity,DispersivityUnit,Distance,DistanceUnit,Comments,Reference\n"
-           "1,1,m,10,m,,Field tests\n"
-           "2,300,cm,1000,cm,,Field tests\n";
+        << "Id,Dispersivity,DispersivityUnit,Distance,DistanceUnit,Comments,Reference,Kind,Qualifier,Origin,"
+           "Condition\n"
+           "1,1,m,10,m,,Field tests,,,,\n"
+           "2,300,cm,1000,cm,,Field tests,,,,\n";
     QTest::newRow("an item without rows")
         << QStringList{"--table", "HalfLife", "--chemical", "Xylene", "--format", "csv"}
-        << "Id,Value,Unit,Comments,Reference\n";
+        << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n";
     QTest::newRow("text in aligned columns")
         << QStringList{"--table", "SoilParameter", "--material", "Sand", "--parameter", "PO"}
         << "Id  Value  Unit  Comments     Reference\n"

@@ -8,7 +8,11 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace strativa;
+
+Q_DECLARE_METATYPE(strativa::ValueFilter)
 
 // The descriptors of the parameter kinds: every name they give the database exists on each
 // engine, and no two kinds share a window, a command, a file or a reference type.
@@ -24,6 +28,11 @@ private slots:
     void kindsShareNoName();
     void itemListsMatchTheJoinedRows_data();
     void itemListsMatchTheJoinedRows();
+    void aColumnIsOneEntry_data();
+    void aColumnIsOneEntry();
+    void valueFieldsFilterTheRows_data();
+    void valueFieldsFilterTheRows();
+    void valueFieldsReadAsNullWhereMissing();
 };
 
 namespace {
@@ -66,15 +75,30 @@ void insertItemFixture(QSqlDatabase connection)
                           .arg(i + 1)
                           .arg(materials.at(i));
     int key = 0;
+    // The columns of the version-1 tables, named so later columns stay null.
+    const QHash<QString, QString> columns{
+        {"HalfLife",
+         "HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, BestEstimateUnit, Comments"},
+        {"DrinkingWaterStandard",
+         "DrinkingWaterStandardID, ChemicalID, ReferenceID, MaximumContaminantLevelStandard, "
+         "MaximumContaminantLevelStandardType, MaximumContaminantLevelUnit, Comments"},
+        {"PriorityPollutants",
+         "EPAPriorityPollutantsID, ChemicalId, CAS, ChemicalType, KinematicViscosity, DensityEstimate, "
+         "DensityUnit, SolubilityEstimate, SolubilityUnit, LogKowEstimate, VapourPressureEstimate, "
+         "HenrysCoefficientEstimate, Comments"},
+        {"Adsorption",
+         "AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, BestEstimateUnit, Comments"},
+        {"Dispersity",
+         "DispersityID, MaterialId, ReferenceID, DistanceBestEstimate, DistanceBestEstimateUnit, "
+         "DispersityBestEstimate, DispersityBestEstimateUnit, Comments"},
+        {"SoilParameter",
+         "SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, Unit, Comments"}};
     const auto rows = [&](const QString& table, const QStringList& values) {
         for (const QString& value : values)
-            // The value fields of the value tables (kind, qualifier, origin, condition) left empty.
-            statements << QStringLiteral("INSERT INTO %1 VALUES (%2, %3%4)")
-                              .arg(table)
+            statements << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3, %4)")
+                              .arg(table, columns.value(table))
                               .arg(++key)
-                              .arg(value, table == QLatin1String("PriorityPollutants")
-                                              ? QString()
-                                              : QStringLiteral(", NULL, NULL, NULL, NULL"));
+                              .arg(value);
     };
     rows("HalfLife",
          {"1, 1, 2, 'Days', ''", "1, 1, 3, 'Days', ''", "1, 1, 4, 'Days', ''", "2, 1, 5, 'Days', ''",
@@ -274,6 +298,269 @@ void ParameterTablesTest::itemListsMatchTheJoinedRows()
         std::sort(expected.begin(), expected.end());
     }
     QCOMPARE(items, expected);
+}
+
+void ParameterTablesTest::aColumnIsOneEntry_data()
+{
+    QTest::addColumn<ParameterKind>("kind");
+    QTest::addColumn<QString>("column"); // the stored name of the entry removed
+    QTest::addColumn<QString>("readAs"); // empty: not in the value rows
+    QTest::addColumn<QString>("exportAs");
+    QTest::addColumn<QString>("csvName");
+    QTest::addColumn<QString>("gridField");
+    using K = ParameterKind;
+    QTest::newRow("half-life unit") << K::HalfLife << "BestEstimateUnit"
+                                    << "BestEstimateUnit"
+                                    << "Unit"
+                                    << "unit"
+                                    << "BestEstimateUnit";
+    QTest::newRow("half-life kind") << K::HalfLife << "Kind"
+                                    << "Kind"
+                                    << "" // not in the present export
+                                    << "kind"
+                                    << "";
+    QTest::newRow("soil value") << K::SoilProperties << "BestEstimate"
+                                << "Valor"
+                                << "Value"
+                                << "value"
+                                << "Valor";
+    QTest::newRow("soil citation") << K::SoilProperties << "REFERENCE.Reference"
+                                   << "Reference"
+                                   << "Reference"
+                                   << ""
+                                   << "Reference";
+    QTest::newRow("dispersivity distance") << K::Dispersivity << "DistanceBestEstimate"
+                                           << "DistValue"
+                                           << "Distance"
+                                           << "distance"
+                                           << "DistValue";
+    QTest::newRow("drinking water type") << K::DrinkingWater << "MaximumContaminantLevelStandardType"
+                                         << "MaximumContaminantLevelStandardType"
+                                         << "MaximumContaminantLevelStandardType"
+                                         << "standard_type"
+                                         << "MaximumContaminantLevelStandardType";
+    QTest::newRow("drinking water comments") << K::DrinkingWater << "Comments"
+                                             << "Comments"
+                                             << ""
+                                             << "comment"
+                                             << "";
+    QTest::newRow("adsorption condition") << K::Adsorption << "Condition"
+                                          << "Condition"
+                                          << ""
+                                          << "condition"
+                                          << "";
+    QTest::newRow("chemical CAS") << K::ChemicalProperties << "CAS"
+                                  << "CAS"
+                                  << "CAS"
+                                  << "cas"
+                                  << "CAS";
+    QTest::newRow("chemical material name") << K::Adsorption << "MATERIAL.Material"
+                                            << ""
+                                            << "Material"
+                                            << ""
+                                            << "";
+}
+
+// Each column is described once: taking its entry out of a descriptor takes it out of the value
+// rows, the export (with and without the value fields), the literature file and the grid, leaves
+// every other column where it was, and the queries still run.
+void ParameterTablesTest::aColumnIsOneEntry()
+{
+    QFETCH(ParameterKind, kind);
+    QFETCH(QString, column);
+    QFETCH(QString, readAs);
+    QFETCH(QString, exportAs);
+    QFETCH(QString, csvName);
+    QFETCH(QString, gridField);
+    const ParameterTable& original = parameterTable(kind);
+    ParameterTable changed = original;
+    const auto entry = std::find_if(changed.columns.begin(), changed.columns.end(),
+                                    [&](const TableColumn& c) { return c.name == column; });
+    QVERIFY(entry != changed.columns.end());
+    const TableColumn removed = *entry;
+    changed.columns.erase(entry);
+    deriveFromColumns(changed);
+
+    // The select lists name each column once, by its heading (or value-row name) after " AS " or
+    // the last dot; a heading that is no plain name is quoted.
+    const auto names = [](const QString& statement) {
+        const QString list = statement.section(QStringLiteral(" FROM "), 0, 0).mid(7);
+        QStringList result;
+        for (QString item : list.split(QStringLiteral(", "))) {
+            item = item.trimmed();
+            const int as = item.lastIndexOf(QStringLiteral(" AS "));
+            result
+                << (as >= 0 ? item.mid(as + 4) : item.section(QLatin1Char('.'), -1)).remove(QLatin1Char('"'));
+        }
+        return result;
+    };
+    const auto without = [](QStringList list, const QString& name) {
+        if (!name.isEmpty())
+            list.removeOne(name);
+        return list;
+    };
+    const ValueRowKey key{1, 1, original.parameterCodes.value(0)};
+    const QStringList rowsBefore = names(original.valueRowLines(key).join(QLatin1Char(' ')));
+    QCOMPARE(rowsBefore.contains(readAs), !readAs.isEmpty());
+    QCOMPARE(names(changed.valueRowLines(key).join(QLatin1Char(' '))), without(rowsBefore, readAs));
+    const QStringList exportBefore = names(original.exportSql);
+    QCOMPARE(exportBefore.contains(exportAs), !exportAs.isEmpty());
+    QCOMPARE(names(changed.exportSql), without(exportBefore, exportAs));
+    // With the value fields, which are exported on request only, under their headings.
+    QCOMPARE(names(changed.exportSqlWithValueFields),
+             without(names(original.exportSqlWithValueFields), removed.exportAs));
+
+    QStringList csvBefore, csvAfter;
+    for (const CsvColumn& c : original.csvColumns)
+        csvBefore << c.name;
+    for (const CsvColumn& c : changed.csvColumns)
+        csvAfter << c.name;
+    QCOMPARE(csvBefore.contains(csvName), !csvName.isEmpty());
+    QCOMPARE(csvAfter, without(csvBefore, csvName));
+
+    QStringList gridBefore, gridAfter;
+    for (const GridColumn& c : original.gridColumns)
+        gridBefore << c.field;
+    for (const GridColumn& c : changed.gridColumns)
+        gridAfter << c.field;
+    QCOMPARE(gridBefore.contains(gridField), !gridField.isEmpty());
+    QCOMPARE(gridAfter, without(gridBefore, gridField));
+
+    for (const QString& statement :
+         {changed.exportSql, changed.exportSqlWithValueFields, changed.valueRowLines(key).join('\n')}) {
+        const QString failure = failureOf(statement);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+}
+
+namespace {
+
+// The half-life rows of the filter fixture: value, kind, origin, condition.
+void insertKindFixture(QSqlDatabase connection)
+{
+    QSqlQuery query(connection);
+    QStringList statements{"INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Fixture', 'HL')",
+                           "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')"};
+    const QStringList rows{"1, 'single', 'laboratory', 'aerobic'",
+                           "2, 'single', 'field', 'aerobic'",
+                           "3, 'minimum', 'compiled', 'anaerobic'",
+                           "4, 'maximum', 'compiled', 'anaerobic'",
+                           "5, NULL, NULL, NULL",
+                           "6, 'mean', 'laboratory', 'it''s odd'",
+                           "7, 'Single', 'Laboratory', 'Aerobic'"};
+    for (int i = 0; i < rows.size(); ++i)
+        statements << QStringLiteral("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, "
+                                     "BestEstimateUnit, BestEstimateParameterValue, Kind, Origin, Condition) "
+                                     "VALUES (%1, 1, 1, 'Days', %2)")
+                          .arg(i + 1)
+                          .arg(rows.at(i));
+    for (const QString& statement : statements)
+        QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
+}
+
+// Adds the value fields to a database made before they existed; a database that has them stays.
+void ensureValueFields(Database& db, const ParameterTable& table)
+{
+    if (valueFieldsStored(db, table))
+        return;
+    QSqlQuery query(db.connection());
+    for (const char* column : {"Kind", "Qualifier", "Origin", "Condition"})
+        QVERIFY(
+            query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(255)").arg(table.table, column)));
+    const QString path = db.path();
+    db.close();
+    db.setPath(path);
+    db.open();
+}
+
+QList<double> valuesOf(QSqlDatabase connection, const QStringList& lines)
+{
+    QSqlQuery query(connection);
+    QList<double> values;
+    if (!query.exec(lines.join('\n') + QStringLiteral(" ORDER BY BestEstimateParameterValue"))) {
+        qWarning().noquote() << lines.join('\n') << query.lastError().text();
+        return {-1};
+    }
+    while (query.next())
+        values << query.value(QStringLiteral("BestEstimateParameterValue")).toDouble();
+    return values;
+}
+
+} // namespace
+
+void ParameterTablesTest::valueFieldsFilterTheRows_data()
+{
+    QTest::addColumn<ValueFilter>("filter");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("all") << ValueFilter{} << QList<double>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("one kind, any case") << ValueFilter{{"single"}, {}, {}} << QList<double>{1, 2, 7};
+    QTest::newRow("range ends") << ValueFilter{{"minimum", "MAXIMUM"}, {}, {}} << QList<double>{3, 4};
+    QTest::newRow("kind and origin") << ValueFilter{{"single"}, {"laboratory"}, {}} << QList<double>{1, 7};
+    QTest::newRow("condition") << ValueFilter{{}, {}, {"aerobic"}} << QList<double>{1, 2, 7};
+    QTest::newRow("condition with a quote") << ValueFilter{{}, {}, {"it's odd"}} << QList<double>{6};
+    QTest::newRow("no such condition") << ValueFilter{{}, {}, {"x') OR ('1' = '1"}} << QList<double>{};
+}
+
+// A filter limits the value rows (and with them the averages, which read the rows' condition)
+// to the chosen words in any letter case; a row without a kind is in no kind's set.
+void ParameterTablesTest::valueFieldsFilterTheRows()
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    QFETCH(ValueFilter, filter);
+    QFETCH(QList<double>, values);
+    test::TestEnvironment env;
+    Database db(QStringLiteral("filter-test"));
+    db.setPath(env.database(engine));
+    db.open();
+    const ParameterTable& table = parameterTable(ParameterKind::HalfLife);
+    ensureValueFields(db, table);
+    insertKindFixture(db.connection());
+    if (QTest::currentTestFailed())
+        return;
+    ValueRowKey key{1, 0, {}};
+    key.filter = filter;
+    QCOMPARE(valuesOf(db.connection(), table.valueRowLines(key)), values);
+}
+
+// A database without the value fields (a version-1 file opened read-only) reads them as null:
+// its rows are listed as before, and a kind filter selects none of them.
+void ParameterTablesTest::valueFieldsReadAsNullWhereMissing()
+{
+    QFETCH_GLOBAL(test::Engine, engine);
+    test::TestEnvironment env;
+    Database db(QStringLiteral("old-rows-test"));
+    db.setPath(env.database(engine));
+    db.open();
+    const ParameterTable& table = parameterTable(ParameterKind::HalfLife);
+    QSqlQuery query(db.connection());
+    if (valueFieldsStored(db, table)) {
+        for (const char* column : {"Kind", "Qualifier", "Origin", "Condition"})
+            QVERIFY2(query.exec(QStringLiteral("ALTER TABLE HalfLife DROP COLUMN %1").arg(column)),
+                     qPrintable(query.lastError().text()));
+        const QString path = db.path();
+        db.close();
+        db.setPath(path);
+        db.open();
+        query = QSqlQuery(db.connection());
+    }
+    QVERIFY(!valueFieldsStored(db, table));
+    QVERIFY(query.exec("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Fixture', 'HL')"));
+    QVERIFY(query.exec("INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')"));
+    QVERIFY(
+        query.exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                   "BestEstimateUnit) VALUES (1, 1, 1, 2.5, 'Days')"));
+    ValueRowKey key{1, 0, {}};
+    key.valueFieldsStored = false;
+    QSqlQuery rows(db.connection());
+    QVERIFY2(rows.exec(table.valueRowLines(key).join('\n')), qPrintable(rows.lastError().text()));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(QStringLiteral("BestEstimateParameterValue")).toDouble(), 2.5);
+    for (const char* column : {"Kind", "Qualifier", "Origin", "Condition"})
+        QVERIFY(rows.value(QString::fromLatin1(column)).isNull());
+    key.filter.kinds = QStringList{"single"};
+    QCOMPARE(valuesOf(db.connection(), table.valueRowLines(key)), QList<double>{});
+    // The export without the value fields never names them.
+    QVERIFY2(rows.exec(table.exportSql), qPrintable(rows.lastError().text()));
 }
 
 QTEST_GUILESS_MAIN(ParameterTablesTest)

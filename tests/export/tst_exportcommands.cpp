@@ -74,19 +74,26 @@ struct MenuFixture {
     // one of Atrazine none.
     void fill()
     {
+        // Columns named: later schema versions add columns, which stay null here.
         const QStringList statements = {
             "INSERT INTO MATERIAL VALUES (1, 'Sand'), (2, 'Clay')",
             "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Atrazine')",
             "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Smith, 1990. Aquifers.', "
             "'SP'), (2, 'Jones, 2001.', 'PP'), "
             "(3, 'Brown, 1985.', 'PP'), (4, 'Lee, 1999.', 'PP')",
-            "INSERT INTO SoilParameter VALUES (1, 1, 1, 'HC', 0.001, 'm/s', 'fine sand', NULL, NULL, NULL, "
-            "NULL)",
-            "INSERT INTO Adsorption VALUES (1, 1, 2, 1, 0.5, 'L/kg', 'batch', NULL, NULL, NULL, NULL)",
-            "INSERT INTO Dispersity VALUES (1, 1, 1, 10, 'm', 0.5, 'm', 'field', NULL, NULL, NULL, NULL)",
-            "INSERT INTO HalfLife VALUES (1, 1, 1, 30, 'd', 'aerobic', NULL, NULL, NULL, NULL)",
-            "INSERT INTO DrinkingWaterStandard VALUES (1, 1, 1, 0.005, 'MCL', 'mg/L', 'note', NULL, NULL, "
-            "NULL, NULL)",
+            "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, "
+            "Unit, Comments) VALUES (1, 1, 1, 'HC', 0.001, 'm/s', 'fine sand')",
+            "INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId, ReferenceId, BestEstimate, "
+            "BestEstimateUnit, Comments) VALUES (1, 1, 2, 1, 0.5, 'L/kg', 'batch')",
+            "INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DistanceBestEstimate, "
+            "DistanceBestEstimateUnit, DispersityBestEstimate, DispersityBestEstimateUnit, Comments) VALUES "
+            "(1, 1, 1, 10, 'm', 0.5, 'm', 'field')",
+            "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+            "BestEstimateUnit, Comments) VALUES (1, 1, 1, 30, 'd', 'aerobic')",
+            "INSERT INTO DrinkingWaterStandard (DrinkingWaterStandardID, ChemicalID, ReferenceID, "
+            "MaximumContaminantLevelStandard, MaximumContaminantLevelStandardType, "
+            "MaximumContaminantLevelUnit, "
+            "Comments) VALUES (1, 1, 1, 0.005, 'MCL', 'mg/L', 'note')",
             "INSERT INTO PriorityPollutants VALUES (1, 1, '71-43-2', 'VOC', 0.65, 0.876, 'g/cm3', 1780, "
             "'mg/L', 2.13, 95.2, 0.0055, 'aromatic'), "
             "(2, 2, '1912-24-9', 'Pesticide', NULL, NULL, NULL, 33, 'mg/L', NULL, NULL, NULL, 'no "

@@ -3,18 +3,24 @@
 #include "TestEnvironment.h"
 #include "data/ChemicalIdentity.h"
 #include "data/Database.h"
+#include "data/ParameterTables.h"
 #include "import/CsvReader.h"
 #include "import/LiteratureImport.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using strativa::Database;
+using strativa::exportSqlOf;
 using strativa::importLiterature;
 using strativa::ImportSummary;
 using strativa::ParameterKind;
+using strativa::ParameterTable;
+using strativa::parameterTable;
 using namespace strativa::test;
 
 using strativa::test::currentEngine;
@@ -108,6 +114,7 @@ private slots:
     void controlCharactersAndOverlongTextsAreRefused_data();
     void controlCharactersAndOverlongTextsAreRefused();
     void textsAtTheLimitsAreStoredAsWritten();
+    void valueFieldsAreStoredAndExported();
 };
 
 void LiteratureImportTest::shippedDataLandsRowForRow_data()
@@ -539,7 +546,7 @@ void LiteratureImportTest::invalidInputStoresNothing_data()
                                    "Benzene,0.005,MCL,mg/L,,DW1\r\n")}}
         << QStringLiteral(
                "drinking_water.csv, line 1, column \"coment\": unknown column; this file has the columns "
-               "chemical, value, unit, ref_key, standard_type, comment");
+               "chemical, value, unit, ref_key, standard_type, comment, kind, qualifier, origin, condition");
     QTest::newRow("material not listed")
         << QVariantMap{{"soil_properties.csv", soil + "Snad,HC,1e-4,m/s,,SP1\r\n"}}
         << QStringLiteral("soil_properties.csv, line 2, column \"material\": \"Snad\" is neither listed in "
@@ -570,6 +577,32 @@ void LiteratureImportTest::invalidInputStoresNothing_data()
     QTest::newRow("broken quoting in the last file")
         << QVariantMap{{"chemical_properties.csv", properties + "Benzene,\"71-43-2,,,,,,PP1\r\n"}}
         << QStringLiteral("chemical_properties.csv, line 2: a quoted field has no closing quote");
+
+    const QByteArray halfLife("chemical,value,unit,comment,ref_key,kind,qualifier,origin,condition\r\n");
+    QTest::newRow("unknown kind")
+        << QVariantMap{{"half_life.csv", halfLife + "Benzene,365,Days,,HL1,singel,,,aerobic\r\n"}}
+        << QStringLiteral(
+               "half_life.csv, line 2, column \"kind\": \"singel\" is not a known kind; did you mean "
+               "\"single\"? Use one of single, mean, geometric mean, median, minimum, maximum, "
+               "representative or limit");
+    QTest::newRow("unknown origin")
+        << QVariantMap{{"half_life.csv", halfLife + "Benzene,365,Days,,HL1,mean,,labratory,\r\n"}}
+        << QStringLiteral(
+               "half_life.csv, line 2, column \"origin\": \"labratory\" is not a known origin; did you "
+               "mean \"laboratory\"? Use one of laboratory, field, estimated, compiled or regulatory");
+    QTest::newRow("qualifier without a number")
+        << QVariantMap{{"half_life.csv", halfLife + "Benzene,<,Days,,HL1,,,,\r\n"}}
+        << QStringLiteral("half_life.csv, line 2, column \"value\": \"<\" has no number after its qualifier");
+    QTest::newRow("qualifier twice, different")
+        << QVariantMap{{"half_life.csv", halfLife + "Benzene,<5,Days,,HL1,,>,,\r\n"}}
+        << QStringLiteral(
+               "half_life.csv, line 2, column \"qualifier\": \">\" contradicts the qualifier \"<\" "
+               "of the value");
+    QTest::newRow("unknown qualifier")
+        << QVariantMap{{"half_life.csv", halfLife + "Benzene,5,Days,,HL1,,=,,\r\n"}}
+        << QStringLiteral(
+               "half_life.csv, line 2, column \"qualifier\": \"=\" is not a known qualifier; did you "
+               "mean \"<\"? Use one of < or >");
 
     // A row with several mistakes reports the first in the order of its columns.
     QTest::newRow("first mistake of a soil row")
@@ -975,6 +1008,42 @@ void LiteratureImportTest::textsAtTheLimitsAreStoredAsWritten()
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), name);
     QCOMPARE(query.value(1).toString(), comment);
+}
+
+// The value fields arrive as the vocabularies spell them, a qualifier written before the number
+// is stored apart from it, and the export with value fields gives back what the files said; the
+// plain export keeps its columns.
+void LiteratureImportTest::valueFieldsAreStoredAndExported()
+{
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.database(currentEngine()));
+    QVariantMap files = smallLiteratureFolder();
+    files.insert("half_life.csv",
+                 QByteArray("chemical,value,unit,comment,ref_key,kind,qualifier,origin,condition\r\n"
+                            "Benzene,2,Days,,HL1,Minimum,,Laboratory,aerobic\r\n"
+                            "Benzene,<0.5,Days,,HL1,single,,field,anaerobic\r\n"
+                            "Benzene,> 100,Days,,HL1,,>,,\r\n"
+                            "Benzene,7,Days,,HL1,geometric mean,,compiled,a condition of its own\r\n"));
+    importLiterature(db, writeFolder(env.dir(), QStringLiteral("lit"), files));
+
+    const ParameterTable& table = parameterTable(ParameterKind::HalfLife);
+    QSqlQuery query(db.connection());
+    QVERIFY2(query.exec(exportSqlOf(table, true) + " ORDER BY HalfLife.HalfLifeID"),
+             qPrintable(query.lastError().text()));
+    const QStringList headings{"Value", "Kind", "Qualifier", "Origin", "Condition"};
+    QStringList rows;
+    while (query.next()) {
+        QStringList cells;
+        for (const QString& heading : headings)
+            cells << query.value(heading).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{"2|minimum||laboratory|aerobic", "0.5|single|<|field|anaerobic", "100||>||",
+                                "7|geometric mean||compiled|a condition of its own"}));
+    // The plain export ends where it always has.
+    QVERIFY(query.exec(table.exportSql));
+    QCOMPARE(query.record().fieldName(query.record().count() - 1).toLower(), QStringLiteral("comments"));
 }
 
 QTEST_GUILESS_MAIN(LiteratureImportTest)

@@ -8,6 +8,7 @@
 #include "data/Averages.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
+#include "data/ValueMakeup.h"
 #include "data/ValueRows.h"
 #include "widgets/WidgetFit.h"
 
@@ -337,7 +338,9 @@ void AverageBox::refreshAverage()
         showAverage({}, 0, {}, {});
         return;
     }
-    const QString where = WhereClauseOf(rows_.sqlText());
+    // A value reported below or above a limit is no number to average: the figures leave it out
+    // and the statistics line counts it.
+    const QString where = uncensoredWhere(database_, table_, WhereClauseOf(rows_.sqlText()));
     // The average and the statistics line read the same rows: once.
     const ValueReadScope oneRead;
     const auto statistics = qScopeGuard([&] { refreshStatistics(*field, target, where, method); });

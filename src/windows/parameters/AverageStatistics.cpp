@@ -5,6 +5,8 @@
 #include "calc/Statistics.h"
 #include "calc/UnitConversion.h"
 #include "data/Averages.h"
+#include "data/Dataset.h"
+#include "data/ValueMakeup.h"
 #include "widgets/SelectableLabel.h"
 
 #include <QLineEdit>
@@ -25,6 +27,33 @@ QString formatFactor(double factor)
     const int decimals = std::max(0, 2 - int(std::floor(std::log10(std::max(rounded, 1.0)))));
     // Like every other figure of the line: no group separator.
     return formatFixed(rounded, 0, decimals).trimmed();
+}
+
+// The kinds and qualifiers of the listed rows that have a value, read from the rows the grid
+// already holds (no further query while the user moves through the list).
+ValueMakeup listedMakeup(const Dataset& rows, const ValueField& field)
+{
+    ValueMakeup makeup;
+    const int value = rows.columnIndex(field.valueAlias);
+    const int kind = rows.columnIndex(QStringLiteral("Kind"));
+    const int qualifier = rows.columnIndex(QStringLiteral("Qualifier"));
+    if (value < 0 || kind < 0 || qualifier < 0)
+        return makeup;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.valueAt(row, value).isNull())
+            continue;
+        const QString sign = rows.valueAt(row, qualifier).toString().trimmed();
+        const QString word = rows.valueAt(row, kind).toString().trimmed().toLower();
+        if (sign == QLatin1String("<"))
+            ++makeup.below;
+        else if (sign == QLatin1String(">"))
+            ++makeup.above;
+        else if (word.isEmpty())
+            ++makeup.unspecified;
+        else
+            ++makeup.kinds[word];
+    }
+    return makeup;
 }
 
 } // namespace
@@ -73,11 +102,19 @@ void AverageBox::refreshStatistics(const ValueField& field, const QString& targe
         clearStatistics();
         return;
     }
+    const QLocale locale;
+    const ValueMakeup makeup = listedMakeup(rows_, field);
+    const QString censored = censoredNotice(makeup, locale);
     if (s.used == 0) {
-        clearStatistics();
+        if (censored.isEmpty()) {
+            clearStatistics();
+        } else {
+            lblStatistics->setText(censored);
+            lblStatistics->setToolTip({});
+            emit selection_->changed();
+        }
         return;
     }
-    const QLocale locale;
     QStringList parts;
     parts << QStringLiteral("n = %1").arg(locale.toString(s.used))
           << QStringLiteral("min %1").arg(formatStatistic(s.min))
@@ -87,6 +124,12 @@ void AverageBox::refreshStatistics(const ValueField& field, const QString& targe
         parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
     else if (method > ValueSelection::Arithmetic && s.geometricSd)
         parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
+    // What the figures are made of: values left out for a qualifier, range ends or limits mixed
+    // with other values.
+    for (const QString& notice : {censored, mixingNotice(makeup, locale)}) {
+        if (!notice.isEmpty())
+            parts << notice;
+    }
     lblStatistics->setText(parts.join(QStringLiteral("   ")));
     QString tip = target.isEmpty() ? QStringLiteral("The values the average used: their number, smallest, "
                                                     "median and largest value")

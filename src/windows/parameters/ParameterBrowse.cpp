@@ -57,7 +57,14 @@ QStringList TfrmParameterBase::itemQueryLines() const
 
 QStringList TfrmParameterBase::valueRowLines(int itemId) const
 {
-    return table_.valueRowLines(ValueRowKey{itemId, 0, {}});
+    return table_.valueRowLines(valueRowKey(itemId));
+}
+
+ValueRowKey TfrmParameterBase::valueRowKey(int itemId, int secondItemId, const QString& parameterCode) const
+{
+    ValueRowKey key{itemId, secondItemId, parameterCode};
+    key.valueFieldsStored = valueFieldsStored(context_.database, table_);
+    return key;
 }
 
 int TfrmParameterBase::currentItemId() const

@@ -43,11 +43,7 @@ ParameterWindowConfig adsorptionConfig()
     c.noUnitMessage = QStringLiteral("Please complete unit information first.");
     // Enter has no meaning of its own in either search box.
     c.searchEnterSelects = false;
-    c.gridColumns = {
-        {QStringLiteral("BestEstimate"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
-        {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
-        {QStringLiteral("Reference"), QStringLiteral("Reference"), 266,
-         QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 
@@ -158,7 +154,7 @@ QStringList TfrmAdsorption::valueRowLines(int itemId) const
     int chemical = itemId == 0 ? 0 : currentChemicalId();
     if (newPairChemical_)
         chemical = *newPairChemical_;
-    return table().valueRowLines(ValueRowKey{itemId, chemical, {}});
+    return table().valueRowLines(valueRowKey(itemId, chemical));
 }
 
 TfrmAdsorption::~TfrmAdsorption() = default;

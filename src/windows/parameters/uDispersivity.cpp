@@ -29,15 +29,7 @@ ParameterWindowConfig dispersivityConfig()
     c.deleteItemHint = QStringLiteral("Delete selected material");
     c.selectFirstMessage = QStringLiteral("Please select a material first.");
     c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
-    c.gridColumns = {
-        {QStringLiteral("DispValue"), kDispersivity, 90, QStringLiteral("DispersityBestEstimate")},
-        {QStringLiteral("DispUnit"), QStringLiteral("Unit Disp."), 66,
-         QStringLiteral("DispersityBestEstimateUnit")},
-        {QStringLiteral("DistValue"), kDistance, 66, QStringLiteral("DistanceBestEstimate")},
-        {QStringLiteral("DistUnit"), QStringLiteral("Unit Dist."), 66,
-         QStringLiteral("DistanceBestEstimateUnit")},
-        {QStringLiteral("Reference"), QStringLiteral("Reference"), 207,
-         QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = parameterTable(c.kind).gridColumns;
     c.itemColumnWidth = 140;
     c.average.label = QStringLiteral("Average:");
     c.average.fields = {kDispersivity, kDistance};

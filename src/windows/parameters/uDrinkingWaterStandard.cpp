@@ -24,14 +24,7 @@ ParameterWindowConfig drinkingWaterConfig()
     c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
     c.noValueMessage = QStringLiteral("Please add a value first.");
     c.noUnitMessage = QStringLiteral("Please complete unit value first");
-    c.gridColumns = {{QStringLiteral("MaximumContaminantLevelStandard"), QStringLiteral("Value"), 70,
-                      QStringLiteral("MaximumContaminantLevelStandard")},
-                     {QStringLiteral("MaximumContaminantLevelUnit"), QStringLiteral("Unit"), 65,
-                      QStringLiteral("MaximumContaminantLevelUnit")},
-                     {QStringLiteral("MaximumContaminantLevelStandardType"), QStringLiteral("Type"), 63,
-                      QStringLiteral("MaximumContaminantLevelStandardType")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 222,
-                      QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = parameterTable(c.kind).gridColumns;
     c.average.decimals = 6;
     c.valueBoxCaption = QStringLiteral(" Maximum Concentration Level ");
     c.closeCaption = QStringLiteral("OK");

@@ -60,34 +60,12 @@ ParameterWindowConfig chemicalPropertiesConfig()
     c.noRowToDeleteMessage = QStringLiteral("There is no values to be deleted.");
     c.average.failureMessage =
         QStringLiteral("It was not possible to calc the average, because some field is empty.");
-    struct Column {
-        const char* field;
-        const char* heading;
-        int width;
-        const char* sortKey;
-        const char* designHeading;
-    };
-    // Two headings read differently once sorted: the second text is the one shown before.
-    const Column columns[] = {
-        {"CAS", "CAS", 55, "PriorityPollutants.CAS", nullptr},
-        {"ChemicalType", "ChemicalType", 73, "ChemicalType", nullptr},
-        {"KinematicViscosity", "Viscosity(cp)", 66, "KinematicViscosity", nullptr},
-        {"HenrysCoefficientEstimate", "Henry`s Coeff.(atm m3/moll)", 136, "HenrysCoefficientEstimate",
-         "Henry's Coeff.(atm m3/mol)"},
-        {"VapourPressureEstimate", "Vapour Pressure(mmHg)", 121, "VapourPressureEstimate", nullptr},
-        {"LogKowEstimate", "Log Kow (l)", 60, "LogKowEstimate", "Log Kow(l)"},
-        {"DensityEstimate", "Density", 45, "DensityEstimate", nullptr},
-        {"DensityUnit", "Density Unit", 65, "DensityUnit", nullptr},
-        {"SolubilityEstimate", "Solubility", 51, "SolubilityEstimate", nullptr},
-        {"SolubilityUnit", "Solubility Unit", 73, "SolubilityUnit", nullptr},
-    };
-    for (const Column& col : columns) {
-        const QString heading = QString::fromUtf8(col.heading);
-        const QString design = col.designHeading ? QString::fromUtf8(col.designHeading) : QString();
-        c.gridColumns.append({QString::fromUtf8(col.field), heading,
-                              fitted(col.width, (design.isEmpty() ? heading : design) + QLatin1Char(' ')),
-                              QString::fromUtf8(col.sortKey), design});
-    }
+    // Headings are widened where the user's font would not fit them.
+    c.gridColumns = parameterTable(c.kind).gridColumns;
+    for (GridColumn& column : c.gridColumns)
+        column.width =
+            fitted(column.width, (column.designHeading.isEmpty() ? column.heading : column.designHeading) +
+                                     QLatin1Char(' '));
     const ParameterTable& table = parameterTable(ParameterKind::ChemicalProperties);
     for (const ValueField& f : table.fields)
         c.average.fields << f.label;

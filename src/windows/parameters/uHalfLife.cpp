@@ -18,12 +18,7 @@ ParameterWindowConfig halfLifeConfig()
     c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
     c.noValueMessage = QStringLiteral("Please add a value first.");
     c.noUnitMessage = QStringLiteral("Please complete unit value first");
-    c.gridColumns = {
-        {QStringLiteral("BestEstimateParameterValue"), QStringLiteral("Value"), 81,
-         QStringLiteral("BestEstimateParameterValue")},
-        {QStringLiteral("BestEstimateUnit"), QStringLiteral("Unit"), 66, QStringLiteral("BestEstimateUnit")},
-        {QStringLiteral("Reference"), QStringLiteral("Reference"), 266,
-         QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 

@@ -29,17 +29,6 @@ class DatasetModel;
 class DataGrid;
 class FieldBinder;
 
-// One column of the value grid: the dataset field shown, its heading, design width and the
-// expression the rows are sorted by when its heading is clicked.
-struct GridColumn {
-    QString field;
-    QString heading;
-    int width = 80;
-    QString sortKey;
-    // The heading before the first click, where it differs from the sort heading above.
-    QString designHeading;
-};
-
 // What a parameter window sets beyond its table's descriptor (which gives the caption, objectName,
 // layout section and design width): texts, sizes and the small departures from the common
 // behaviour that are plain settings rather than code.
@@ -57,7 +46,7 @@ struct ParameterWindowConfig {
     QString noItemMessage;
     QString noValueMessage;
     QString noUnitMessage;
-    QList<GridColumn> gridColumns;
+    QList<GridColumn> gridColumns; // the table's grid columns unless a window changes them
     int itemColumnWidth = 165;
     AverageBoxSettings average;
     QString valueBoxCaption;
@@ -159,6 +148,8 @@ protected:
     virtual int extraValueRows(QGridLayout* grid, int row);
     // The value rows of an item (without sort line).
     virtual QStringList valueRowLines(int itemId) const;
+    // The key of an item's value rows, as this database stores them.
+    ValueRowKey valueRowKey(int itemId, int secondItemId = 0, const QString& parameterCode = {}) const;
     virtual QStringList itemQueryLines() const;
     // Save: a step before the checks, and the checks in order (field, message, focus).
     virtual void prepareSave() {}

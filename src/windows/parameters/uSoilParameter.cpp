@@ -43,10 +43,7 @@ ParameterWindowConfig soilConfig()
     c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
     c.noValueMessage = QStringLiteral("Please complete value information first.");
     c.noUnitMessage = QStringLiteral("Please complete unit information first");
-    c.gridColumns = {{QStringLiteral("Valor"), QStringLiteral("Value"), 81, QStringLiteral("BestEstimate")},
-                     {QStringLiteral("Unit"), QStringLiteral("Unit"), 66, QStringLiteral("Unit")},
-                     {QStringLiteral("Reference"), QStringLiteral("Reference"), 265,
-                      QStringLiteral("REFERENCE.Reference")}};
+    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 
@@ -126,7 +123,7 @@ QStringList TfrmSoilParameter::itemQueryLines() const
 QStringList TfrmSoilParameter::valueRowLines(int itemId) const
 {
     // Without a material there are no rows, whatever the property.
-    return table().valueRowLines(ValueRowKey{itemId, 0, itemId == 0 ? QString() : codeOfTab(activeTab_)});
+    return table().valueRowLines(valueRowKey(itemId, 0, itemId == 0 ? QString() : codeOfTab(activeTab_)));
 }
 
 QString TfrmSoilParameter::selectCondition() const

@@ -37,6 +37,7 @@ private slots:
     void cliStatsAgreesWithTheLine();
     void lineIsSelectableUnderThePointer();
     void largeGeometricSdHasNoGroupSeparator();
+    void valuesBelowALimitAreLeftOutAndCounted();
 
 private:
     void addHalfLife(int chemical, double value, const QString& unit);
@@ -96,6 +97,31 @@ void TestStatisticsLine::lineIsSelectableUnderThePointer()
     QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
     QCoreApplication::sendEvent(label, &focusOut);
     QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+}
+
+// A value below a limit is in no figure but counted; range ends among single values are named.
+void TestStatisticsLine::valuesBelowALimitAreLeftOutAndCounted()
+{
+    f_->addChemical(1, "Benzene");
+    const auto add = [this](double value, const char* kind, const char* qualifier) {
+        const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
+        f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                 "BestEstimateUnit, Kind, Qualifier) VALUES (?, ?, ?, ?, 'Days', ?, ?)",
+                 {id, 1, reference_, value, QString::fromLatin1(kind),
+                  qualifier ? QVariant(QString::fromLatin1(qualifier)) : QVariant()});
+    };
+    add(1, "single", nullptr);
+    add(3, "single", nullptr);
+    add(5, "minimum", nullptr);
+    add(7, "maximum", nullptr);
+    add(0.5, "single", "<");
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    // The mean of 1, 3, 5 and 7, without the 0.5 reported below a limit.
+    QCOMPARE(child<QLineEdit>(window_, "edtAverage")->text().trimmed(), QStringLiteral("4,00000"));
+    QCOMPARE(line(),
+             "n = 4   min 1,00000   median 4,00000   max 7,00000   SD 2,58199   1 row left out: below "
+             "a limit   mixes 2 range ends with 2 other values");
 }
 
 void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit)
