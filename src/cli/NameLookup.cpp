@@ -111,7 +111,16 @@ int chemicalIdByName(Database& db, const QString& typed)
         if (entry.synonym && !chemicalOf.contains(entry.text))
             chemicalOf.insert(entry.text, entry.chemical);
     }
-    const QStringList close = closestNames(name, candidates);
+    // One suggestion a chemical: a synonym is left out when its chemical is offered already.
+    QStringList close;
+    QSet<QString> offered;
+    for (const QString& text : closestNames(name, candidates)) {
+        const QString chemical = chemicalOf.value(text, text).toCaseFolded();
+        if (offered.contains(chemical))
+            continue;
+        offered.insert(chemical);
+        close << text;
+    }
     throw UsageError(
         QStringLiteral("No chemical named '%1'.%2")
             .arg(name, close.isEmpty()

@@ -6,6 +6,7 @@
 #include "calc/CasNumber.h"
 #include "calc/UnitInput.h"
 #include "data/ChemicalIdentity.h"
+#include "data/Citation.h"
 #include "data/Database.h"
 #include "data/EngineError.h"
 #include "data/MessageText.h"
@@ -13,6 +14,7 @@
 #include "data/ParameterTables.h"
 #include "data/PreparedInsert.h"
 #include "data/QueryHelpers.h"
+#include "data/ReferenceRecord.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
@@ -298,6 +300,7 @@ struct ReferenceRow {
     QString key;
     QString citation;
     QString type;
+    QString doi; // bare; empty when the file gives none
 };
 
 // A value row ready to store once its material, chemical and references have keys.
@@ -428,9 +431,10 @@ private:
 
     void readReferences()
     {
-        const auto table = open(QStringLiteral("references.csv"), {"ref_key", "citation", "type"}, {});
+        const auto table = open(QStringLiteral("references.csv"), {"ref_key", "citation", "type"}, {"doi"});
         if (!table)
             return;
+        QHash<QString, QString> doiKeys; // DOI in lower case -> the ref_key that gave it
         QStringList types;
         for (ParameterKind kind : parameterKinds())
             types << parameterTable(kind).referenceType;
@@ -449,6 +453,16 @@ private:
                 if (plan_.referenceIndex.contains(row.key))
                     table->fail("ref_key",
                                 QStringLiteral("the key %1 is used by an earlier row").arg(quoted(row.key)));
+                if (const QString doi = table->text("doi").trimmed(); !doi.isEmpty()) {
+                    row.doi = normalizeDoi(doi);
+                    if (!isValidDoi(row.doi))
+                        table->fail("doi", QStringLiteral("%1 is not a DOI (10.NNNN/...)").arg(quoted(doi)));
+                    if (doiKeys.contains(row.doi.toLower()))
+                        table->fail("doi",
+                                    QStringLiteral("the DOI %1 is given for %2 already")
+                                        .arg(quoted(row.doi), quoted(doiKeys.value(row.doi.toLower()))));
+                    doiKeys.insert(row.doi.toLower(), row.key);
+                }
                 plan_.referenceIndex.insert(row.key, int(plan_.references.size()));
                 plan_.references << row;
             } catch (const Error&) {
@@ -1012,10 +1026,23 @@ private:
                          {reference.citation, reference.type});
         if (query.next())
             return query.value(0).toInt();
+        if (!reference.doi.isEmpty()) {
+            // A DOI names one reference: another one holding it is not overwritten or repeated.
+            QSqlQuery holder =
+                select(db_, QStringLiteral("SELECT Reference FROM REFERENCE WHERE lower(Doi) = lower(?)"),
+                       {reference.doi});
+            if (holder.next())
+                throw Error(
+                    QStringLiteral("references.csv: the DOI %1 of %2 is held by the stored reference %3.")
+                        .arg(quoted(reference.doi), quoted(reference.key),
+                             quoted(shortCitation(holder.value(0).toString()))));
+        }
         const int id = nextId(QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
-        ExecuteSql(db_,
-                   QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)"),
-                   {id, reference.citation, reference.type});
+        ExecuteSql(
+            db_,
+            QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type, Doi) VALUES (?, ?, ?, ?)"),
+            {id, reference.citation, reference.type,
+             reference.doi.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(reference.doi)});
         ++summary_.references;
         return id;
     }

@@ -1021,7 +1021,9 @@ void UnitConversionTest::userGuideDefinesEveryUnit()
     const QString guide = QString::fromUtf8(file.readAll());
     const qsizetype chapter = guide.indexOf(QStringLiteral("<h2 id=\"units\">"));
     QVERIFY(chapter > 0);
-    const QString units = guide.mid(chapter);
+    // The chapter alone: the ones after it have tables of their own.
+    const qsizetype next = guide.indexOf(QStringLiteral("<h2"), chapter + 1);
+    const QString units = guide.mid(chapter, next < 0 ? -1 : next - chapter);
     int lines = 0;
     for (const Quantity& q : quantities()) {
         for (const QString& unit : q.units) {

@@ -196,20 +196,23 @@ void CliNamesTest::listOfAChemicalOnEveryMaterial_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("every material, by material name then row")
         << QStringList{"--chemical", "Lead"}
-        << "Material,Id,Value,Unit,Comments,Reference\n"
-           "Clay,1,100,L/kg,,Sorption data\n"
-           "Clay,2,300,L/kg,,Sorption data\n"
-           "Sand,4,5,L/kg,,Sorption data\n"
-           "Silty clay,3,50,ml/g,,Sorption data\n";
-    QTest::newRow("the materials like clay") << QStringList{"--chemical", "lead", "--like", "CLAY"}
-                                             << "Material,Id,Value,Unit,Comments,Reference\n"
-                                                "Clay,1,100,L/kg,,Sorption data\n"
-                                                "Clay,2,300,L/kg,,Sorption data\n"
-                                                "Silty clay,3,50,ml/g,,Sorption data\n";
+        << "Material,Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+           "Clay,1,100,L/kg,,Sorption data,,,,\n"
+           "Clay,2,300,L/kg,,Sorption data,,,,\n"
+           "Sand,4,5,L/kg,,Sorption data,,,,\n"
+           "Silty clay,3,50,ml/g,,Sorption data,,,,\n";
+    QTest::newRow("the materials like clay")
+        << QStringList{"--chemical", "lead", "--like", "CLAY"}
+        << "Material,Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+           "Clay,1,100,L/kg,,Sorption data,,,,\n"
+           "Clay,2,300,L/kg,,Sorption data,,,,\n"
+           "Silty clay,3,50,ml/g,,Sorption data,,,,\n";
     QTest::newRow("a chemical without adsorption rows")
-        << QStringList{"--chemical", "Toluene"} << "Material,Id,Value,Unit,Comments,Reference\n";
-    QTest::newRow("one pair as before") << QStringList{"--chemical", "Lead", "--material", "Sand"}
-                                        << "Id,Value,Unit,Comments,Reference\n4,5,L/kg,,Sorption data\n";
+        << QStringList{"--chemical", "Toluene"}
+        << "Material,Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n";
+    QTest::newRow("one pair as before")
+        << QStringList{"--chemical", "Lead", "--material", "Sand"}
+        << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n4,5,L/kg,,Sorption data,,,,\n";
 }
 
 void CliNamesTest::listOfAChemicalOnEveryMaterial()
@@ -276,8 +279,9 @@ void CliNamesTest::chemicalsByCasNumber_data()
     QTest::newRow("list by CAS") << QStringList{"list",    "--table",  "Half-Life", "--chemical",
                                                 "71-43-2", "--format", "csv"}
                                  << 0
-                                 << "Id,Value,Unit,Comments,Reference\n1,2,Years,,\"Handbook, 1990\"\n"
-                                    "2,6,Month,,\"Handbook, 1990\"\n";
+                                 << "Id,Value,Unit,Comments,Reference,Kind,Qualifier,Origin,Condition\n"
+                                    "1,2,Years,,\"Handbook, 1990\",,,,\n"
+                                    "2,6,Month,,\"Handbook, 1990\",,,,\n";
     QTest::newRow("average by CAS") << QStringList{"average",    "--table", "Half-Life",
                                                    "--chemical", "71-43-2", "--mean",
                                                    "arithmetic", "--unit",  "Days"}

@@ -124,9 +124,10 @@ void LiteratureImportTest::shippedDataLandsRowForRow_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<Count>("counter");
 
-    QTest::newRow("references") << "references.csv"
-                                << "SELECT Reference, Type FROM REFERENCE ORDER BY ReferenceID"
-                                << QStringList{"citation", "type"} << Count(referencesOf);
+    QTest::newRow("references")
+        << "references.csv"
+        << "SELECT Reference, Type, COALESCE(Doi, '') FROM REFERENCE ORDER BY ReferenceID"
+        << QStringList{"citation", "type", "doi"} << Count(referencesOf);
     QTest::newRow("materials") << "materials.csv"
                                << "SELECT Material FROM MATERIAL ORDER BY Cod_Material"
                                << QStringList{"material"} << Count(materialsOf);
@@ -570,6 +571,17 @@ void LiteratureImportTest::invalidInputStoresNothing_data()
                         QByteArray("ref_key,citation,type\r\nSP1,Book one,SP\r\nSP1,Book two,SP\r\n")}}
         << QStringLiteral(
                "references.csv, line 3, column \"ref_key\": the key \"SP1\" is used by an earlier row");
+    QTest::newRow("not a DOI")
+        << QVariantMap{{"references.csv",
+                        QByteArray("ref_key,citation,type,doi\r\nX1,Some book,SP,isbn 0-13\r\n")}}
+        << QStringLiteral("references.csv, line 2, column \"doi\": \"isbn 0-13\" is not a DOI (10.NNNN/...)");
+    QTest::newRow("one DOI for two references")
+        << QVariantMap{{"references.csv",
+                        QByteArray("ref_key,citation,type,doi\r\nX1,Book one,SP,10.1029/91WR00241\r\n"
+                                   "X2,Book two,DI,https://doi.org/10.1029/91wr00241\r\n")}}
+        << QStringLiteral(
+               "references.csv, line 3, column \"doi\": the DOI \"10.1029/91wr00241\" is given for "
+               "\"X1\" already");
     QTest::newRow("row narrower than the header")
         << QVariantMap{{"half_life.csv",
                         QByteArray("chemical,value,unit,comment,ref_key\r\nBenzene,365,Days,HL1\r\n")}}
