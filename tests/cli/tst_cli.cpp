@@ -2398,7 +2398,8 @@ void TestCli::lostServerIsOneLineOfTheProgram()
     for (int i = 0; i < 300 && !ended && process.state() == QProcess::Running; ++i) {
         QSqlQuery end(watcher.connection());
         QVERIFY2(end.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
-                          "'Strativa' AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()"),
+                          "'Strativa' AND wait_event_type = 'Lock' AND datname = current_database() "
+                          "AND pid <> pg_backend_pid()"),
                  qPrintable(end.lastError().text()));
         ended = end.next();
         if (!ended)
