@@ -144,7 +144,7 @@ _strativa_cli()
                 _filedir '@(bib|ris|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
                 return
             fi
-            options="--db --type --format --output --id --table --chemical --material --parameter --help" ;;
+            options="--db --type --format --output --id --table --chemical --material --parameter --kind --origin --condition --help" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return ;;

@@ -103,6 +103,8 @@ QList<int> idsBehindRows(Database& db, const CommandLine& line)
     ItemSelection selection = prepareSelection(options, false, true);
     resolveItems(db, options, selection);
     const ParameterTable& table = *selection.table;
+    // The window's filter of kinds, origins and conditions, as list takes it.
+    selection.key.filter = valueFilterOf(line, table);
     // Adsorption with a chemical alone: the rows of every material it has rows for.
     QList<int> materials{selection.key.itemId};
     if (table.itemKinds.size() > 1 && options.material.isEmpty()) {
@@ -224,6 +226,7 @@ int runRefs(const QStringList& arguments)
     line.addValueOption(QStringLiteral("id"), QStringLiteral("N,..."),
                         QStringLiteral("export: the references with these keys, in this order."));
     addItemOptions(line, false);
+    addValueFilterOptions(line);
     if (!line.parse(arguments, 2))
         return ExitOk;
 

@@ -125,8 +125,14 @@ void CliRefsTest::exportSelections_data()
         << QStringList{"--type", "HL"} << QStringList{"Benzene in sand", "Toluene in clay", "Untyped"};
     QTest::newRow("keys in the order given")
         << QStringList{"--id", "4,1"} << QStringList{"Soil", "Benzene in sand"};
-    QTest::newRow("behind a window's rows")
-        << QStringList{"--table", "Half-Life", "--chemical", "benzene"} << QStringList{"Benzene in sand"};
+    QTest::newRow("behind a window's rows") << QStringList{"--table", "Half-Life", "--chemical", "benzene"}
+                                            << QStringList{"Benzene in sand", "Untyped"};
+    QTest::newRow("behind a window's rows of one condition")
+        << QStringList{"--table", "Half-Life", "--chemical", "benzene", "--condition", "Anaerobic"}
+        << QStringList{"Untyped"};
+    QTest::newRow("behind a window's rows of one kind")
+        << QStringList{"--table", "Half-Life", "--chemical", "benzene", "--kind", "single"}
+        << QStringList{"Benzene in sand"};
     QTest::newRow("behind rows of another item")
         << QStringList{"--table", "HalfLife", "--chemical", "Toluene"} << QStringList{"Toluene in clay"};
 }
@@ -142,13 +148,14 @@ void CliRefsTest::exportSelections()
         ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
         const int benzene = insertReference(db, work("Alpha", 2001, "Benzene in sand"), "HL");
         const int toluene = insertReference(db, work("Beta", 2002, "Toluene in clay"), "HL");
-        insertReference(db, work("Gamma", 2003, "Untyped"), QString());
+        const int untyped = insertReference(db, work("Gamma", 2003, "Untyped"), QString());
         insertReference(db, work("Delta", 2004, "Soil"), "SP");
-        ExecuteSql(db,
-                   "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateUnit) VALUES (1, "
-                   "1, ?, 'day'), "
-                   "(2, 2, ?, 'day'), (3, 1, ?, 'day')",
-                   {benzene, toluene, benzene});
+        ExecuteSql(
+            db,
+            "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateUnit, Kind, Condition) "
+            "VALUES (1, 1, ?, 'day', 'single', 'aerobic'), (2, 2, ?, 'day', NULL, NULL), "
+            "(3, 1, ?, 'day', 'single', 'aerobic'), (4, 1, ?, 'day', 'mean', 'anaerobic')",
+            {benzene, toluene, benzene, untyped});
     }
     const CliResult r = runCli(QStringList{"refs", "export", "--db", db_, "--format", "ris"} + selection);
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
