@@ -134,7 +134,7 @@ _strativa_cli()
                 COMPREPLY=($(compgen -W "list new show add calc check update export remove rename delete" -- "$cur"))
                 return
             fi
-            options="--db --table --chemical --material --parameter --field --unit --statistic --row --value --note --comments --format --json --bibliography --help" ;;
+            options="--db --table --chemical --material --parameter --field --unit --statistic --row --kind --origin --condition --value --note --comments --format --json --bibliography --help" ;;
         refs)
             if ((cword - i == 1)); then
                 COMPREPLY=($(compgen -W "import export --help" -- "$cur"))

@@ -29,8 +29,8 @@ struct Subcommand {
 
 const QList<Subcommand>& subcommands()
 {
-    static const QStringList item{"table", "chemical", "material",  "parameter",
-                                  "field", "unit",     "statistic", "row"};
+    static const QStringList item{"table",     "chemical", "material", "parameter", "field",    "unit",
+                                  "statistic", "row",      "kind",     "origin",    "condition"};
     static const QList<Subcommand> list{
         {"list", 0, {"json", "format"}},
         {"new", 1, {"comments"}},
@@ -155,6 +155,7 @@ SelectionDefinition selectionOf(Database& db, const CommandLine& line)
     if (units.unitColumn.isEmpty() && line.isSet(QStringLiteral("unit")))
         targetUnit(units, line.value(QStringLiteral("unit")),
                    name); // refuses a unit the field is not kept in
+    s.filters = jsonOfValueFilter(valueFilterOf(line, table));
     s.statistic = SelectionStatistic::Arithmetic;
     if (line.isSet(QStringLiteral("statistic")))
         s.statistic =
@@ -315,8 +316,8 @@ int runSetCommand(const Subcommand& sub, const CommandLine& line, const QStringL
     if (sub.name == QLatin1String("add")) {
         const QString note = line.value(QStringLiteral("note"));
         if (line.isSet(QStringLiteral("value"))) {
-            for (const char* option :
-                 {"table", "chemical", "material", "parameter", "field", "statistic", "row"}) {
+            for (const char* option : {"table", "chemical", "material", "parameter", "field", "statistic",
+                                       "row", "kind", "origin", "condition"}) {
                 if (line.isSet(QLatin1String(option)))
                     throw UsageError(QStringLiteral("set: a site value (--value) takes no --%1.")
                                          .arg(QLatin1String(option)));
@@ -415,6 +416,7 @@ int runSet(const QStringList& arguments)
     CommandLine line(QStringLiteral("set"), usageText(), descriptionText());
     line.addDatabaseOption();
     addItemOptions(line, true);
+    addValueFilterOptions(line);
     line.addValueOption(
         QStringLiteral("unit"), QStringLiteral("UNIT"),
         QStringLiteral("add: the unit of the figure (of a selection: by default the first unit "
@@ -467,9 +469,10 @@ int runSet(const QStringList& arguments)
     if (sub->positional < 0 && args.size() < 3)
         throw UsageError(QStringLiteral("set calc takes NAME LABEL CALC INPUT=LABEL..."));
     static const QStringList general{QStringLiteral("db")};
-    static const QStringList allOptions{"table",    "chemical",  "material", "parameter",   "field",
-                                        "unit",     "statistic", "row",      "value",       "note",
-                                        "comments", "json",      "format",   "bibliography"};
+    static const QStringList allOptions{"table",    "chemical",  "material", "parameter",    "field",
+                                        "unit",     "statistic", "row",      "value",        "note",
+                                        "comments", "json",      "format",   "bibliography", "kind",
+                                        "origin",   "condition"};
     for (const QString& option : allOptions) {
         if (line.isSet(option) && !sub->options.contains(option))
             throw UsageError(QStringLiteral("set %1 takes no --%2.").arg(sub->name, option));

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "QueryHelpers.h"
+#include "ValueMakeup.h"
 #include "WriteTransaction.h"
 #include "calc/ModelInputs.h"
 #include "calc/UnitConversion.h"
@@ -11,6 +12,7 @@
 #include "calc/ValuePairs.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -86,6 +88,29 @@ QList<int> sortedUnique(QList<int> keys)
 
 } // namespace
 
+ValueFilter valueFilterOfJson(const QJsonObject& filters)
+{
+    const auto words = [&filters](const char* name) {
+        QStringList list;
+        for (const QJsonValue& v : filters.value(QLatin1String(name)).toArray())
+            list << v.toString();
+        return list;
+    };
+    return {words("kinds"), words("origins"), words("conditions")};
+}
+
+QJsonObject jsonOfValueFilter(const ValueFilter& filter)
+{
+    QJsonObject o;
+    if (!filter.kinds.isEmpty())
+        o.insert(QStringLiteral("kinds"), QJsonArray::fromStringList(filter.kinds));
+    if (!filter.origins.isEmpty())
+        o.insert(QStringLiteral("origins"), QJsonArray::fromStringList(filter.origins));
+    if (!filter.conditions.isEmpty())
+        o.insert(QStringLiteral("conditions"), QJsonArray::fromStringList(filter.conditions));
+    return o;
+}
+
 SelectionResult evaluateSelection(Database& db, const SelectionDefinition& s)
 {
     const ParameterTable& table = tableNamed(s.table);
@@ -93,8 +118,11 @@ SelectionResult evaluateSelection(Database& db, const SelectionDefinition& s)
     if (!table.propertyCodes.isEmpty() && !table.parameterCodes.contains(s.key.parameterCode))
         throw InputRefused(QStringLiteral("A selection of %1 needs a property code (%2).")
                                .arg(table.title, table.parameterCodes.join(QStringLiteral(", "))));
-    if (!s.filters.isEmpty())
-        throw InputRefused(QStringLiteral("This version cannot filter the value rows of a selection."));
+    ValueRowKey key = s.key;
+    key.filter = valueFilterOfJson(s.filters);
+    if (!key.filter.isEmpty() && !table.hasValueFields())
+        throw InputRefused(QStringLiteral("The rows of %1 have no kind, origin or condition to filter by.")
+                               .arg(table.title));
     const SelectionUnits units = unitsOfSelection(table, field, s.key.parameterCode);
     const QString fieldName = field.label.isEmpty() ? table.title : field.label;
     QString target = s.unit;
@@ -116,7 +144,11 @@ SelectionResult evaluateSelection(Database& db, const SelectionDefinition& s)
                 QStringLiteral("The values of %1 cannot be converted into \"%2\".").arg(fieldName, target));
     }
 
-    const QString where = WhereClauseOf(table.valueRowLines(s.key).join(QLatin1Char('\n')));
+    // The rows a mean is made of: those the filter lists, without the values below or above a limit
+    // (a chosen row is taken as it is).
+    QString where = WhereClauseOf(table.valueRowLines(key).join(QLatin1Char('\n')));
+    if (s.statistic != SelectionStatistic::Row)
+        where = uncensoredWhere(db, table, where);
     const QString valueColumn = db.requireColumn(table.table, field.valueColumn);
     const QString rowColumn = db.requireColumn(table.table, table.rowIdColumn);
     const QString unitColumn =

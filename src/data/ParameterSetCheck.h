@@ -30,6 +30,11 @@ struct SelectionResult {
 // <item>."), and the averages' own failures.
 SelectionResult evaluateSelection(Database& db, const SelectionDefinition& selection);
 
+// A selection's filters as stored ({"kinds": [...], "origins": [...], "conditions": [...]}; a
+// list left out takes every row) and back.
+ValueFilter valueFilterOfJson(const QJsonObject& filters);
+QJsonObject jsonOfValueFilter(const ValueFilter& filter);
+
 // The calculation over the figures of the inputs it names (by label, among inputs). Throws Error:
 // "<calculation>: there is no input "<label>" in the set.", an input without a figure, and the
 // calculation's own failures (ModelInputs.h).

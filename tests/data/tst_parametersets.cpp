@@ -8,6 +8,8 @@
 #include "data/QueryHelpers.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -131,6 +133,8 @@ private slots:
     void calculationChainGivesTheWorkedFigures();
     void statisticsOfASelection_data();
     void statisticsOfASelection();
+    void selectionTakesTheRowsItsFilterLists_data();
+    void selectionTakesTheRowsItsFilterLists();
     void refusedInputs_data();
     void refusedInputs();
     void checkMarksExactlyTheChangedInputs();
@@ -289,6 +293,50 @@ void ParameterSetsTest::statisticsOfASelection()
     // In another unit: 1 L/kg = 1 ml/g.
     d.unit = "ml/g";
     QVERIFY(std::fabs(evaluateSelection(*db_, d).value - expected) < 1e-9 * expected);
+}
+
+void ParameterSetsTest::selectionTakesTheRowsItsFilterLists_data()
+{
+    QTest::addColumn<QJsonObject>("filters");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<int>("n");
+    // Half-lives of the fixture: 1 year (no fields), 10 d aerobic single, 100 d anaerobic single,
+    // < 5 d aerobic (below a limit: never in a mean). In days: 365, 10, 100.
+    QTest::newRow("every row") << QJsonObject{} << (365.0 + 10.0 + 100.0) / 3 << 3;
+    QTest::newRow("aerobic") << QJsonObject{{"conditions", QJsonArray{"aerobic"}}} << 10.0 << 1;
+    QTest::newRow("single, either condition")
+        << QJsonObject{{"kinds", QJsonArray{"single"}}} << (10.0 + 100.0) / 2 << 2;
+    QTest::newRow("anaerobic laboratory")
+        << QJsonObject{{"conditions", QJsonArray{"anaerobic"}}, {"origins", QJsonArray{"laboratory"}}}
+        << 100.0 << 1;
+}
+
+void ParameterSetsTest::selectionTakesTheRowsItsFilterLists()
+{
+    QFETCH(QJsonObject, filters);
+    QFETCH(double, expected);
+    QFETCH(int, n);
+    const QStringList columns{"ChemicalId",       "ReferenceID", "BestEstimateParameterValue",
+                              "BestEstimateUnit", "Kind",        "Qualifier",
+                              "Origin",           "Condition"};
+    const QVariant none(QMetaType(QMetaType::QString));
+    insert(*db_, "HalfLife", "HalfLifeID", columns,
+           {site_.tce, site_.refB, 10.0, "Days", "single", none, "field", "aerobic"});
+    insert(*db_, "HalfLife", "HalfLifeID", columns,
+           {site_.tce, site_.refB, 100.0, "Days", "single", none, "laboratory", "anaerobic"});
+    const int censored = insert(*db_, "HalfLife", "HalfLifeID", columns,
+                                {site_.tce, site_.refB, 5.0, "Days", "single", "<", "laboratory", "aerobic"});
+    SelectionDefinition d = halfLifeSelection(site_);
+    d.filters = filters;
+    const SelectionResult r = evaluateSelection(*db_, d);
+    QVERIFY2(std::fabs(r.value - expected) < 1e-9 * expected, qPrintable(QString::number(r.value, 'g', 17)));
+    QCOMPARE(r.rowCount, n);
+    QCOMPARE(r.rowKeys.size(), n);
+    QVERIFY(!r.rowKeys.contains(censored));
+    // The filter is kept with the input and read back.
+    const int set = createParameterSet(*db_, "Filtered", QString());
+    addSelectionInput(*db_, set, "t1/2", d);
+    QCOMPARE(findParameterInput(parameterInputs(*db_, set), "t1/2")->selection.filters, filters);
 }
 
 void ParameterSetsTest::refusedInputs_data()
