@@ -6,6 +6,7 @@
 #include "data/Citation.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
+#include "data/ReferenceStore.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -315,12 +316,11 @@ QString parameterSetMarkdown(Database& db, const ParameterSet& set, Bibliography
             text += QStringLiteral("- %1\n").arg(citation);
         return text;
     }
-    QList<ReferenceRecord> records;
-    for (const auto& [key, citation] : references) {
-        ReferenceRecord r;
-        r.citation = citation;
-        records << r;
-    }
+    // With the fields and authors stored for each reference (its citation alone where it has none).
+    QList<int> keys;
+    for (const auto& [key, citation] : references)
+        keys << key;
+    const QList<ReferenceRecord> records = loadReferenceRecords(db, keys);
     if (bibliography == BibliographyFormat::BibTeX)
         return text + QStringLiteral("```bibtex\n") + writeBibTeX(records) + QStringLiteral("```\n");
     QString ris = writeRis(records);

@@ -207,9 +207,14 @@ void CliSetTest::exportsHoldEveryInputAndEachReferenceOnce()
     for (const QJsonValue& r : references)
         QCOMPARE(bibliography.count(r.toObject().value("citation").toString()), 1);
 
+    // A reference with structured fields is written with them.
+    execute(
+        "UPDATE REFERENCE SET Doi = '10.1000/strativa.example', EntryType = 'article' WHERE Reference = ?",
+        {references.first().toObject().value("citation").toString()});
     const CliResult bibtex = set({"export", kSet, "--bibliography", "bibtex"});
     QVERIFY2(bibtex.status == 0, qPrintable(describe(bibtex)));
     QCOMPARE(bibtex.out.count("\n@"), entries.size());
+    QVERIFY2(bibtex.out.contains("10.1000/strativa.example"), qPrintable(bibtex.out));
 
     const CliResult csv = set({"export", kSet, "--format", "csv"});
     QVERIFY2(csv.status == 0, qPrintable(describe(csv)));
