@@ -79,6 +79,14 @@ void writeErr(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+void failWithInputErrors(const QString& message)
+{
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        writeErr(QStringLiteral("%1: %2\n").arg(programName(), lines.at(i)));
+    throw UsageError(lines.last());
+}
+
 QString programName()
 {
     return QStringLiteral("strativa-cli");

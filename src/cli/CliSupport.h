@@ -32,6 +32,9 @@ private:
 // strativa::Error when standard output refuses the text (a full disk, a closed stream).
 void writeOut(const QString& text);
 void writeErr(const QString& text);
+// A message of several input errors, one a line (an import's): every line but the last on standard
+// error, the last thrown as UsageError to end the run.
+[[noreturn]] void failWithInputErrors(const QString& message);
 // Standard output as a device for the table writers: every write goes through writeOut, so a
 // refused one throws strativa::Error naming the cause.
 class StandardOutput final : public QIODevice {

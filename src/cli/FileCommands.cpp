@@ -136,13 +136,9 @@ int runImport(const QStringList& arguments)
     } catch (const Error& e) {
         // The importer names the file (and line) of bad input first; anything else is the engine's.
         for (const QString& name : literatureFileNames()) {
-            if (e.message().startsWith(name)) {
-                // Every error found, one line each; the last ends the run as bad input.
-                const QStringList lines = e.message().split(QLatin1Char('\n'));
-                for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-                    writeErr(QStringLiteral("%1: %2\n").arg(programName(), lines.at(i)));
-                throw UsageError(lines.last());
-            }
+            // Every error found, one line each; the last ends the run as bad input.
+            if (e.message().startsWith(name))
+                failWithInputErrors(e.message());
         }
         throw;
     }

@@ -67,12 +67,8 @@ int importReferences(const CommandLine& line)
     } catch (const Error& e) {
         // Unreadable entries are bad input: each on a line of its own, the last ending the run.
         const QString name = QFileInfo(file).fileName();
-        if (e.message().startsWith(name + QStringLiteral(", line "))) {
-            const QStringList lines = e.message().split(QLatin1Char('\n'));
-            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-                writeErr(QStringLiteral("%1: %2\n").arg(programName(), lines.at(i)));
-            throw UsageError(lines.last());
-        }
+        if (e.message().startsWith(name + QStringLiteral(", line ")))
+            failWithInputErrors(e.message());
         throw;
     }
     writeOut(summary.describe() + QLatin1Char('\n'));

@@ -125,16 +125,6 @@ QString columns(const QList<QStringList>& rows)
     return text;
 }
 
-QString itemName(Database& db, ItemKind kind, int id)
-{
-    const ItemCatalogue& catalogue = catalogueOf(kind);
-    QSqlQuery q = RunQuery(db,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(catalogue.nameColumn, catalogue.table, catalogue.codeColumn),
-                           {id});
-    return q.next() ? q.value(0).toString() : QString();
-}
-
 SelectionDefinition selectionOf(Database& db, const CommandLine& line)
 {
     const ItemOptions options = itemOptionsOf(line, true);
@@ -145,9 +135,9 @@ SelectionDefinition selectionOf(Database& db, const CommandLine& line)
     s.table = table.table;
     s.field = selection.field->label;
     s.key = selection.key;
-    s.itemName = itemName(db, table.itemKinds.at(0), s.key.itemId);
+    s.itemName = catalogueNameOf(db, table.itemKinds.at(0), s.key.itemId);
     if (s.key.secondItemId != 0)
-        s.secondItemName = itemName(db, table.itemKinds.at(1), s.key.secondItemId);
+        s.secondItemName = catalogueNameOf(db, table.itemKinds.at(1), s.key.secondItemId);
     const QString name = selection.field->label.isEmpty() ? table.title : selection.field->label;
     const FieldUnits units = unitsOf(selection);
     s.unit =

@@ -1,5 +1,7 @@
 #include "QueryHelpers.h"
 
+#include "ParameterTables.h"
+
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
@@ -120,6 +122,16 @@ QString EscapeLike(const QString& value)
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return escaped;
+}
+
+QString catalogueNameOf(Database& db, ItemKind kind, int id)
+{
+    const ItemCatalogue& catalogue = catalogueOf(kind);
+    QSqlQuery q = RunQuery(db,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                               .arg(catalogue.nameColumn, catalogue.table, catalogue.codeColumn),
+                           {id});
+    return q.next() ? q.value(0).toString() : QString();
 }
 
 } // namespace strativa

@@ -8,6 +8,7 @@
 namespace strativa {
 
 class Database;
+enum class ItemKind;
 
 // Small helpers every window uses. Table and column names must be names of the schema
 // (matched without regard to letter case; anything else throws Error); values are always bound.
@@ -41,5 +42,8 @@ QString WhereClauseOf(const QString& text);
 
 // value with the LIKE wildcards and the escape character escaped, for "LIKE ? ESCAPE '\'".
 QString EscapeLike(const QString& value);
+
+// The name of the material or chemical with the key id; empty when there is none.
+QString catalogueNameOf(Database& db, ItemKind kind, int id);
 
 } // namespace strativa

@@ -46,16 +46,6 @@ QMdiArea* areaOf(QWidget* widget)
     return nullptr;
 }
 
-QString catalogueName(Database& db, ItemKind kind, int id)
-{
-    const ItemCatalogue& catalogue = catalogueOf(kind);
-    QSqlQuery q = RunQuery(db,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(catalogue.nameColumn, catalogue.table, catalogue.codeColumn),
-                           {id});
-    return q.next() ? q.value(0).toString() : QString();
-}
-
 // The rows, field, unit and mean an average box shows, as a selection of a parameter set.
 SelectionDefinition definitionOf(Database& db, const ValueSelection& selection)
 {
@@ -70,7 +60,7 @@ SelectionDefinition definitionOf(Database& db, const ValueSelection& selection)
         const Dataset& rows = selection.rows();
         if (rows.isOpen() && rows.currentRow() >= 0 && rows.hasColumn(table.secondItemIdColumn)) {
             d.key.secondItemId = rows.value(table.secondItemIdColumn).toInt();
-            d.secondItemName = catalogueName(db, table.itemKinds.at(1), d.key.secondItemId);
+            d.secondItemName = catalogueNameOf(db, table.itemKinds.at(1), d.key.secondItemId);
         }
     }
     d.unit = selection.unit();
