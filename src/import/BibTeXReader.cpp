@@ -387,23 +387,13 @@ private:
     }
 
     // The text of a group in braces, without its outer braces.
-    QString braced()
-    {
-        const qsizetype open = pos_;
-        int depth = 0;
-        for (; pos_ < t_.size(); ++pos_) {
-            const QChar c = t_.at(pos_);
-            if (c == QLatin1Char('\\'))
-                ++pos_;
-            else if (c == QLatin1Char('{'))
-                ++depth;
-            else if (c == QLatin1Char('}') && --depth == 0)
-                return t_.mid(open + 1, pos_++ - open - 1);
-        }
-        throw ParseError{QStringLiteral("a brace opened on line %1 is not closed").arg(lines_.lineOf(open))};
-    }
+    QString braced() { return delimited(QLatin1Char('}'), QStringLiteral("brace")); }
+    // The text of a value in double quotes, without the quotes; braces inside nest.
+    QString quoted() { return delimited(QLatin1Char('"'), QStringLiteral("quote")); }
 
-    QString quoted()
+    // The text from the opening character at pos_ up to its closing one, which counts only outside
+    // inner braces; a backslash escapes the character after it.
+    QString delimited(QChar close, const QString& what)
     {
         const qsizetype open = pos_++;
         int depth = 0;
@@ -411,14 +401,15 @@ private:
             const QChar c = t_.at(pos_);
             if (c == QLatin1Char('\\'))
                 ++pos_;
+            else if (c == close && depth == 0)
+                return t_.mid(open + 1, pos_++ - open - 1);
             else if (c == QLatin1Char('{'))
                 ++depth;
             else if (c == QLatin1Char('}'))
                 --depth;
-            else if (c == QLatin1Char('"') && depth == 0)
-                return t_.mid(open + 1, pos_++ - open - 1);
         }
-        throw ParseError{QStringLiteral("a quote opened on line %1 is not closed").arg(lines_.lineOf(open))};
+        throw ParseError{
+            QStringLiteral("a %1 opened on line %2 is not closed").arg(what).arg(lines_.lineOf(open))};
     }
 
     // A field's value: parts joined with "#", macros expanded; LaTeX markup kept.
