@@ -1,5 +1,6 @@
 // File > Import References... and Export References..., driven through the scripted prompter on
 // both engines.
+#include "ReferenceSamples.h"
 #include "WindowFixture.h"
 #include "app/ReferenceCommands.h"
 #include "data/Dataset.h"
@@ -21,21 +22,6 @@ using namespace strativa;
 using Kind = test::ScriptedPrompter::Kind;
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    return test::TestEnvironment::sourceDir() + QStringLiteral("/tests/import/references/") + name;
-}
-
-ReferenceRecord work(const QString& family, int year, const QString& title)
-{
-    ReferenceRecord r;
-    r.type = ReferenceEntryType::Article;
-    r.authors = {{family, QStringLiteral("A.")}};
-    r.year = year;
-    r.title = title;
-    return r;
-}
 
 QString readFile(const QString& path)
 {
@@ -83,7 +69,7 @@ void ReferenceCommandsTest::cleanup()
 
 void ReferenceCommandsTest::importAsksFileAndTypeAndReports()
 {
-    f_->prompter.fileAnswers.enqueue(fixture("zotero.bib"));
+    f_->prompter.fileAnswers.enqueue(test::referenceFile("zotero.bib"));
     f_->prompter.modalHandlers.enqueue([](QDialog* dialog) {
         auto* type = dialog->findChild<QComboBox*>("cboType");
         type->setCurrentText("Dispersivity");
@@ -99,7 +85,7 @@ void ReferenceCommandsTest::importAsksFileAndTypeAndReports()
 
     // Again, with no type: every entry is a duplicate, named with its line.
     f_->prompter.clear();
-    f_->prompter.fileAnswers.enqueue(fixture("zotero.bib"));
+    f_->prompter.fileAnswers.enqueue(test::referenceFile("zotero.bib"));
     f_->prompter.modalHandlers.enqueue([](QDialog*) { return int(QDialog::Accepted); });
     QVERIFY(!importReferencesInteractive(f_->context(), nullptr));
     const QString report = f_->prompter.texts(Kind::Information).value(0);
@@ -111,7 +97,7 @@ void ReferenceCommandsTest::importAsksFileAndTypeAndReports()
 
 void ReferenceCommandsTest::importOfABrokenFileStoresNothing()
 {
-    f_->prompter.fileAnswers.enqueue(fixture("broken.ris"));
+    f_->prompter.fileAnswers.enqueue(test::referenceFile("broken.ris"));
     f_->prompter.modalHandlers.enqueue([](QDialog*) { return int(QDialog::Accepted); });
     QVERIFY(!importReferencesInteractive(f_->context(), nullptr));
     const QStringList errors = f_->prompter.texts(Kind::Error);
@@ -128,7 +114,7 @@ void ReferenceCommandsTest::cancelledChoicesDoNothing()
 {
     // No file chosen; a file chosen but the type dialog cancelled; export dialog cancelled.
     QVERIFY(!importReferencesInteractive(f_->context(), nullptr));
-    f_->prompter.fileAnswers.enqueue(fixture("zotero.bib"));
+    f_->prompter.fileAnswers.enqueue(test::referenceFile("zotero.bib"));
     QVERIFY(!importReferencesInteractive(f_->context(), nullptr));
     QVERIFY(!exportReferencesInteractive(f_->context(), nullptr, nullptr));
     QCOMPARE(f_->prompter.texts(Kind::Modal), (QStringList{"Import References", "Export References"}));
@@ -140,9 +126,10 @@ void ReferenceCommandsTest::exportWritesTheReferencesBehindTheListedRows()
 {
     f_->addChemical(1, "Benzene");
     f_->addChemical(2, "Toluene");
-    const int benzene = insertReference(f_->db(), work("Alpha", 2001, "Benzene in sand"), "HL");
-    const int toluene = insertReference(f_->db(), work("Beta", 2002, "Toluene in clay"), "HL");
-    insertReference(f_->db(), work("Gamma", 2003, "Unused"), "HL");
+    const int benzene =
+        insertReference(f_->db(), test::sampleArticle("Alpha", 2001, "Benzene in sand"), "HL");
+    const int toluene = insertReference(f_->db(), test::sampleArticle("Beta", 2002, "Toluene in clay"), "HL");
+    insertReference(f_->db(), test::sampleArticle("Gamma", 2003, "Unused"), "HL");
     f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
              "BestEstimateUnit) VALUES (1, 1, ?, 5, 'Days'), (2, 2, ?, 6, 'Days'), (3, 1, ?, 7, 'Days')",
              {benzene, toluene, benzene});
@@ -186,9 +173,9 @@ void ReferenceCommandsTest::exportOfATypeOrAll()
     QFETCH(QString, scope);
     QFETCH(QString, type);
     QFETCH(QStringList, titles);
-    insertReference(f_->db(), work("A", 2001, "Half"), "HL");
-    insertReference(f_->db(), work("B", 2002, "Soil"), "SP");
-    insertReference(f_->db(), work("C", 2003, "Untyped"), QString());
+    insertReference(f_->db(), test::sampleArticle("A", 2001, "Half"), "HL");
+    insertReference(f_->db(), test::sampleArticle("B", 2002, "Soil"), "SP");
+    insertReference(f_->db(), test::sampleArticle("C", 2003, "Untyped"), QString());
     const QString path = f_->env().filePath("out.ris");
     f_->prompter.fileAnswers.enqueue(path);
     f_->prompter.modalHandlers.enqueue([&](QDialog* dialog) {
@@ -210,9 +197,9 @@ void ReferenceCommandsTest::exportOfATypeOrAll()
 
 void ReferenceCommandsTest::referenceListExportsItsSelection()
 {
-    insertReference(f_->db(), work("A", 2001, "First"), "HL");
-    const int second = insertReference(f_->db(), work("B", 2002, "Second"), "SP");
-    const int third = insertReference(f_->db(), work("C", 2003, "Third"), "SP");
+    insertReference(f_->db(), test::sampleArticle("A", 2001, "First"), "HL");
+    const int second = insertReference(f_->db(), test::sampleArticle("B", 2002, "Second"), "SP");
+    const int third = insertReference(f_->db(), test::sampleArticle("C", 2003, "Third"), "SP");
     QList<int> asked;
     {
         // A picker offers no export.

@@ -1,5 +1,6 @@
 // strativa-cli refs on both engines: references in from reference-manager files and out again.
 #include "CliRunner.h"
+#include "ReferenceSamples.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
@@ -16,25 +17,7 @@ using strativa::test::CliResult;
 using strativa::test::describe;
 using strativa::test::runCli;
 
-namespace {
-
-QString fixture(const QString& name)
-{
-    return test::TestEnvironment::sourceDir() + QStringLiteral("/tests/import/references/") + name;
-}
-
-ReferenceRecord work(const QString& family, int year, const QString& title)
-{
-    ReferenceRecord r;
-    r.type = ReferenceEntryType::Article;
-    r.authors = {{family, QStringLiteral("A.")}};
-    r.year = year;
-    r.title = title;
-    r.container = QStringLiteral("Ground Water");
-    return r;
-}
-
-} // namespace
+namespace {} // namespace
 
 class CliRefsTest final : public QObject {
     Q_OBJECT
@@ -82,7 +65,7 @@ int CliRefsTest::references()
 
 void CliRefsTest::importReportsAddedAndDuplicates()
 {
-    CliResult r = runCli({"refs", "import", "--db", db_, "--type", "hl", fixture("zotero.bib")});
+    CliResult r = runCli({"refs", "import", "--db", db_, "--type", "hl", test::referenceFile("zotero.bib")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     QCOMPARE(r.out, QStringLiteral("7 references added, 0 duplicates not added.\n"));
     {
@@ -94,7 +77,7 @@ void CliRefsTest::importReportsAddedAndDuplicates()
     }
 
     // Two of Mendeley's four entries are works already stored.
-    r = runCli({"refs", "import", "--db", db_, fixture("mendeley.ris")});
+    r = runCli({"refs", "import", "--db", db_, test::referenceFile("mendeley.ris")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -106,7 +89,7 @@ void CliRefsTest::importReportsAddedAndDuplicates()
 
 void CliRefsTest::fileWithErrorsImportsNothing()
 {
-    const CliResult r = runCli({"refs", "import", "--db", db_, fixture("broken.bib")});
+    const CliResult r = runCli({"refs", "import", "--db", db_, test::referenceFile("broken.bib")});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(QStringLiteral("strativa-cli: broken.bib, line 7: ")), qPrintable(describe(r)));
     QVERIFY2(r.err.endsWith(QStringLiteral("strativa-cli: Nothing was imported.\n")),
@@ -146,10 +129,13 @@ void CliRefsTest::exportSelections()
         db.setPath(db_);
         db.open();
         ExecuteSql(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
-        const int benzene = insertReference(db, work("Alpha", 2001, "Benzene in sand"), "HL");
-        const int toluene = insertReference(db, work("Beta", 2002, "Toluene in clay"), "HL");
-        const int untyped = insertReference(db, work("Gamma", 2003, "Untyped"), QString());
-        insertReference(db, work("Delta", 2004, "Soil"), "SP");
+        const int benzene = insertReference(
+            db, test::sampleArticle("Alpha", 2001, "Benzene in sand", QStringLiteral("Ground Water")), "HL");
+        const int toluene = insertReference(
+            db, test::sampleArticle("Beta", 2002, "Toluene in clay", QStringLiteral("Ground Water")), "HL");
+        const int untyped = insertReference(
+            db, test::sampleArticle("Gamma", 2003, "Untyped", QStringLiteral("Ground Water")), QString());
+        insertReference(db, test::sampleArticle("Delta", 2004, "Soil", QStringLiteral("Ground Water")), "SP");
         ExecuteSql(
             db,
             "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateUnit, Kind, Condition) "
@@ -168,7 +154,7 @@ void CliRefsTest::exportSelections()
 
 void CliRefsTest::exportedFileImportsToTheSameReferences()
 {
-    CliResult r = runCli({"refs", "import", "--db", db_, "--type", "SP", fixture("zotero.json")});
+    CliResult r = runCli({"refs", "import", "--db", db_, "--type", "SP", test::referenceFile("zotero.json")});
     QVERIFY2(r.status == 0, qPrintable(describe(r)));
     for (const char* suffix : {"bib", "ris", "json"}) {
         const QString file = env_->filePath(QStringLiteral("out.") + suffix);
@@ -224,7 +210,7 @@ void CliRefsTest::badUsage()
         if (argument == QLatin1String("DB"))
             argument = db_;
         else if (argument.startsWith(QLatin1String("FIXTURE:")))
-            argument = fixture(argument.mid(8));
+            argument = test::referenceFile(argument.mid(8));
     }
     const CliResult r = runCli(arguments);
     QCOMPARE(r.status, 2);

@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "ReferenceSamples.h"
 #include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
@@ -12,11 +13,6 @@
 using namespace strativa;
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    return test::TestEnvironment::sourceDir() + QStringLiteral("/tests/import/references/") + name;
-}
 
 int referenceCount(Database& db)
 {
@@ -105,7 +101,7 @@ void ReferenceImportTest::cleanup()
 void ReferenceImportTest::importsAndReportsDuplicatesWithTheirLines()
 {
     const ReferenceImportSummary first =
-        importReferenceFile(*db_, fixture("zotero.bib"), QStringLiteral("HL"));
+        importReferenceFile(*db_, test::referenceFile("zotero.bib"), QStringLiteral("HL"));
     QCOMPARE(first.added, 7);
     QVERIFY2(first.duplicates.isEmpty(), qPrintable(first.describe()));
     QCOMPARE(referenceCount(*db_), 7);
@@ -118,7 +114,7 @@ void ReferenceImportTest::importsAndReportsDuplicatesWithTheirLines()
 
     // The same file again adds nothing; every entry is named with its line.
     const ReferenceImportSummary again =
-        importReferenceFile(*db_, fixture("zotero.bib"), QStringLiteral("HL"));
+        importReferenceFile(*db_, test::referenceFile("zotero.bib"), QStringLiteral("HL"));
     QCOMPARE(again.added, 0);
     QCOMPARE(again.duplicates.size(), 7);
     QVERIFY2(again.duplicates.first().startsWith(
@@ -128,7 +124,8 @@ void ReferenceImportTest::importsAndReportsDuplicatesWithTheirLines()
              QStringLiteral("0 references added, 7 duplicates not added."));
 
     // Mendeley's export of two of the same works (one by DOI, one by author, year and title).
-    const ReferenceImportSummary ris = importReferenceFile(*db_, fixture("mendeley.ris"), QString());
+    const ReferenceImportSummary ris =
+        importReferenceFile(*db_, test::referenceFile("mendeley.ris"), QString());
     QCOMPARE(ris.added, 2);
     QCOMPARE(ris.duplicates.size(), 2);
     QVERIFY2(
@@ -158,7 +155,7 @@ void ReferenceImportTest::fileWithUnreadableEntriesImportsNothing()
     QFETCH(QString, file);
     QFETCH(QString, message);
     try {
-        importReferenceFile(*db_, fixture(file), QStringLiteral("SP"));
+        importReferenceFile(*db_, test::referenceFile(file), QStringLiteral("SP"));
         QFAIL("a file with errors was imported");
     } catch (const Error& e) {
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
@@ -182,7 +179,7 @@ void ReferenceImportTest::roundTripThroughTheDatabase()
 {
     QFETCH(QString, source);
     QFETCH(int, format);
-    importReferenceFile(*db_, fixture(source), QStringLiteral("DI"));
+    importReferenceFile(*db_, test::referenceFile(source), QStringLiteral("DI"));
     // A reference typed in by hand, with only its citation, travels as well.
     ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
                {NextId(*db_, "ReferenceID", "REFERENCE"),
