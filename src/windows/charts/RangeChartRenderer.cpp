@@ -79,7 +79,9 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
     for (int i = 0; i < rows; ++i) {
         const MaterialRange& m = model.materials.at(i);
         for (int k = 0; k < m.bars.size(); ++k) {
-            const double row = i + 1 + (k % 2 ? -0.2 : 0.2) * ((k + 2) / 2 % 3);
+            // A material's further ranges just above and below its row.
+            static constexpr double offsets[] = {0, -0.25, 0.25, -0.38, 0.38};
+            const double row = i + 1 + offsets[k % std::size(offsets)];
             const double lo = std::min(m.bars.at(k).first, m.bars.at(k).second);
             const double hi = std::max(m.bars.at(k).first, m.bars.at(k).second);
             auto* line = new QLineSeries;
@@ -108,6 +110,14 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
         s->attachAxis(x);
         s->attachAxis(y);
     }
+    // Where every value is part of a reported range, no key for dots that are not there.
+    if (dotSeries.first()->count() == 0)
+        for (QLegendMarker* marker : chart->legend()->markers(dotSeries.first()))
+            marker->setVisible(false);
+    // The keys of the other marks show their shapes.
+    for (QScatterSeries* s : dotSeries.mid(1))
+        for (QLegendMarker* marker : chart->legend()->markers(s))
+            marker->setShape(QLegend::MarkerShapeFromSeries);
     chart->legend()->setAlignment(Qt::AlignBottom);
 }
 

@@ -51,20 +51,21 @@ QString valueMarkName(ValueMark mark)
     case ValueMark::Measurement:
         return QStringLiteral("Single value");
     case ValueMark::Average:
-        return QStringLiteral("Mean, median or representative value");
+        return QStringLiteral("Mean or typical");
     case ValueMark::Limit:
-        return QStringLiteral("Limit (standard or guideline)");
+        return QStringLiteral("Limit");
     case ValueMark::RangeEnd:
-        return QStringLiteral("Range end without its other end");
+        return QStringLiteral("Lone range end");
     case ValueMark::Censored:
-        return QStringLiteral("Below or above a limit (open)");
+        // No "<" here: the legend would read it as the start of a tag.
+        return QStringLiteral("Below/above a limit");
     }
     return {};
 }
 
 QString rangeBarName()
 {
-    return QStringLiteral("Reported range (minimum to maximum)");
+    return QStringLiteral("Reported range");
 }
 
 void styleDots(QScatterSeries* dots, ValueMark mark, const QColor& colour, bool outline)
@@ -158,6 +159,9 @@ ValueChartItems drawValueChart(QChart* chart, const ValueChartModel& model, cons
             key->setName(valueMarkName(mark));
             styleDots(key, mark, markKeyColour());
             attach(key);
+            // The key shows the mark's shape.
+            for (QLegendMarker* marker : chart->legend()->markers(key))
+                marker->setShape(QLegend::MarkerShapeFromSeries);
         }
         if (bars) {
             auto* key = new QLineSeries;

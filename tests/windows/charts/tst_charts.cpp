@@ -997,6 +997,8 @@ void TestCharts::legendKeysTheMarksDrawn()
             referenceKeys << key->label();
         } else {
             QVERIFY2(referenceKeys.isEmpty(), "a mark's key after a reference's");
+            // The key shows the mark's shape (or the bar's line), not a plain square.
+            QCOMPARE(key->shape(), QLegend::MarkerShapeFromSeries);
             markKeys << key->label();
         }
     }
