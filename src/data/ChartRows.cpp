@@ -23,8 +23,10 @@ QList<MaterialValue> soilPropertyValues(Database& db, const QString& code)
     QSqlQuery query = RunQuery(
         db,
         QStringLiteral("SELECT SoilParameter.MaterialId, MATERIAL.Material, SoilParameter.BestEstimate, "
-                       "SoilParameter.Unit, SoilParameter.ReferenceID, %1 FROM MATERIAL INNER JOIN "
-                       "SoilParameter ON MATERIAL.Cod_Material = SoilParameter.MaterialId WHERE "
+                       "SoilParameter.Unit, SoilParameter.ReferenceID, REFERENCE.Reference, %1 FROM "
+                       "(MATERIAL INNER JOIN SoilParameter ON MATERIAL.Cod_Material = "
+                       "SoilParameter.MaterialId) LEFT JOIN REFERENCE ON REFERENCE.ReferenceID = "
+                       "SoilParameter.ReferenceID WHERE "
                        "SoilParameter.Parameter = ? AND SoilParameter.BestEstimate IS NOT NULL "
                        "ORDER BY MATERIAL.Material, SoilParameter.SoilParameterID")
             .arg(valueFields),
@@ -32,8 +34,9 @@ QList<MaterialValue> soilPropertyValues(Database& db, const QString& code)
     QList<MaterialValue> rows;
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
-                     query.value(3).toString(), query.value(4).toInt(), query.value(5).toString().trimmed(),
-                     query.value(6).toString().trimmed(), query.value(7).toString().trimmed()});
+                     query.value(3).toString(), query.value(4).toInt(), query.value(5).toString(),
+                     query.value(6).toString().trimmed(), query.value(7).toString().trimmed(),
+                     query.value(8).toString().trimmed()});
     if (query.lastError().isValid())
         throw Error(engineMessage(query.lastError()));
     return rows;

@@ -21,6 +21,7 @@ struct MaterialValue {
     double value = 0;
     QString unit;
     int referenceId = 0;
+    QString reference; // its citation; empty for none
     QString kind;
     QString qualifier;
     QString condition;

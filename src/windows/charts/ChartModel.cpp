@@ -305,7 +305,8 @@ RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString&
             for (const auto& [lo, hi] : pairs) {
                 const int a = indexes.at(lo);
                 const int b = indexes.at(hi);
-                m.bars.append({own.at(a).second, own.at(b).second});
+                m.bars.append({own.at(a).second, own.at(b).second, own.at(a).first.reference,
+                               own.at(a).first.condition});
                 paired[a] = paired[b] = true;
             }
         }

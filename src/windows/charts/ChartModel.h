@@ -103,6 +103,14 @@ struct RangeDot {
     ValueMark mark = ValueMark::Measurement;
 };
 
+// A range reported by one reference for a material (its minimum and maximum rows).
+struct ReportedRange {
+    double minimum = 0; // in the chart's unit
+    double maximum = 0;
+    QString reference;
+    QString condition;
+};
+
 // One material of the range chart.
 struct MaterialRange {
     int materialId = 0;
@@ -111,9 +119,9 @@ struct MaterialRange {
     double median = 0;
     bool hasMedian = false; // false when every value has a qualifier
     double max = 0;
-    QList<double> values;              // every value drawn, in the chart's unit
-    QList<RangeDot> dots;              // the values not drawn as part of a reported range
-    QList<QPair<double, double>> bars; // reported ranges: minimum, maximum
+    QList<double> values; // every value drawn, in the chart's unit
+    QList<RangeDot> dots; // the values not drawn as part of a reported range
+    QList<ReportedRange> bars;
 };
 
 struct RangeChartModel {

@@ -54,10 +54,17 @@ struct ValueChartItems {
 // series (possibly empty), so it keeps one key whatever its rows are. quantity names the axis.
 ValueChartItems drawValueChart(QChart* chart, const ValueChartModel& model, const QString& quantity);
 
+// The line of a reported range in the range chart: model.materials[material].bars[bar].
+struct RangeBarLine {
+    QLineSeries* line = nullptr;
+    int material = 0;
+    int bar = 0;
+};
+
 // The ranges of all materials: a bar from the smallest to the largest value of each, with its
 // values as dots (shaped by their marks), its reported ranges as thin bars and its median,
-// smallest median at the bottom.
-void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& quantity);
+// smallest median at the bottom. Returns the lines of the reported ranges.
+QList<RangeBarLine> drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& quantity);
 
 // Dispersivity against travel distance on log axes: the other materials' rows in grey, the
 // current material's highlighted (named materialLabel), the power law with its 95 % band and its

@@ -11,10 +11,11 @@
 
 namespace strativa {
 
-void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& quantity)
+QList<RangeBarLine> drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& quantity)
 {
+    QList<RangeBarLine> lines;
     if (model.materials.isEmpty())
-        return;
+        return lines;
     double min = model.materials.first().min;
     double max = model.materials.first().max;
     for (const MaterialRange& m : model.materials) {
@@ -82,8 +83,8 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
             // A material's further ranges just above and below its row.
             static constexpr double offsets[] = {0, -0.25, 0.25, -0.38, 0.38};
             const double row = i + 1 + offsets[k % std::size(offsets)];
-            const double lo = std::min(m.bars.at(k).first, m.bars.at(k).second);
-            const double hi = std::max(m.bars.at(k).first, m.bars.at(k).second);
+            const double lo = std::min(m.bars.at(k).minimum, m.bars.at(k).maximum);
+            const double hi = std::max(m.bars.at(k).minimum, m.bars.at(k).maximum);
             auto* line = new QLineSeries;
             line->setName(rangeBarName());
             line->setPen(QPen(dotColour.darker(140), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
@@ -98,6 +99,7 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
                 marker->setShape(QLegend::MarkerShapeFromSeries);
             }
             firstRange = false;
+            lines.append({line, i, k});
         }
     }
     QList<QScatterSeries*> dotSeries;
@@ -119,6 +121,7 @@ void drawRangeChart(QChart* chart, const RangeChartModel& model, const QString& 
         for (QLegendMarker* marker : chart->legend()->markers(s))
             marker->setShape(QLegend::MarkerShapeFromSeries);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    return lines;
 }
 
 } // namespace strativa

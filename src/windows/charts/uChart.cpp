@@ -208,6 +208,7 @@ void TfrmChart::clearChart(const QString& title)
     pointsOf_.clear();
     dispersivityPointsOf_.clear();
     barsOf_.clear();
+    rangeBarsOf_.clear();
     hoverTip_.clear();
     c->setTitle(title);
     c->legend()->setAlignment(Qt::AlignRight);
@@ -292,7 +293,11 @@ void TfrmChart::drawRanges()
     if (rangeModel_.leftOut > 0)
         showLeftOut({QStringLiteral("%1 value(s)").arg(QLocale().toString(rangeModel_.leftOut))},
                     QStringLiteral("unit not convertible into %1").arg(unit));
-    drawRangeChart(chart(), rangeModel_, name);
+    for (const RangeBarLine& bar : drawRangeChart(chart(), rangeModel_, name)) {
+        rangeBarsOf_.insert(bar.line, {bar.material, bar.bar});
+        connect(bar.line, &QLineSeries::hovered, this,
+                [this, line = bar.line](const QPointF&, bool state) { showTip(barHoverText(line), state); });
+    }
 }
 
 void TfrmChart::drawDispersivity()
@@ -392,6 +397,15 @@ QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
 
 QString TfrmChart::barHoverText(QLineSeries* bar) const
 {
+    if (const auto at = rangeBarsOf_.constFind(bar); at != rangeBarsOf_.cend()) {
+        const MaterialRange& m = rangeModel_.materials.at(at->first);
+        const ReportedRange& r = m.bars.at(at->second);
+        QString text = QStringLiteral("%1\n%2 \u2013 %3 %4")
+                           .arg(m.material, chartNumber(r.minimum), chartNumber(r.maximum), rangeModel_.unit)
+                           .trimmed();
+        text += QLatin1Char('\n') + whatTheValueIs(QStringLiteral("reported range"), r.condition);
+        return text + QLatin1Char('\n') + r.reference;
+    }
     const auto it = barsOf_.constFind(bar);
     if (it == barsOf_.cend())
         return {};

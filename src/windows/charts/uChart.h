@@ -55,7 +55,8 @@ public:
     // has them, its comment and its reference; empty off any dot.
     QString hoverText(QScatterSeries* series, const QPointF& point) const;
     // What hovering over a reported range's bar shows: the range ("1.2 \u2013 3.4 m/d"), its
-    // condition, the ends' comments and the reference; empty for a line that is no bar.
+    // condition, the ends' comments and the reference (in the range chart: the material, the
+    // range, its condition and the reference); empty for a line that is no bar.
     QString barHoverText(QLineSeries* bar) const;
 
     // Reads the rows again and draws them; runs after every change of the selection.
@@ -94,6 +95,7 @@ private:
     QHash<QScatterSeries*, QList<ChartPoint>> pointsOf_;
     QHash<QScatterSeries*, QList<DispersivityPoint>> dispersivityPointsOf_;
     QHash<QLineSeries*, ChartBar> barsOf_;
+    QHash<QLineSeries*, QPair<int, int>> rangeBarsOf_; // material, bar of rangeModel_
     bool refreshPending_ = false;
     QString hoverTip_;
 };

@@ -1085,7 +1085,10 @@ void TestCharts::rangeChartPairsEachReferencesEndsPerMaterial()
     QCOMPARE(clay.min, 1e-10);
     QVERIFY(clay.hasMedian);
     COMPARE_NEAR(clay.median, (1e-8 + 1e-7) / 2, 1e-12);
-    QCOMPARE(gravel.bars, (QList<QPair<double, double>>{{1e-4, 1e-2}}));
+    QCOMPARE(gravel.bars.size(), 1);
+    QCOMPARE(gravel.bars[0].minimum, 1e-4);
+    QCOMPARE(gravel.bars[0].maximum, 1e-2);
+    QCOMPARE(gravel.bars[0].reference, QString("Freeze and Cherry 1979"));
     QStringList dots;
     for (const MaterialRange& r : m.materials)
         for (const RangeDot& d : r.dots)
@@ -1101,6 +1104,15 @@ void TestCharts::rangeChartPairsEachReferencesEndsPerMaterial()
     for (const QString& key :
          {rangeBarName(), valueMarkName(ValueMark::RangeEnd), valueMarkName(ValueMark::Censored)})
         QVERIFY2(keys.count(key) == 1, qPrintable(keys.join(", ")));
+
+    QLineSeries* reported = nullptr;
+    for (QAbstractSeries* s : chart_->chart()->series())
+        if (s->name() == rangeBarName())
+            reported = qobject_cast<QLineSeries*>(s);
+    QVERIFY(reported);
+    QCOMPARE(chart_->barHoverText(reported).split('\n'),
+             (QStringList{"Gravel", "0.0001 \u2013 0.01 m/s", "reported range, pumping test",
+                          "Freeze and Cherry 1979"}));
 
     // A version-1 file opened read-only lacks the four columns.
     delete chart_.data();
