@@ -44,20 +44,24 @@ QList<MaterialValue> soilPropertyValues(Database& db, const QString& code)
 
 QList<DispersivityRow> dispersivityRows(Database& db)
 {
+    const QString qualifier = valueFieldsStored(db, parameterTable(ParameterKind::Dispersivity))
+                                  ? QStringLiteral("Dispersity.Qualifier")
+                                  : QStringLiteral("NULL");
     QSqlQuery query = RunQuery(
-        db,
-        QStringLiteral("SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
-                       "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
-                       "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference FROM (Dispersity INNER JOIN "
-                       "MATERIAL ON MATERIAL.Cod_Material = Dispersity.MaterialId) LEFT JOIN REFERENCE ON "
-                       "REFERENCE.ReferenceID = Dispersity.ReferenceID WHERE "
-                       "Dispersity.DispersityBestEstimate IS NOT NULL AND Dispersity.DistanceBestEstimate IS "
-                       "NOT NULL ORDER BY MATERIAL.Material"));
+        db, QStringLiteral(
+                "SELECT Dispersity.MaterialId, MATERIAL.Material, Dispersity.DispersityBestEstimate, "
+                "Dispersity.DispersityBestEstimateUnit, Dispersity.DistanceBestEstimate, "
+                "Dispersity.DistanceBestEstimateUnit, REFERENCE.Reference, %1 FROM (Dispersity INNER JOIN "
+                "MATERIAL ON MATERIAL.Cod_Material = Dispersity.MaterialId) LEFT JOIN REFERENCE ON "
+                "REFERENCE.ReferenceID = Dispersity.ReferenceID WHERE "
+                "Dispersity.DispersityBestEstimate IS NOT NULL AND Dispersity.DistanceBestEstimate IS "
+                "NOT NULL ORDER BY MATERIAL.Material")
+                .arg(qualifier));
     QList<DispersivityRow> rows;
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toDouble(),
                      query.value(3).toString(), query.value(4).toDouble(), query.value(5).toString(),
-                     query.value(6).toString()});
+                     query.value(6).toString(), query.value(7).toString().trimmed()});
     if (query.lastError().isValid())
         throw Error(engineMessage(query.lastError()));
     return rows;

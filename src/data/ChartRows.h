@@ -40,6 +40,7 @@ struct DispersivityRow {
     double distance = 0;
     QString distanceUnit;
     QString reference;
+    QString qualifier; // of the dispersivity: "<", ">" or empty
 };
 
 // Every dispersivity row whose dispersivity and distance both have a value, by material name.

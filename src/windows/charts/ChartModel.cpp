@@ -342,6 +342,7 @@ DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows
         DispersivityPoint p;
         p.material = r.material;
         p.reference = r.reference;
+        p.qualifier = r.qualifier;
         if (!toUnit(r.distance, r.distanceUnit, unit, true, &p.distance) ||
             !toUnit(r.dispersivity, r.dispersivityUnit, unit, true, &p.dispersivity) || !(p.distance > 0) ||
             !(p.dispersivity > 0)) {
@@ -354,7 +355,8 @@ DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows
         } else {
             model.others << p;
         }
-        points.emplace_back(p.distance, p.dispersivity);
+        if (p.qualifier.isEmpty())
+            points.emplace_back(p.distance, p.dispersivity);
     }
     model.fit = fitPowerLaw(points);
     return model;

@@ -143,6 +143,7 @@ struct DispersivityPoint {
     double dispersivity = 0;
     QString material;
     QString reference;
+    QString qualifier; // "<", ">" or empty: drawn open, left out of the fit
 };
 
 struct DispersivityChartModel {
@@ -154,7 +155,8 @@ struct DispersivityChartModel {
     std::optional<PowerLawFit> fit;
 };
 
-// Every dispersivity row, both lengths in unit, the rows of currentMaterialId apart.
+// Every dispersivity row, both lengths in unit, the rows of currentMaterialId apart. A
+// dispersivity reported below or above a limit is drawn but left out of the fit.
 DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows, int currentMaterialId,
                                               const QString& unit);
 

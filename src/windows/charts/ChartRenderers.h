@@ -72,6 +72,9 @@ QList<RangeBarLine> drawRangeChart(QChart* chart, const RangeChartModel& model, 
 struct DispersivitySeries {
     QScatterSeries* others = nullptr;
     QScatterSeries* current = nullptr;
+    // Every dot series with the rows of its dots: the two above, and open rings for the rows of
+    // each reported below or above a limit.
+    QList<QPair<QScatterSeries*, QList<DispersivityPoint>>> dots;
 };
 DispersivitySeries drawDispersivityChart(QChart* chart, const DispersivityChartModel& model,
                                          const QString& materialLabel);

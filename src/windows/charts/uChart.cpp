@@ -317,11 +317,11 @@ void TfrmChart::drawDispersivity()
         drawDispersivityChart(chart(), m, m.currentMaterial.isEmpty() ? s.itemName() : m.currentMaterial);
     if (!series.current)
         return;
-    dispersivityPointsOf_.insert(series.others, m.others);
-    dispersivityPointsOf_.insert(series.current, m.current);
-    for (QScatterSeries* dots : {series.others, series.current})
+    for (const auto& [dots, points] : series.dots) {
+        dispersivityPointsOf_.insert(dots, points);
         connect(dots, &QScatterSeries::hovered, this,
                 [this, dots](const QPointF& point, bool state) { onHovered(dots, point, state); });
+    }
 }
 
 void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state)
@@ -389,8 +389,8 @@ QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
         if (!best)
             return {};
         text = QStringLiteral("%1\n\u03b1L %2 %4 at L %3 %4\n%5")
-                   .arg(best->material, chartNumber(best->dispersivity), chartNumber(best->distance),
-                        dispersivityModel_.unit, best->reference);
+                   .arg(best->material, signedNumber(best->qualifier, best->dispersivity),
+                        chartNumber(best->distance), dispersivityModel_.unit, best->reference);
     }
     return text;
 }

@@ -96,6 +96,7 @@ private slots:
     void legendKeysTheMarksDrawn();
     void tipsNameTheRangeAndTheSign();
     void rangeChartPairsEachReferencesEndsPerMaterial();
+    void dispersivityBeyondALimitIsOpenAndOutOfTheFit();
 
 private:
     int addHalfLife(int chemical, double value, const QString& unit, int reference,
@@ -1128,6 +1129,49 @@ void TestCharts::rangeChartPairsEachReferencesEndsPerMaterial()
     const RangeChartModel plain = buildRangeChart(rows, "m/s", true);
     QVERIFY(!plain.hasBars());
     QCOMPARE(plain.materials[1].dots.size(), 4);
+}
+
+// A dispersivity reported below a limit is an open ring at it, named with its sign, and the power
+// law is fitted to the other rows only.
+void TestCharts::dispersivityBeyondALimitIsOpenAndOutOfTheFit()
+{
+    f_->addMaterial(1, "Alluvium");
+    const int ref = f_->addReference("Gelhar et al. 1992", "DI");
+    int id = 0;
+    const auto add = [&](double dist, double disp, const QVariant& qualifier) {
+        f_->exec("INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
+                 "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit, Qualifier) "
+                 "VALUES (?, 1, ?, ?, 'm', ?, 'm', ?)",
+                 {++id, ref, disp, dist, qualifier});
+    };
+    for (const double l : {1.0, 10.0, 100.0, 1000.0})
+        add(l, 0.1 * std::pow(l, 0.8), {});
+    add(50, 100, "<");
+    window_ = new TfrmDispersivity(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m");
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->setView(TfrmChart::View::Dispersivity);
+    const DispersivityChartModel& m = chart_->dispersivityModel();
+    QCOMPARE(m.current.size(), 5);
+    QVERIFY(m.fit);
+    QCOMPARE(m.fit->n, 4);
+    COMPARE_NEAR(m.fit->b, 0.8, 1e-9);
+    QScatterSeries* ring = nullptr;
+    int filled = 0;
+    for (QAbstractSeries* s : chart_->chart()->series()) {
+        if (auto* dots = qobject_cast<QScatterSeries*>(s)) {
+            if (dots->brush().style() == Qt::NoBrush)
+                ring = dots;
+            else
+                filled += dots->count();
+        }
+    }
+    QVERIFY(ring);
+    QCOMPARE(ring->points(), (QList<QPointF>{{50, 100}}));
+    QCOMPARE(filled, 4);
+    QVERIFY2(chart_->hoverText(ring, ring->at(0)).contains("\u03b1L < 100 m at L 50 m"),
+             qPrintable(chart_->hoverText(ring, ring->at(0))));
 }
 
 QTEST_MAIN(TestCharts)
