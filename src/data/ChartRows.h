@@ -13,16 +13,22 @@ namespace strativa {
 
 class Database;
 
-// One material's value of a soil property; unit empty when null or without units.
+// One material's value of a soil property; unit empty when null or without units. Kind,
+// qualifier and condition as stored (empty where null, or where the database lacks them).
 struct MaterialValue {
     int materialId = 0;
     QString material;
     double value = 0;
     QString unit;
+    int referenceId = 0;
+    QString reference; // its citation; empty for none
+    QString kind;
+    QString qualifier;
+    QString condition;
 };
 
 // The rows of soil property code ("HC", "PO", "SY", "SS"; Error for any other) with a value, by
-// material name. Engine failures throw Error.
+// material name, each material's in the order of their keys. Engine failures throw Error.
 QList<MaterialValue> soilPropertyValues(Database& db, const QString& code);
 
 // One dispersivity row with a dispersivity and a distance.
@@ -34,6 +40,7 @@ struct DispersivityRow {
     double distance = 0;
     QString distanceUnit;
     QString reference;
+    QString qualifier; // of the dispersivity: "<", ">" or empty
 };
 
 // Every dispersivity row whose dispersivity and distance both have a value, by material name.

@@ -6,8 +6,10 @@
 #include "data/Citation.h"
 #include "data/Dataset.h"
 #include "data/ParameterTables.h"
+#include "data/ValueKinds.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -33,7 +35,85 @@ bool toUnit(double value, const QString& unit, const QString& target, bool withU
     return convertible;
 }
 
+// What pairs two range ends besides their reference and item: the condition, as a person reads it.
+QString conditionKey(const QString& condition)
+{
+    return condition.trimmed().toCaseFolded();
+}
+
+bool isKind(const QString& kind, const char* word)
+{
+    return kind.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The (minimum, maximum) index pairs among rows of one reference and item: by condition, the
+// first minimum with the first maximum and so on; rows with a qualifier stay unpaired.
+template <typename Row, typename Kind, typename Qualifier, typename Condition>
+QList<QPair<int, int>> rangePairs(const QList<Row>& rows, Kind kind, Qualifier qualifier, Condition condition)
+{
+    QHash<QString, QList<int>> minima;
+    QHash<QString, QList<int>> maxima;
+    QStringList order;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!qualifier(rows.at(i)).isEmpty())
+            continue;
+        const QString& k = kind(rows.at(i));
+        const bool minimum = isKind(k, "minimum");
+        if (!minimum && !isKind(k, "maximum"))
+            continue;
+        const QString key = conditionKey(condition(rows.at(i)));
+        if (!minima.contains(key) && !maxima.contains(key))
+            order << key;
+        (minimum ? minima : maxima)[key] << i;
+    }
+    QList<QPair<int, int>> pairs;
+    for (const QString& key : std::as_const(order)) {
+        const QList<int>& lo = minima.value(key);
+        const QList<int>& hi = maxima.value(key);
+        for (qsizetype k = 0; k < std::min(lo.size(), hi.size()); ++k)
+            pairs.append({lo.at(k), hi.at(k)});
+    }
+    return pairs;
+}
+
 } // namespace
+
+ValueMark valueMarkOf(const QString& kind, const QString& qualifier)
+{
+    if (!qualifier.trimmed().isEmpty())
+        return ValueMark::Censored;
+    const QString k = kind.trimmed();
+    if (isKind(k, "mean") || isKind(k, "geometric mean") || isKind(k, "median") ||
+        isKind(k, "representative"))
+        return ValueMark::Average;
+    if (isKind(k, "limit"))
+        return ValueMark::Limit;
+    if (isRangeEnd(k))
+        return ValueMark::RangeEnd;
+    return ValueMark::Measurement;
+}
+
+QList<ChartBar> pairRangeEnds(QList<ChartPoint>& points)
+{
+    const QList<QPair<int, int>> pairs = rangePairs(
+        points, [](const ChartPoint& p) -> const QString& { return p.kind; },
+        [](const ChartPoint& p) -> const QString& { return p.qualifier; },
+        [](const ChartPoint& p) -> const QString& { return p.condition; });
+    QList<ChartBar> bars;
+    QList<bool> paired(points.size(), false);
+    for (const auto& [lo, hi] : pairs) {
+        bars.append({points.at(lo), points.at(hi)});
+        paired[lo] = paired[hi] = true;
+    }
+    if (bars.isEmpty())
+        return bars;
+    QList<ChartPoint> rest;
+    for (int i = 0; i < points.size(); ++i)
+        if (!paired.at(i))
+            rest << points.at(i);
+    points = rest;
+    return bars;
+}
 
 QString shortReferenceLabel(const QString& citation)
 {
@@ -59,8 +139,37 @@ int ValueChartModel::pointCount() const
 {
     int n = 0;
     for (const ChartSeries& s : series)
-        n += int(s.points.size());
+        n += int(s.points.size() + 2 * s.bars.size());
     return n;
+}
+
+bool ValueChartModel::hasBars() const
+{
+    return std::any_of(series.begin(), series.end(), [](const ChartSeries& s) { return !s.bars.isEmpty(); });
+}
+
+bool ValueChartModel::hasMark(ValueMark mark) const
+{
+    for (const ChartSeries& s : series)
+        for (const ChartPoint& p : s.points)
+            if (p.mark == mark)
+                return true;
+    return false;
+}
+
+bool RangeChartModel::hasBars() const
+{
+    return std::any_of(materials.begin(), materials.end(),
+                       [](const MaterialRange& m) { return !m.bars.isEmpty(); });
+}
+
+bool RangeChartModel::hasMark(ValueMark mark) const
+{
+    for (const MaterialRange& m : materials)
+        for (const RangeDot& d : m.dots)
+            if (d.mark == mark)
+                return true;
+    return false;
 }
 
 ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, const QString& target,
@@ -73,6 +182,10 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
     const int unitColumn = withUnit ? values.columnIndex(field.unitAlias) : -1;
     const int commentColumn = values.columnIndex(QStringLiteral("Comments"));
     const int referenceColumn = values.columnIndex(QStringLiteral("Reference"));
+    // Absent for chemical properties and where the database lacks them: every row a measurement.
+    const int kindColumn = values.columnIndex(QStringLiteral("Kind"));
+    const int qualifierColumn = values.columnIndex(QStringLiteral("Qualifier"));
+    const int conditionColumn = values.columnIndex(QStringLiteral("Condition"));
     // Linked citations are keyed by the row's key.
     const int linkColumn = referenceColumn < 0 && linked ? values.columnIndex(values.keyColumn()) : -1;
     if (valueColumn < 0 || !values.isOpen())
@@ -80,7 +193,8 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
 
     QHash<QString, int> seriesOf;
     QHash<QString, int> labelUse;
-    std::vector<double> shownValues;
+    std::vector<double> shownValues; // every value drawn
+    std::vector<double> usedValues;  // those without a qualifier: the mean's and the median's
     for (int row = 0; row < values.rowCount(); ++row) {
         const QVariant v = values.valueAt(row, valueColumn);
         if (v.isNull())
@@ -92,6 +206,13 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
         p.reference = referenceColumn >= 0 ? values.valueAt(row, referenceColumn).toString() : QString();
         if (linkColumn >= 0)
             p.reference = linked->value(values.valueAt(row, linkColumn).toInt()).join(QLatin1Char('\n'));
+        if (kindColumn >= 0)
+            p.kind = values.valueAt(row, kindColumn).toString().trimmed();
+        if (qualifierColumn >= 0)
+            p.qualifier = values.valueAt(row, qualifierColumn).toString().trimmed();
+        if (conditionColumn >= 0)
+            p.condition = values.valueAt(row, conditionColumn).toString().trimmed();
+        p.mark = valueMarkOf(p.kind, p.qualifier);
         p.row = row;
         if (!toUnit(p.value, p.unit, target, withUnit, &p.shown)) {
             model.leftOut << p;
@@ -114,14 +235,21 @@ ValueChartModel buildValueChart(const Dataset& values, const ValueField& field, 
         }
         model.series[*it].points << p;
         shownValues.push_back(p.shown);
+        if (!p.censored())
+            usedValues.push_back(p.shown);
     }
     if (shownValues.empty())
         return model;
-    const Statistics s = describeValues(shownValues);
-    model.min = s.min;
-    model.max = s.max;
+    for (ChartSeries& s : model.series)
+        s.bars = pairRangeEnds(s.points);
+    const auto [lo, hi] = std::minmax_element(shownValues.begin(), shownValues.end());
+    model.min = *lo;
+    model.max = *hi;
+    model.logAxis = model.min > 0;
+    if (usedValues.empty())
+        return model;
+    const Statistics s = describeValues(usedValues);
     model.median = s.median;
-    model.logAxis = s.min > 0;
     static const QStringList names{QStringLiteral("Arithmetic mean"), QStringLiteral("Geometric mean"),
                                    QStringLiteral("Logarithmic mean")};
     if (method == 0)
@@ -137,7 +265,9 @@ RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString&
 {
     RangeChartModel model;
     model.unit = withUnit ? target : QString();
+    // The convertible rows of each material, in the order read.
     QHash<int, int> indexOf;
+    QList<QList<QPair<MaterialValue, double>>> rowsOf;
     for (const MaterialValue& r : rows) {
         double shown = 0;
         if (!toUnit(r.value, r.unit, target, withUnit, &shown)) {
@@ -151,16 +281,50 @@ RangeChartModel buildRangeChart(const QList<MaterialValue>& rows, const QString&
             m.material = r.material;
             it = indexOf.insert(r.materialId, int(model.materials.size()));
             model.materials << m;
+            rowsOf.append(QList<QPair<MaterialValue, double>>());
         }
         model.materials[*it].values << shown;
+        rowsOf[*it].append({r, shown});
     }
-    for (MaterialRange& m : model.materials) {
-        std::vector<double> v(m.values.begin(), m.values.end());
-        const Statistics s = describeValues(v);
-        m.min = s.min;
-        m.median = s.median;
-        m.max = s.max;
-        if (s.min <= 0)
+    for (int i = 0; i < model.materials.size(); ++i) {
+        MaterialRange& m = model.materials[i];
+        const QList<QPair<MaterialValue, double>>& own = rowsOf.at(i);
+        // A reference's range ends pair among that reference's rows only.
+        QMap<int, QList<int>> byReference;
+        for (int k = 0; k < own.size(); ++k)
+            byReference[own.at(k).first.referenceId] << k;
+        QList<bool> paired(own.size(), false);
+        for (const QList<int>& indexes : std::as_const(byReference)) {
+            QList<MaterialValue> ofReference;
+            for (const int k : indexes)
+                ofReference << own.at(k).first;
+            const auto pairs = rangePairs(
+                ofReference, [](const MaterialValue& r) -> const QString& { return r.kind; },
+                [](const MaterialValue& r) -> const QString& { return r.qualifier; },
+                [](const MaterialValue& r) -> const QString& { return r.condition; });
+            for (const auto& [lo, hi] : pairs) {
+                const int a = indexes.at(lo);
+                const int b = indexes.at(hi);
+                m.bars.append({own.at(a).second, own.at(b).second, own.at(a).first.reference,
+                               own.at(a).first.condition});
+                paired[a] = paired[b] = true;
+            }
+        }
+        std::vector<double> used;
+        for (int k = 0; k < own.size(); ++k) {
+            const MaterialValue& r = own.at(k).first;
+            if (!paired.at(k))
+                m.dots.append({own.at(k).second, valueMarkOf(r.kind, r.qualifier)});
+            if (r.qualifier.isEmpty())
+                used.push_back(own.at(k).second);
+        }
+        const auto [lo, hi] = std::minmax_element(m.values.begin(), m.values.end());
+        m.min = *lo;
+        m.max = *hi;
+        m.hasMedian = !used.empty();
+        // A material of values with a qualifier only is placed by its middle, with no median drawn.
+        m.median = m.hasMedian ? describeValues(used).median : (m.min + m.max) / 2;
+        if (m.min <= 0)
             model.logAxis = false;
     }
     std::stable_sort(model.materials.begin(), model.materials.end(),
@@ -178,6 +342,7 @@ DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows
         DispersivityPoint p;
         p.material = r.material;
         p.reference = r.reference;
+        p.qualifier = r.qualifier;
         if (!toUnit(r.distance, r.distanceUnit, unit, true, &p.distance) ||
             !toUnit(r.dispersivity, r.dispersivityUnit, unit, true, &p.dispersivity) || !(p.distance > 0) ||
             !(p.dispersivity > 0)) {
@@ -190,7 +355,8 @@ DispersivityChartModel buildDispersivityChart(const QList<DispersivityRow>& rows
         } else {
             model.others << p;
         }
-        points.emplace_back(p.distance, p.dispersivity);
+        if (p.qualifier.isEmpty())
+            points.emplace_back(p.distance, p.dispersivity);
     }
     model.fit = fitPowerLaw(points);
     return model;

@@ -4,6 +4,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
@@ -66,12 +67,35 @@ DispersivitySeries drawDispersivityChart(QChart* chart, const DispersivityChartM
     series.current->setColor(QColor(0x1f, 0x77, 0xb4));
     series.current->setBorderColor(QColor(0x0b, 0x3d, 0x66));
     series.current->setMarkerSize(11);
-    for (const DispersivityPoint& p : m.others)
-        series.others->append(p.distance, p.dispersivity);
-    for (const DispersivityPoint& p : m.current)
-        series.current->append(p.distance, p.dispersivity);
-    attach(series.others);
-    attach(series.current);
+    // Rows reported below or above a limit: open rings of the same colour, one key for both.
+    QScatterSeries* openKey = nullptr;
+    for (const auto& [dots, points] :
+         {std::pair{series.others, &m.others}, std::pair{series.current, &m.current}}) {
+        QList<DispersivityPoint> filled;
+        QList<DispersivityPoint> open;
+        for (const DispersivityPoint& p : *points)
+            (p.qualifier.isEmpty() ? filled : open) << p;
+        for (const DispersivityPoint& p : filled)
+            dots->append(p.distance, p.dispersivity);
+        attach(dots);
+        series.dots.append({dots, filled});
+        if (open.isEmpty())
+            continue;
+        auto* rings = new QScatterSeries;
+        rings->setName(valueMarkName(ValueMark::Censored));
+        rings->setMarkerSize(dots->markerSize());
+        rings->setBrush(Qt::NoBrush);
+        rings->setPen(QPen(dots->color(), 2));
+        for (const DispersivityPoint& p : open)
+            rings->append(p.distance, p.dispersivity);
+        attach(rings);
+        for (QLegendMarker* marker : chart->legend()->markers(rings)) {
+            marker->setVisible(!openKey);
+            marker->setShape(QLegend::MarkerShapeFromSeries);
+        }
+        openKey = rings;
+        series.dots.append({rings, open});
+    }
 
     if (m.fit) {
         auto* line = new QLineSeries;

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
+#include <QLineSeries>
 #include <QScatterSeries>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -35,6 +36,23 @@ namespace {
 
 // A dot's tip stays until the pointer leaves the dot (a day stands for always).
 constexpr int kTipTime = 24 * 60 * 60 * 1000;
+
+// A value with the sign of its qualifier, as the grids list it ("< 0.5").
+QString signedNumber(const QString& qualifier, double value)
+{
+    return qualifier.isEmpty() ? chartNumber(value)
+                               : QStringLiteral("%1 %2").arg(qualifier, chartNumber(value));
+}
+
+// "minimum, aerobic": the kind and the condition a row has; empty for neither.
+QString whatTheValueIs(const QString& kind, const QString& condition)
+{
+    QStringList parts;
+    for (const QString& part : {kind, condition})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -189,6 +207,8 @@ void TfrmChart::clearChart(const QString& title)
     }
     pointsOf_.clear();
     dispersivityPointsOf_.clear();
+    barsOf_.clear();
+    rangeBarsOf_.clear();
     hoverTip_.clear();
     c->setTitle(title);
     c->legend()->setAlignment(Qt::AlignRight);
@@ -235,14 +255,23 @@ void TfrmChart::drawValues()
                             shortReferenceLabel(p.reference));
     showLeftOut(leftOut, QStringLiteral("unit not convertible into %1").arg(unit));
 
-    const QList<QScatterSeries*> dots = drawValueChart(chart(), valueModel_, s.quantity());
-    for (int i = 0; i < dots.size(); ++i) {
-        QScatterSeries* series = dots.at(i);
-        pointsOf_.insert(series, valueModel_.series.at(i).points);
+    const ValueChartItems items = drawValueChart(chart(), valueModel_, s.quantity());
+    for (const auto& [series, points] : items.dots) {
+        pointsOf_.insert(series, points);
         connect(series, &QScatterSeries::hovered, this,
                 [this, series](const QPointF& point, bool state) { onHovered(series, point, state); });
         connect(series, &QScatterSeries::clicked, this,
                 [this, series](const QPointF& point) { onClicked(series, point); });
+    }
+    for (const auto& [line, bar] : items.bars) {
+        barsOf_.insert(line, bar);
+        connect(line, &QLineSeries::hovered, this,
+                [this, line](const QPointF&, bool state) { showTip(barHoverText(line), state); });
+        // A click on a bar makes its minimum's row the current one.
+        connect(line, &QLineSeries::clicked, this, [this, row = bar.minimum.row] {
+            if (selection_)
+                selection_->pickRow(row);
+        });
     }
 }
 
@@ -264,7 +293,11 @@ void TfrmChart::drawRanges()
     if (rangeModel_.leftOut > 0)
         showLeftOut({QStringLiteral("%1 value(s)").arg(QLocale().toString(rangeModel_.leftOut))},
                     QStringLiteral("unit not convertible into %1").arg(unit));
-    drawRangeChart(chart(), rangeModel_, name);
+    for (const RangeBarLine& bar : drawRangeChart(chart(), rangeModel_, name)) {
+        rangeBarsOf_.insert(bar.line, {bar.material, bar.bar});
+        connect(bar.line, &QLineSeries::hovered, this,
+                [this, line = bar.line](const QPointF&, bool state) { showTip(barHoverText(line), state); });
+    }
 }
 
 void TfrmChart::drawDispersivity()
@@ -284,21 +317,26 @@ void TfrmChart::drawDispersivity()
         drawDispersivityChart(chart(), m, m.currentMaterial.isEmpty() ? s.itemName() : m.currentMaterial);
     if (!series.current)
         return;
-    dispersivityPointsOf_.insert(series.others, m.others);
-    dispersivityPointsOf_.insert(series.current, m.current);
-    for (QScatterSeries* dots : {series.others, series.current})
+    for (const auto& [dots, points] : series.dots) {
+        dispersivityPointsOf_.insert(dots, points);
         connect(dots, &QScatterSeries::hovered, this,
                 [this, dots](const QPointF& point, bool state) { onHovered(dots, point, state); });
+    }
 }
 
 void TfrmChart::onHovered(QScatterSeries* series, const QPointF& point, bool state)
+{
+    showTip(state ? hoverText(series, point) : QString(), state);
+}
+
+void TfrmChart::showTip(const QString& text, bool state)
 {
     if (!state) {
         hoverTip_.clear();
         QToolTip::hideText();
         return;
     }
-    hoverTip_ = hoverText(series, point);
+    hoverTip_ = text;
     if (!hoverTip_.isEmpty())
         QToolTip::showText(QCursor::pos(), hoverTip_, chvChart, {}, kTipTime);
 }
@@ -327,9 +365,12 @@ QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
         }
         if (!best)
             return {};
-        text = QStringLiteral("%1 %2").arg(chartNumber(best->shown), valueModel_.unit);
+        text = QStringLiteral("%1 %2").arg(signedNumber(best->qualifier, best->shown), valueModel_.unit);
         if (best->unit != valueModel_.unit && !best->unit.isEmpty())
-            text += QStringLiteral(" (%1 %2)").arg(chartNumber(best->value), best->unit);
+            text += QStringLiteral(" (%1 %2)").arg(signedNumber(best->qualifier, best->value), best->unit);
+        const QString what = whatTheValueIs(best->kind, best->condition);
+        if (!what.isEmpty())
+            text += QLatin1Char('\n') + what;
         if (!best->comment.isEmpty())
             text += QLatin1Char('\n') + best->comment;
         text += QLatin1Char('\n') + best->reference;
@@ -348,9 +389,42 @@ QString TfrmChart::hoverText(QScatterSeries* series, const QPointF& point) const
         if (!best)
             return {};
         text = QStringLiteral("%1\n\u03b1L %2 %4 at L %3 %4\n%5")
-                   .arg(best->material, chartNumber(best->dispersivity), chartNumber(best->distance),
-                        dispersivityModel_.unit, best->reference);
+                   .arg(best->material, signedNumber(best->qualifier, best->dispersivity),
+                        chartNumber(best->distance), dispersivityModel_.unit, best->reference);
     }
+    return text;
+}
+
+QString TfrmChart::barHoverText(QLineSeries* bar) const
+{
+    if (const auto at = rangeBarsOf_.constFind(bar); at != rangeBarsOf_.cend()) {
+        const MaterialRange& m = rangeModel_.materials.at(at->first);
+        const ReportedRange& r = m.bars.at(at->second);
+        QString text = QStringLiteral("%1\n%2 \u2013 %3 %4")
+                           .arg(m.material, chartNumber(r.minimum), chartNumber(r.maximum), rangeModel_.unit)
+                           .trimmed();
+        text += QLatin1Char('\n') + whatTheValueIs(QStringLiteral("reported range"), r.condition);
+        return text + QLatin1Char('\n') + r.reference;
+    }
+    const auto it = barsOf_.constFind(bar);
+    if (it == barsOf_.cend())
+        return {};
+    const ChartPoint& lo = it->minimum;
+    const ChartPoint& hi = it->maximum;
+    QString text =
+        QStringLiteral("%1 \u2013 %2 %3").arg(chartNumber(lo.shown), chartNumber(hi.shown), valueModel_.unit);
+    if ((!lo.unit.isEmpty() && lo.unit != valueModel_.unit) ||
+        (!hi.unit.isEmpty() && hi.unit != valueModel_.unit))
+        text += lo.unit == hi.unit ? QStringLiteral(" (%1 \u2013 %2 %3)")
+                                         .arg(chartNumber(lo.value), chartNumber(hi.value), lo.unit)
+                                   : QStringLiteral(" (%1 %2 \u2013 %3 %4)")
+                                         .arg(chartNumber(lo.value), lo.unit, chartNumber(hi.value), hi.unit);
+    text += QLatin1Char('\n') + whatTheValueIs(QStringLiteral("reported range"), lo.condition);
+    for (const QString& comment : {lo.comment, hi.comment}) {
+        if (!comment.isEmpty() && !text.endsWith(QLatin1Char('\n') + comment))
+            text += QLatin1Char('\n') + comment;
+    }
+    text += QLatin1Char('\n') + lo.reference;
     return text;
 }
 

@@ -11,6 +11,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
+class QLineSeries;
 class QScatterSeries;
 class QToolButton;
 
@@ -50,8 +51,13 @@ public:
     bool savePng(const QString& path, const QSize& size);
 
     // What hovering over the dot of series nearest to point shows: its value in the chart's unit
-    // (and as stored when that differs), its comment and its reference; empty off any dot.
+    // with its sign ("< 0.5", and as stored when that differs), its kind and condition where it
+    // has them, its comment and its reference; empty off any dot.
     QString hoverText(QScatterSeries* series, const QPointF& point) const;
+    // What hovering over a reported range's bar shows: the range ("1.2 \u2013 3.4 m/d"), its
+    // condition, the ends' comments and the reference (in the range chart: the material, the
+    // range, its condition and the reference); empty for a line that is no bar.
+    QString barHoverText(QLineSeries* bar) const;
 
     // Reads the rows again and draws them; runs after every change of the selection.
     void refresh();
@@ -71,6 +77,7 @@ private:
     void showLeftOut(const QStringList& items, const QString& why);
     void onHovered(QScatterSeries* series, const QPointF& point, bool state);
     void onClicked(QScatterSeries* series, const QPointF& point);
+    void showTip(const QString& text, bool state);
 
     AppContext& context_;
     QPointer<ValueSelection> selection_;
@@ -87,6 +94,8 @@ private:
     // The dots of each scatter series, for hover and click.
     QHash<QScatterSeries*, QList<ChartPoint>> pointsOf_;
     QHash<QScatterSeries*, QList<DispersivityPoint>> dispersivityPointsOf_;
+    QHash<QLineSeries*, ChartBar> barsOf_;
+    QHash<QLineSeries*, QPair<int, int>> rangeBarsOf_; // material, bar of rangeModel_
     bool refreshPending_ = false;
     QString hoverTip_;
 };

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "calc/UnitConversion.h"
+#include "data/ChartRows.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "windows/charts/ChartAxes.h"
@@ -88,11 +89,22 @@ private slots:
     void mdiChartOpensInsideAndRisesWithItsWindow();
     void dotTipStaysWhileThePointerRests();
     void saveSuggestsAFolderThatExists();
+    void rangeEndsPairByReferenceAndCondition_data();
+    void rangeEndsPairByReferenceAndCondition();
+    void censoredValuesAreOpenAndLeftOutOfMeanAndMedian();
+    void legendKeysTheMarksDrawn_data();
+    void legendKeysTheMarksDrawn();
+    void tipsNameTheRangeAndTheSign();
+    void rangeChartPairsEachReferencesEndsPerMaterial();
+    void dispersivityBeyondALimitIsOpenAndOutOfTheFit();
 
 private:
     int addHalfLife(int chemical, double value, const QString& unit, int reference,
                     const QString& comment = {});
+    // Rows of chemical 1 in Days from "H|kind|qualifier|condition|value" (H: Howard, M: Mackay).
+    void addKindRows(const QStringList& rows);
     TfrmChart* openHalfLifeChart();
+    TfrmChart* openKindChart(const QStringList& rows);
 
     std::unique_ptr<WindowFixture> f_;
     QPointer<TfrmParameterBase> window_;
@@ -125,6 +137,32 @@ int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int
              "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)",
              {id, chemical, reference, value, unit, comment});
     return id;
+}
+
+void TestCharts::addKindRows(const QStringList& rows)
+{
+    for (const QString& spec : rows) {
+        const QStringList f = spec.split(QLatin1Char('|'));
+        QCOMPARE(f.size(), 5);
+        const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
+        const auto orNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        f_->exec(
+            "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+            "BestEstimateUnit, Kind, Qualifier, Condition) VALUES (?, 1, ?, ?, 'Days', ?, ?, ?)",
+            {id, f[0] == "H" ? howard_ : mackay_, f[4].toDouble(), orNull(f[1]), orNull(f[2]), orNull(f[3])});
+    }
+}
+
+TfrmChart* TestCharts::openKindChart(const QStringList& rows)
+{
+    if (f_->count("SELECT Count(*) FROM CHEMICAL WHERE Cod_Chemical = 1") == 0)
+        f_->addChemical(1, "Benzene");
+    addKindRows(rows);
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->refresh();
+    return chart_;
 }
 
 TfrmChart* TestCharts::openHalfLifeChart()
@@ -744,6 +782,396 @@ void TestCharts::saveSuggestsAFolderThatExists()
     QCOMPARE(chartFolder(), QDir::homePath());
     QVERIFY(QDir().mkpath(pictures));
     QCOMPARE(chartFolder(), pictures);
+}
+
+namespace {
+
+QString markWord(ValueMark mark)
+{
+    switch (mark) {
+    case ValueMark::Measurement:
+        return "single";
+    case ValueMark::Average:
+        return "average";
+    case ValueMark::Limit:
+        return "limit";
+    case ValueMark::RangeEnd:
+        return "end";
+    case ValueMark::Censored:
+        return "open";
+    }
+    return {};
+}
+
+// The bar lines of a value chart: every line series but the mean's, the median's and the keys'.
+QList<QLineSeries*> barLines(QChart* chart, const ValueChartModel& m)
+{
+    QStringList labels;
+    for (const ChartSeries& s : m.series)
+        labels << s.label;
+    QList<QLineSeries*> lines;
+    for (QAbstractSeries* s : chart->series())
+        if (auto* line = qobject_cast<QLineSeries*>(s); line && labels.contains(line->name()))
+            lines << line;
+    return lines;
+}
+
+} // namespace
+
+// A minimum and a maximum of one reference, item and condition are one bar; ends of different
+// references or conditions, a second minimum without a maximum and an end with a qualifier stay
+// dots. Each bar is drawn from its minimum to its maximum.
+void TestCharts::rangeEndsPairByReferenceAndCondition_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("bars");
+    QTest::addColumn<QStringList>("dots");
+    QTest::newRow("one reference, one condition")
+        << QStringList{"H|minimum||aerobic|2", "H|maximum||aerobic|8", "H|single||aerobic|5"}
+        << QStringList{"H 2-8"} << QStringList{"H 5 single"};
+    QTest::newRow("no condition on either end")
+        << QStringList{"H|maximum|||8", "H|minimum|||2"} << QStringList{"H 2-8"} << QStringList{};
+    QTest::newRow("not across references") << QStringList{"H|minimum|||2", "M|maximum|||8"} << QStringList{}
+                                           << QStringList{"H 2 end", "M 8 end"};
+    QTest::newRow("not across conditions") << QStringList{"H|minimum||aerobic|2", "H|maximum||anaerobic|8"}
+                                           << QStringList{} << QStringList{"H 2 end", "H 8 end"};
+    QTest::newRow("condition read without case and spaces")
+        << QStringList{"H|Minimum||Aerobic|2", "H|MAXIMUM||aerobic |8"} << QStringList{"H 2-8"}
+        << QStringList{};
+    QTest::newRow("a second minimum stays a dot")
+        << QStringList{"H|minimum|||2", "H|maximum|||8", "H|minimum|||3"} << QStringList{"H 2-8"}
+        << QStringList{"H 3 end"};
+    QTest::newRow("an end with a qualifier is not paired")
+        << QStringList{"H|minimum|||2", "H|maximum|<||8"} << QStringList{}
+        << QStringList{"H 2 end", "H 8 open"};
+    QTest::newRow("two conditions, two bars")
+        << QStringList{"H|minimum||aerobic|2",     "H|maximum||aerobic|8", "H|minimum||anaerobic|100",
+                       "H|maximum||anaerobic|500", "M|mean|||40",          "M|limit|||60"}
+        << QStringList{"H 100-500", "H 2-8"} << QStringList{"M 40 average", "M 60 limit"};
+}
+
+void TestCharts::rangeEndsPairByReferenceAndCondition()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, bars);
+    QFETCH(QStringList, dots);
+    TfrmChart* chart = openKindChart(rows);
+    const ValueChartModel& m = chart->valueModel();
+    QStringList gotBars;
+    QStringList gotDots;
+    for (const ChartSeries& s : m.series) {
+        const QString who = s.label.left(1);
+        for (const ChartBar& b : s.bars) {
+            QCOMPARE(b.minimum.kind.toLower(), QString("minimum"));
+            QCOMPARE(b.maximum.kind.toLower(), QString("maximum"));
+            gotBars << QStringLiteral("%1 %2-%3").arg(who).arg(b.minimum.shown).arg(b.maximum.shown);
+        }
+        for (const ChartPoint& p : s.points)
+            gotDots << QStringLiteral("%1 %2 %3").arg(who).arg(p.shown).arg(markWord(p.mark));
+    }
+    gotBars.sort();
+    gotDots.sort();
+    QCOMPARE(gotBars, bars);
+    QCOMPARE(gotDots, dots);
+    QCOMPARE(m.pointCount(), rows.size());
+
+    // Drawn: a line per bar from its minimum to its maximum, a dot per unpaired row.
+    QStringList drawnBars;
+    for (QLineSeries* line : barLines(chart->chart(), m)) {
+        double lo = line->at(0).x(), hi = lo;
+        for (const QPointF& p : line->points()) {
+            lo = std::min(lo, p.x());
+            hi = std::max(hi, p.x());
+        }
+        drawnBars << QStringLiteral("%1 %2-%3").arg(line->name().left(1)).arg(lo).arg(hi);
+    }
+    drawnBars.sort();
+    QCOMPARE(drawnBars, bars);
+    int drawnDots = 0;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s))
+            drawnDots += scatter->count();
+    QCOMPARE(drawnDots, dots.size());
+}
+
+// Values reported below or above a limit are drawn as open rings at their limit, in their
+// reference's colour, also in the saved picture; the mean and the median lines leave them out,
+// as the average box does, while the axis still takes them in.
+void TestCharts::censoredValuesAreOpenAndLeftOutOfMeanAndMedian()
+{
+    TfrmChart* chart =
+        openKindChart({"H|single|||10", "H|single|||20", "M|single|||30", "M||<||1", "H|mean|>||1000"});
+    chart->resize(700, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    chart->refresh();
+    const ValueChartModel& m = chart->valueModel();
+    COMPARE_NEAR(*m.mean, 20.0, 1e-12);
+    COMPARE_NEAR(*m.median, 20.0, 1e-12);
+    QVERIFY(window_->valueSelection().mean());
+    COMPARE_NEAR(*m.mean, *window_->valueSelection().mean(), 1e-9);
+    QCOMPARE(m.min, 1.0);
+    QCOMPARE(m.max, 1000.0);
+
+    QScatterSeries* open = nullptr;
+    QScatterSeries* filled = nullptr;
+    for (QAbstractSeries* s : chart->chart()->series()) {
+        auto* dots = qobject_cast<QScatterSeries*>(s);
+        if (!dots || dots->name() != "Mackay et al. 2006")
+            continue;
+        for (const QPointF& p : dots->points())
+            (p.x() == 1 ? open : filled) = dots;
+    }
+    QVERIFY(open && filled && open != filled);
+    QCOMPARE(open->brush().style(), Qt::NoBrush);
+    QCOMPARE(open->pen().color(), m.series[1].colour);
+    QCOMPARE(filled->brush().color(), m.series[1].colour);
+
+    // The saved picture, laid out as shown: the ring's middle is empty, the filled dot's is not.
+    const QSize size = chart->findChild<QChartView*>("chvChart")->viewport()->size();
+    const QImage image = chart->renderImage(size);
+    QChart* c = chart->chart();
+    const auto pixelAt = [&](QScatterSeries* series, const QPointF& value) {
+        const QPointF at = c->mapToScene(c->mapToPosition(value, series)) - c->pos();
+        return image.pixelColor(at.toPoint());
+    };
+    const QColor colour = m.series[1].colour;
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    const QPointF ring = open->at(0);
+    QVERIFY2(!near(pixelAt(open, ring), colour), qPrintable(pixelAt(open, ring).name()));
+    QVERIFY2(near(pixelAt(filled, filled->at(0)), colour), qPrintable(pixelAt(filled, filled->at(0)).name()));
+    // The ring itself, 4 pixels right of its middle.
+    const QPointF middle = c->mapToScene(c->mapToPosition(ring, open)) - c->pos();
+    bool ringDrawn = false;
+    for (int dx = 3; dx <= 5; ++dx)
+        ringDrawn = ringDrawn || near(image.pixelColor((middle + QPointF(dx, 0)).toPoint()), colour);
+    QVERIFY(ringDrawn);
+}
+
+// Where the rows are not all measurements the legend keys each mark drawn and the bars, after
+// the mean and the median and whatever the number of references; rows of one sort add no key.
+void TestCharts::legendKeysTheMarksDrawn_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("extraReferences");
+    QTest::addColumn<QStringList>("keys");
+    const QStringList all{"H|single|||10", "H|minimum|||2",  "H|maximum|||8", "M|mean|||20",
+                          "M|limit|||30",  "M|maximum|||40", "M||<||1"};
+    const QStringList marks{valueMarkName(ValueMark::Measurement), valueMarkName(ValueMark::Average),
+                            valueMarkName(ValueMark::Limit),       valueMarkName(ValueMark::RangeEnd),
+                            valueMarkName(ValueMark::Censored),    rangeBarName()};
+    QTest::newRow("measurements only") << QStringList{"H|single|||10", "M||||20"} << 0 << QStringList{};
+    QTest::newRow("every mark") << all << 0 << marks;
+    QTest::newRow("a bar only") << QStringList{"H|minimum|||2", "H|maximum|||8"} << 0
+                                << QStringList{rangeBarName()};
+    QTest::newRow("every mark, many references") << all << 10 << marks;
+}
+
+void TestCharts::legendKeysTheMarksDrawn()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, extraReferences);
+    QFETCH(QStringList, keys);
+    f_->addChemical(1, "Benzene");
+    for (int i = 0; i < extraReferences; ++i)
+        addHalfLife(1, 10 + i, "Days",
+                    f_->addReference(QStringLiteral("Extra%1 (%2)").arg(i).arg(1990 + i), "HL"));
+    TfrmChart* chart = openKindChart(rows);
+    const ValueChartModel& m = chart->valueModel();
+    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QCoreApplication::processEvents();
+    QStringList labels;
+    for (const ChartSeries& s : m.series)
+        labels << s.label;
+    const QList<QLegendMarker*> markers = chart->chart()->legend()->markers();
+    QVERIFY(markers.size() >= 2);
+    QVERIFY(markers[0]->label().startsWith("Arithmetic mean") && markers[0]->isVisible());
+    QVERIFY(markers[1]->label().startsWith("Median") && markers[1]->isVisible());
+    QStringList markKeys;
+    QStringList referenceKeys;
+    for (QLegendMarker* key : markers.mid(2)) {
+        if (!key->isVisible())
+            continue;
+        if (labels.contains(key->label())) {
+            referenceKeys << key->label();
+        } else {
+            QVERIFY2(referenceKeys.isEmpty(), "a mark's key after a reference's");
+            // The key shows the mark's shape (or the bar's line), not a plain square.
+            QCOMPARE(key->shape(), QLegend::MarkerShapeFromSeries);
+            markKeys << key->label();
+        }
+    }
+    QCOMPARE(markKeys, keys);
+    // Each reference keyed once, in its colour, while there are few.
+    QCOMPARE(referenceKeys, m.series.size() <= kMaxReferenceKeys ? labels : QStringList());
+}
+
+// A bar's tip names its range and the stored ends where their unit differs; a ring's tip its
+// sign; both through the user's locale.
+void TestCharts::tipsNameTheRangeAndTheSign()
+{
+    QLocale::setDefault(QLocale("de_DE"));
+    QCOMPARE(QLocale().decimalPoint(), QString(","));
+    f_->addChemical(1, "Benzene");
+    const auto add = [&](double value, const QString& unit, const QString& kind, const QString& qualifier,
+                         const QString& comment) {
+        const int id = addHalfLife(1, value, unit, howard_, comment);
+        f_->exec("UPDATE HalfLife SET Kind = ?, Qualifier = ?, Condition = 'aerobic' WHERE HalfLifeID = ?",
+                 {kind, qualifier.isEmpty() ? QVariant() : QVariant(qualifier), id});
+    };
+    add(1.5, "Days", "minimum", {}, "lower end");
+    add(1, "Years", "maximum", {}, "upper end");
+    add(0.5, "Days", "single", "<", {});
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->refresh();
+    const QList<QLineSeries*> bars = barLines(chart_->chart(), chart_->valueModel());
+    QCOMPARE(bars.size(), 1);
+    QCOMPARE(
+        chart_->barHoverText(bars[0]).split('\n'),
+        (QStringList{"1,5 \u2013 365 Days (1,5 Days \u2013 1 Years)", "reported range, aerobic", "lower end",
+                     "upper end", "Howard, P.H. et al. (1991) Handbook of environmental degradation rates"}));
+    QScatterSeries* ring = nullptr;
+    for (QAbstractSeries* s : chart_->chart()->series())
+        if (auto* dots = qobject_cast<QScatterSeries*>(s);
+            dots && dots->count() && dots->brush().style() == Qt::NoBrush)
+            ring = dots;
+    QVERIFY(ring);
+    QCOMPARE(chart_->hoverText(ring, ring->at(0)).split('\n').first(), QString("< 0,5 Days"));
+    emit bars[0]->hovered(bars[0]->at(3), true);
+    QCOMPARE(chart_->hoverTip(), chart_->barHoverText(bars[0]));
+    // A click on a bar makes its minimum's row the current one.
+    emit bars[0]->clicked(bars[0]->at(3));
+    QCOMPARE(window_->valueDataset()->value("BestEstimateParameterValue").toDouble(), 1.5);
+}
+
+// The ranges of all materials: a reference's minimum and maximum of one material and condition
+// are one thin bar over the material's; ends of different references stay dots; a value with a
+// qualifier is drawn open, widens the material's bar and is left out of its median. A database
+// without the value fields draws every row as a value.
+void TestCharts::rangeChartPairsEachReferencesEndsPerMaterial()
+{
+    f_->addMaterial(1, "Clay");
+    f_->addMaterial(2, "Gravel");
+    const int a = f_->addReference("Freeze and Cherry 1979", "SP");
+    const int b = f_->addReference("Domenico and Schwartz 1990", "SP");
+    int id = 0;
+    const auto add = [&](int material, int ref, double value, const QString& kind, const QString& qualifier,
+                         const QString& condition) {
+        const auto orNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, "
+                 "BestEstimate, Unit, Kind, Qualifier, Condition) VALUES (?, ?, ?, 'HC', ?, 'm/s', ?, ?, ?)",
+                 {++id, material, ref, value, orNull(kind), orNull(qualifier), orNull(condition)});
+    };
+    add(2, a, 1e-4, "minimum", {}, "pumping test");
+    add(2, a, 5e-4, "minimum", {}, {});
+    add(2, b, 3e-2, "maximum", {}, {});
+    add(2, a, 1e-2, "maximum", {}, "Pumping test");
+    add(1, a, 1e-8, "single", {}, {});
+    add(1, a, 1e-7, "single", {}, {});
+    add(1, b, 1e-10, "single", "<", {});
+    window_ = new TfrmSoilParameter(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->setView(TfrmChart::View::Ranges);
+    const RangeChartModel& m = chart_->rangeModel();
+    QCOMPARE(m.materials.size(), 2);
+    const MaterialRange& clay = m.materials[0];
+    const MaterialRange& gravel = m.materials[1];
+    QCOMPARE(clay.material, QString("Clay"));
+    QCOMPARE(clay.min, 1e-10);
+    QVERIFY(clay.hasMedian);
+    COMPARE_NEAR(clay.median, (1e-8 + 1e-7) / 2, 1e-12);
+    QCOMPARE(gravel.bars.size(), 1);
+    QCOMPARE(gravel.bars[0].minimum, 1e-4);
+    QCOMPARE(gravel.bars[0].maximum, 1e-2);
+    QCOMPARE(gravel.bars[0].reference, QString("Freeze and Cherry 1979"));
+    QStringList dots;
+    for (const MaterialRange& r : m.materials)
+        for (const RangeDot& d : r.dots)
+            dots << QStringLiteral("%1 %2 %3").arg(r.material).arg(d.shown).arg(markWord(d.mark));
+    QCOMPARE(dots, (QStringList{"Clay 1e-08 single", "Clay 1e-07 single", "Clay 1e-10 open",
+                                "Gravel 0.0005 end", "Gravel 0.03 end"}));
+    QVERIFY(QTest::qWaitForWindowExposed(chart_));
+    QCoreApplication::processEvents();
+    QStringList keys;
+    for (QLegendMarker* key : chart_->chart()->legend()->markers())
+        if (key->isVisible())
+            keys << key->label();
+    for (const QString& key :
+         {rangeBarName(), valueMarkName(ValueMark::RangeEnd), valueMarkName(ValueMark::Censored)})
+        QVERIFY2(keys.count(key) == 1, qPrintable(keys.join(", ")));
+
+    QLineSeries* reported = nullptr;
+    for (QAbstractSeries* s : chart_->chart()->series())
+        if (s->name() == rangeBarName())
+            reported = qobject_cast<QLineSeries*>(s);
+    QVERIFY(reported);
+    QCOMPARE(chart_->barHoverText(reported).split('\n'),
+             (QStringList{"Gravel", "0.0001 \u2013 0.01 m/s", "reported range, pumping test",
+                          "Freeze and Cherry 1979"}));
+
+    // A version-1 file opened read-only lacks the four columns.
+    delete chart_.data();
+    delete window_.data();
+    for (const char* column : {"Kind", "Qualifier", "Origin", "Condition"})
+        f_->exec(QStringLiteral("ALTER TABLE SoilParameter DROP COLUMN %1").arg(column));
+    f_->db().close();
+    f_->db().open();
+    const QList<MaterialValue> rows = soilPropertyValues(f_->db(), "HC");
+    QCOMPARE(rows.size(), 7);
+    for (const MaterialValue& r : rows)
+        QVERIFY(r.kind.isEmpty() && r.qualifier.isEmpty() && r.condition.isEmpty());
+    const RangeChartModel plain = buildRangeChart(rows, "m/s", true);
+    QVERIFY(!plain.hasBars());
+    QCOMPARE(plain.materials[1].dots.size(), 4);
+}
+
+// A dispersivity reported below a limit is an open ring at it, named with its sign, and the power
+// law is fitted to the other rows only.
+void TestCharts::dispersivityBeyondALimitIsOpenAndOutOfTheFit()
+{
+    f_->addMaterial(1, "Alluvium");
+    const int ref = f_->addReference("Gelhar et al. 1992", "DI");
+    int id = 0;
+    const auto add = [&](double dist, double disp, const QVariant& qualifier) {
+        f_->exec("INSERT INTO Dispersity (DispersityID, MaterialId, ReferenceID, DispersityBestEstimate, "
+                 "DispersityBestEstimateUnit, DistanceBestEstimate, DistanceBestEstimateUnit, Qualifier) "
+                 "VALUES (?, 1, ?, ?, 'm', ?, 'm', ?)",
+                 {++id, ref, disp, dist, qualifier});
+    };
+    for (const double l : {1.0, 10.0, 100.0, 1000.0})
+        add(l, 0.1 * std::pow(l, 0.8), {});
+    add(50, 100, "<");
+    window_ = new TfrmDispersivity(f_->context());
+    window_->show();
+    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m");
+    chart_ = openChartWindow(f_->context(), window_);
+    chart_->setView(TfrmChart::View::Dispersivity);
+    const DispersivityChartModel& m = chart_->dispersivityModel();
+    QCOMPARE(m.current.size(), 5);
+    QVERIFY(m.fit);
+    QCOMPARE(m.fit->n, 4);
+    COMPARE_NEAR(m.fit->b, 0.8, 1e-9);
+    QScatterSeries* ring = nullptr;
+    int filled = 0;
+    for (QAbstractSeries* s : chart_->chart()->series()) {
+        if (auto* dots = qobject_cast<QScatterSeries*>(s)) {
+            if (dots->brush().style() == Qt::NoBrush)
+                ring = dots;
+            else
+                filled += dots->count();
+        }
+    }
+    QVERIFY(ring);
+    QCOMPARE(ring->points(), (QList<QPointF>{{50, 100}}));
+    QCOMPARE(filled, 4);
+    QVERIFY2(chart_->hoverText(ring, ring->at(0)).contains("\u03b1L < 100 m at L 50 m"),
+             qPrintable(chart_->hoverText(ring, ring->at(0))));
 }
 
 QTEST_MAIN(TestCharts)
