@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "ExpectError.h"
 #include "TestEnvironment.h"
 #include "calc/CalcDetail.h"
 #include "calc/ResultOverflow.h"
@@ -17,6 +18,7 @@
 #include <random>
 
 using namespace strativa;
+using strativa::test::expectError;
 
 namespace {
 
@@ -97,16 +99,6 @@ bool near(double actual, double expected)
                  qPrintable(QStringLiteral("%1 = %2, expected %3")                                           \
                                 .arg(#actual, QString::number(a_, 'g', 17), QString::number(e_, 'g', 17)))); \
     } while (false)
-
-void expectError(const std::function<void()>& call, const QString& message)
-{
-    try {
-        call();
-        QFAIL("no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.message(), message);
-    }
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The derived model inputs: each calculation on figures in various units, its refusals, the
 // conversions of the model's own units and the water properties behind the permeability.
 #include "Error.h"
+#include "ExpectError.h"
 #include "calc/ModelInputs.h"
 #include "calc/ModelUnits.h"
 #include "calc/WaterProperties.h"
@@ -12,6 +13,7 @@
 #include <limits>
 
 using namespace strativa;
+using strativa::test::expectError;
 
 using NamedFigures = QMap<QString, Figure>;
 Q_DECLARE_METATYPE(strativa::Figure)
@@ -49,16 +51,6 @@ Figure figureOf(const std::function<Figure()>& call)
     } catch (const Error& e) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected error: ") + e.message()), __FILE__, __LINE__);
         return {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("(error)")};
-    }
-}
-
-void expectError(const std::function<void()>& call, const QString& message)
-{
-    try {
-        call();
-        QFAIL("no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.message(), message);
     }
 }
 

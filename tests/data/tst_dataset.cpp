@@ -1,5 +1,5 @@
+#include "DatabaseFixture.h"
 #include "Error.h"
-#include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -43,8 +43,7 @@ private slots:
 private:
     void useValueQuery(Dataset& ds, int chemical);
 
-    std::unique_ptr<test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<test::DatabaseFixture> f_;
 };
 
 void DatasetTest::initTestCase_data()
@@ -54,23 +53,21 @@ void DatasetTest::initTestCase_data()
 
 void DatasetTest::init()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
-    env_ = std::make_unique<test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->database(engine));
-    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), "
-                     "(3, 'Tritium')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL'), "
-                     "(2, 'Handbook 2007', 'HL')");
-    ExecuteSql(*db_, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                     "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', 'aerobic'), "
-                     "(2, 1, 2, 2, 'Years', NULL), (3, 2, 1, 6, 'Month', 'x')");
+    f_ = std::make_unique<test::DatabaseFixture>();
+    ExecuteSql(f_->db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'toluene'), "
+                       "(3, 'Tritium')");
+    ExecuteSql(f_->db,
+               "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL'), "
+               "(2, 'Handbook 2007', 'HL')");
+    ExecuteSql(f_->db,
+               "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+               "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', 'aerobic'), "
+               "(2, 1, 2, 2, 'Years', NULL), (3, 2, 1, 6, 'Month', 'x')");
 }
 
 void DatasetTest::cleanup()
 {
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void DatasetTest::useValueQuery(Dataset& ds, int chemical)
@@ -86,7 +83,7 @@ void DatasetTest::useValueQuery(Dataset& ds, int chemical)
 
 void DatasetTest::openReadsRowsAndSignalsScroll()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     QSignalSpy scrolled(&ds, &Dataset::afterScroll);
     // Listeners told of the first row can already read it.
@@ -111,7 +108,7 @@ void DatasetTest::openReadsRowsAndSignalsScroll()
 
 void DatasetTest::emptyResultOpensWithoutScroll()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 0);
     QSignalSpy scrolled(&ds, &Dataset::afterScroll);
     ds.open();
@@ -124,7 +121,7 @@ void DatasetTest::emptyResultOpensWithoutScroll()
 
 void DatasetTest::fieldsByNameAliasAndBaseName()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     QCOMPARE(ds.value("Valor").toDouble(), 10.0);
@@ -139,7 +136,7 @@ void DatasetTest::fieldsByNameAliasAndBaseName()
 
 void DatasetTest::insertPostWritesRowAndRereadsComputedColumns()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     QSignalSpy before(&ds, &Dataset::beforePost);
@@ -147,7 +144,7 @@ void DatasetTest::insertPostWritesRowAndRereadsComputedColumns()
     ds.insert();
     QCOMPARE(ds.state(), Dataset::State::Insert);
     QCOMPARE(ds.rowCount(), 3);
-    ds.setValue("HalfLifeID", NextId(*db_, "HalfLifeID", "HalfLife"));
+    ds.setValue("HalfLifeID", NextId(f_->db, "HalfLifeID", "HalfLife"));
     ds.setValue("ChemicalId", 1);
     ds.setValue("Valor", 455.0);
     ds.setValue("BestEstimateUnit", "Days");
@@ -158,12 +155,12 @@ void DatasetTest::insertPostWritesRowAndRereadsComputedColumns()
     QCOMPARE(after.count(), 1);
     QCOMPARE(ds.value("HalfLifeID").toInt(), 4);
     QCOMPARE(ds.value("Reference").toString(), QString("Handbook 2007"));
-    QVERIFY(RecordExists(*db_, "BestEstimateParameterValue", 455.0, "HalfLife", "HalfLifeID", 4));
+    QVERIFY(RecordExists(f_->db, "BestEstimateParameterValue", 455.0, "HalfLife", "HalfLifeID", 4));
 }
 
 void DatasetTest::editCancelRestoresTheRow()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     ds.edit();
@@ -175,7 +172,7 @@ void DatasetTest::editCancelRestoresTheRow()
     ds.edit();
     ds.setValue("Comments", "stored");
     ds.post();
-    QVERIFY(RecordExists(*db_, "Comments", "stored", "HalfLife", "HalfLifeID", 1));
+    QVERIFY(RecordExists(f_->db, "Comments", "stored", "HalfLife", "HalfLifeID", 1));
 
     // Cancelling an insert drops the new row and stays on a real one.
     ds.insert();
@@ -186,7 +183,7 @@ void DatasetTest::editCancelRestoresTheRow()
 
 void DatasetTest::failingPostKeepsTheRowPending()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     ds.insert();
@@ -210,10 +207,10 @@ void DatasetTest::failingAlongsideStepStoresNothing_data()
 void DatasetTest::failingAlongsideStepStoresNothing()
 {
     QFETCH(bool, edit);
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
-    const int before = test::countRows(db_->connection(), "HalfLife");
+    const int before = test::countRows(f_->db.connection(), "HalfLife");
     if (edit) {
         ds.edit();
     } else {
@@ -225,27 +222,27 @@ void DatasetTest::failingAlongsideStepStoresNothing()
     ds.setValue("Comments", "pending");
     // The step writes a row of its own, then fails: neither its row nor the dataset's is stored.
     const auto alongside = [this] {
-        ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (77, 'Loess')");
+        ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (77, 'Loess')");
         throw Error("the links could not be stored");
     };
     QVERIFY_THROWS_EXCEPTION(Error, ds.post(alongside));
     QCOMPARE(ds.state(), edit ? Dataset::State::Edit : Dataset::State::Insert);
     QCOMPARE(ds.value("Comments").toString(), QString("pending"));
-    QCOMPARE(test::countRows(db_->connection(), "HalfLife"), before);
-    QVERIFY(!RecordExists(*db_, "Comments", "pending", "HalfLife"));
-    QVERIFY(!RecordExists(*db_, "Cod_Material", 77, "MATERIAL"));
+    QCOMPARE(test::countRows(f_->db.connection(), "HalfLife"), before);
+    QVERIFY(!RecordExists(f_->db, "Comments", "pending", "HalfLife"));
+    QVERIFY(!RecordExists(f_->db, "Cod_Material", 77, "MATERIAL"));
 
     // A step that runs through is stored with the row.
     ds.post(
-        [this] { ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (78, 'Marl')"); });
+        [this] { ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (78, 'Marl')"); });
     QCOMPARE(ds.state(), Dataset::State::Browse);
-    QVERIFY(RecordExists(*db_, "Comments", "pending", "HalfLife"));
-    QVERIFY(RecordExists(*db_, "Cod_Material", 78, "MATERIAL"));
+    QVERIFY(RecordExists(f_->db, "Comments", "pending", "HalfLife"));
+    QVERIFY(RecordExists(f_->db, "Cod_Material", 78, "MATERIAL"));
 }
 
 void DatasetTest::removeDeletesTheCurrentRowAtOnce()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     ds.next();
@@ -254,7 +251,7 @@ void DatasetTest::removeDeletesTheCurrentRowAtOnce()
     QCOMPARE(ds.rowCount(), 1);
     QCOMPARE(ds.value("HalfLifeID").toInt(), 1);
     QCOMPARE(scrolled.count(), 1);
-    QVERIFY(!RecordExists(*db_, "HalfLifeID", 2, "HalfLife"));
+    QVERIFY(!RecordExists(f_->db, "HalfLifeID", 2, "HalfLife"));
     ds.remove();
     QVERIFY(ds.isEmpty());
     QVERIFY_THROWS_EXCEPTION(Error, ds.remove());
@@ -273,7 +270,7 @@ void DatasetTest::illegalTransitionsThrow_data()
 void DatasetTest::illegalTransitionsThrow()
 {
     QFETCH(int, step);
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     if (step == 4)
         ds.setUpdateTable({}, {});
@@ -315,7 +312,7 @@ void DatasetTest::locateIsACaseInsensitivePrefixSearch()
     QFETCH(QString, prefix);
     QFETCH(bool, found);
     QFETCH(QString, chemical);
-    Dataset items(*db_);
+    Dataset items(f_->db);
     items.setSql({"SELECT DISTINCT HalfLife.ChemicalId, CHEMICAL.Chemical",
                   "FROM CHEMICAL INNER JOIN HalfLife ON CHEMICAL.Cod_Chemical = HalfLife.ChemicalId",
                   "ORDER BY CHEMICAL.Chemical"});
@@ -327,7 +324,7 @@ void DatasetTest::locateIsACaseInsensitivePrefixSearch()
 
 void DatasetTest::boundValuesReachTheQuery()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     ds.setSql({"SELECT Chemical FROM CHEMICAL WHERE Chemical LIKE :pattern ESCAPE '\\' ORDER BY Chemical"});
     ds.bindValue(":pattern", QString(EscapeLike("t") + "%"));
     ds.open();
@@ -344,7 +341,7 @@ void DatasetTest::columnsReportTheirKinds()
     QFETCH_GLOBAL(test::Engine, engine);
     // The program stores no binary values; a blob literal is the one thing written per engine here.
     const QString blob = engine == test::Engine::SQLite ? "X'00FF'" : "CAST('\\x00ff' AS BYTEA)";
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     ds.setSql(
         {"SELECT HalfLifeID, BestEstimateParameterValue, Comments, " + blob + " AS Picture FROM HalfLife"});
     ds.open();
@@ -375,10 +372,10 @@ void DatasetTest::sqliteReaderMatchesTheDriver()
 {
     SQLITE_ONLY("The C API reader reads SQLite databases only.");
     QFETCH(QStringList, sql);
-    ExecuteSql(*db_, "UPDATE HalfLife SET Comments = 'Tétrachloroéthène' WHERE HalfLifeID = 3");
+    ExecuteSql(f_->db, "UPDATE HalfLife SET Comments = 'Tétrachloroéthène' WHERE HalfLifeID = 3");
     const auto read = [&](bool sqliteApi) {
         detail::setSqliteRowReader(sqliteApi);
-        auto ds = std::make_unique<Dataset>(*db_);
+        auto ds = std::make_unique<Dataset>(f_->db);
         ds->setSql(sql);
         ds->setUpdateTable("HalfLife", "HalfLifeID");
         ds->open();
@@ -407,7 +404,7 @@ void DatasetTest::sqliteReaderMatchesTheDriver()
     QString directMessage, driverMessage;
     for (bool sqliteApi : {true, false}) {
         detail::setSqliteRowReader(sqliteApi);
-        Dataset ds(*db_);
+        Dataset ds(f_->db);
         ds.setSql({"SELECT NoSuchColumn FROM HalfLife"});
         try {
             ds.open();
@@ -422,7 +419,7 @@ void DatasetTest::sqliteReaderMatchesTheDriver()
 
 void DatasetTest::modelFollowsTheDataset()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     DatasetModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -452,7 +449,7 @@ void DatasetTest::modelFollowsTheDataset()
 
 void DatasetTest::requeryReplacesTheRowsInPlace()
 {
-    Dataset ds(*db_);
+    Dataset ds(f_->db);
     useValueQuery(ds, 1);
     ds.open();
     ds.next();

@@ -1,7 +1,7 @@
 // Parameter sets on both engines: storage, selections evaluated on the value rows, calculations
 // over other inputs, and the check and update that find and refresh stale inputs.
+#include "DatabaseFixture.h"
 #include "Error.h"
-#include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/ParameterSetCheck.h"
 #include "data/ParameterSets.h"
@@ -144,8 +144,7 @@ private slots:
     void removeAndMoveKeepPositionsDense();
 
 private:
-    std::unique_ptr<test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<test::DatabaseFixture> f_;
     Site site_;
 };
 
@@ -156,26 +155,21 @@ void ParameterSetsTest::initTestCase_data()
 
 void ParameterSetsTest::init()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
-    env_ = std::make_unique<test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->database(engine));
-    db_->open();
-    site_ = makeSite(*db_);
+    f_ = std::make_unique<test::DatabaseFixture>();
+    site_ = makeSite(f_->db);
 }
 
 void ParameterSetsTest::cleanup()
 {
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void ParameterSetsTest::setsAndInputsRoundTrip()
 {
-    const int set = makeSet(*db_, site_);
+    const int set = makeSet(f_->db, site_);
     // Read back through a second connection: what is stored, not what was kept in memory.
     Database other(QStringLiteral("second"));
-    other.setPath(db_->path());
+    other.setPath(f_->db.path());
     other.open();
     const ParameterSet stored = requireParameterSet(other, "site b");
     QCOMPARE(stored.id, set);
@@ -220,47 +214,47 @@ void ParameterSetsTest::setsAndInputsRoundTrip()
     QCOMPARE(n.selection.key.parameterCode, QStringLiteral("PO"));
     QVERIFY(n.unit.isEmpty());
 
-    deleteParameterSet(*db_, set);
-    QVERIFY(parameterSets(*db_).isEmpty());
-    QCOMPARE(test::countRows(db_->connection(), db_->requireTable("ParameterInput")), 0);
+    deleteParameterSet(f_->db, set);
+    QVERIFY(parameterSets(f_->db).isEmpty());
+    QCOMPARE(test::countRows(f_->db.connection(), f_->db.requireTable("ParameterInput")), 0);
 }
 
 void ParameterSetsTest::setNamesAreUniqueWithoutLetterCase()
 {
-    const int a = createParameterSet(*db_, "Site B");
-    const int b = createParameterSet(*db_, "another");
+    const int a = createParameterSet(f_->db, "Site B");
+    const int b = createParameterSet(f_->db, "another");
     try {
-        createParameterSet(*db_, "site b");
+        createParameterSet(f_->db, "site b");
         QFAIL("a second set of the same name was made");
     } catch (const InputRefused& e) {
         QCOMPARE(e.message(), QStringLiteral("There is already a parameter set \"Site B\"."));
     }
-    QVERIFY_THROWS_EXCEPTION(InputRefused, renameParameterSet(*db_, b, "SITE B"));
-    QVERIFY_THROWS_EXCEPTION(InputRefused, createParameterSet(*db_, "  "));
-    renameParameterSet(*db_, a, "SITE B"); // its own name in another letter case
+    QVERIFY_THROWS_EXCEPTION(InputRefused, renameParameterSet(f_->db, b, "SITE B"));
+    QVERIFY_THROWS_EXCEPTION(InputRefused, createParameterSet(f_->db, "  "));
+    renameParameterSet(f_->db, a, "SITE B"); // its own name in another letter case
     QStringList names;
-    for (const ParameterSet& set : parameterSets(*db_))
+    for (const ParameterSet& set : parameterSets(f_->db))
         names << set.name;
     QCOMPARE(names, (QStringList{"another", "SITE B"}));
 }
 
 void ParameterSetsTest::calculationChainGivesTheWorkedFigures()
 {
-    const int set = makeSet(*db_, site_);
+    const int set = makeSet(f_->db, site_);
     // Koc = (100 + 140) / 2 = 120 L/kg; Kd = 120 x 0.002 = 0.24 L/kg; n = (0.25 + 0.35) / 2 = 0.3;
     // R = 1 + 1.6 kg/L x 0.24 L/kg / 0.3 = 2.28; t1/2 = 365 d, lambda = 0.693147 / 365 = 0.00189903 1/d.
-    QCOMPARE(*valueOf(*db_, set, "Koc"), 120.0);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "Kd") - 0.24) < 1e-12);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "n") - 0.3) < 1e-12);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "R") - 2.28) < 1e-12);
-    QCOMPARE(*valueOf(*db_, set, "t1/2"), 365.0);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "lambda") - 0.0018990333) < 1e-10);
-    const QList<ParameterInput> inputs = parameterInputs(*db_, set);
+    QCOMPARE(*valueOf(f_->db, set, "Koc"), 120.0);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "Kd") - 0.24) < 1e-12);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "n") - 0.3) < 1e-12);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "R") - 2.28) < 1e-12);
+    QCOMPARE(*valueOf(f_->db, set, "t1/2"), 365.0);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "lambda") - 0.0018990333) < 1e-10);
+    const QList<ParameterInput> inputs = parameterInputs(f_->db, set);
     QCOMPARE(findParameterInput(inputs, "Kd")->unit, QStringLiteral("L/kg"));
     QVERIFY(findParameterInput(inputs, "R")->unit.isEmpty());
     QCOMPARE(findParameterInput(inputs, "lambda")->unit, QStringLiteral("1/d"));
     // A fresh set checks clean.
-    QVERIFY(!anyStale(checkParameterSet(*db_, set)));
+    QVERIFY(!anyStale(checkParameterSet(f_->db, set)));
 }
 
 void ParameterSetsTest::statisticsOfASelection_data()
@@ -286,13 +280,13 @@ void ParameterSetsTest::statisticsOfASelection()
     SelectionDefinition d = kocSelection(site_);
     d.statistic = *selectionStatisticFromName(statistic);
     d.rowId = site_.koc2;
-    const SelectionResult r = evaluateSelection(*db_, d);
+    const SelectionResult r = evaluateSelection(f_->db, d);
     QVERIFY2(std::fabs(r.value - expected) < 1e-9 * expected, qPrintable(QString::number(r.value, 'g', 17)));
     QCOMPARE(r.rowCount, n);
     QCOMPARE(r.rowKeys.size(), n);
     // In another unit: 1 L/kg = 1 ml/g.
     d.unit = "ml/g";
-    QVERIFY(std::fabs(evaluateSelection(*db_, d).value - expected) < 1e-9 * expected);
+    QVERIFY(std::fabs(evaluateSelection(f_->db, d).value - expected) < 1e-9 * expected);
 }
 
 void ParameterSetsTest::selectionTakesTheRowsItsFilterLists_data()
@@ -320,23 +314,23 @@ void ParameterSetsTest::selectionTakesTheRowsItsFilterLists()
                               "BestEstimateUnit", "Kind",        "Qualifier",
                               "Origin",           "Condition"};
     const QVariant none(QMetaType(QMetaType::QString));
-    insert(*db_, "HalfLife", "HalfLifeID", columns,
+    insert(f_->db, "HalfLife", "HalfLifeID", columns,
            {site_.tce, site_.refB, 10.0, "Days", "single", none, "field", "aerobic"});
-    insert(*db_, "HalfLife", "HalfLifeID", columns,
+    insert(f_->db, "HalfLife", "HalfLifeID", columns,
            {site_.tce, site_.refB, 100.0, "Days", "single", none, "laboratory", "anaerobic"});
-    const int censored = insert(*db_, "HalfLife", "HalfLifeID", columns,
+    const int censored = insert(f_->db, "HalfLife", "HalfLifeID", columns,
                                 {site_.tce, site_.refB, 5.0, "Days", "single", "<", "laboratory", "aerobic"});
     SelectionDefinition d = halfLifeSelection(site_);
     d.filters = filters;
-    const SelectionResult r = evaluateSelection(*db_, d);
+    const SelectionResult r = evaluateSelection(f_->db, d);
     QVERIFY2(std::fabs(r.value - expected) < 1e-9 * expected, qPrintable(QString::number(r.value, 'g', 17)));
     QCOMPARE(r.rowCount, n);
     QCOMPARE(r.rowKeys.size(), n);
     QVERIFY(!r.rowKeys.contains(censored));
     // The filter is kept with the input and read back.
-    const int set = createParameterSet(*db_, "Filtered", QString());
-    addSelectionInput(*db_, set, "t1/2", d);
-    QCOMPARE(findParameterInput(parameterInputs(*db_, set), "t1/2")->selection.filters, filters);
+    const int set = createParameterSet(f_->db, "Filtered", QString());
+    addSelectionInput(f_->db, set, "t1/2", d);
+    QCOMPARE(findParameterInput(parameterInputs(f_->db, set), "t1/2")->selection.filters, filters);
 }
 
 void ParameterSetsTest::refusedInputs_data()
@@ -371,54 +365,54 @@ void ParameterSetsTest::refusedInputs()
 {
     QFETCH(QString, what);
     QFETCH(QString, message);
-    const int set = createParameterSet(*db_, "Site");
-    addSiteInput(*db_, set, "K", Figure{1e-4, "m/s"});
-    addSiteInput(*db_, set, "foc", Figure{0.002, {}});
-    addSiteInput(*db_, set, "Koc", Figure{120, "L/kg"});
-    const int before = int(parameterInputs(*db_, set).size());
+    const int set = createParameterSet(f_->db, "Site");
+    addSiteInput(f_->db, set, "K", Figure{1e-4, "m/s"});
+    addSiteInput(f_->db, set, "foc", Figure{0.002, {}});
+    addSiteInput(f_->db, set, "Koc", Figure{120, "L/kg"});
+    const int before = int(parameterInputs(f_->db, set).size());
     try {
         if (what == "kd-velocity")
-            addCalculationInput(*db_, set, "Kd", {"kd", {{"koc", "K"}, {"foc", "foc"}}});
+            addCalculationInput(f_->db, set, "Kd", {"kd", {{"koc", "K"}, {"foc", "foc"}}});
         else if (what == "kd-foc-unit")
-            addCalculationInput(*db_, set, "Kd", {"kd", {{"koc", "Koc"}, {"foc", "K"}}});
+            addCalculationInput(f_->db, set, "Kd", {"kd", {{"koc", "Koc"}, {"foc", "K"}}});
         else if (what == "missing-label")
-            addCalculationInput(*db_, set, "Kd", {"kd", {{"koc", "Kow"}, {"foc", "foc"}}});
+            addCalculationInput(f_->db, set, "Kd", {"kd", {{"koc", "Kow"}, {"foc", "foc"}}});
         else if (what == "missing-input")
-            addCalculationInput(*db_, set, "Kd", {"kd", {{"koc", "Koc"}}});
+            addCalculationInput(f_->db, set, "Kd", {"kd", {{"koc", "Koc"}}});
         else if (what == "unknown")
-            addCalculationInput(*db_, set, "Kd", {"kdd", {{"koc", "Koc"}}});
+            addCalculationInput(f_->db, set, "Kd", {"kdd", {{"koc", "Koc"}}});
         else if (what == "site-unit")
-            addSiteInput(*db_, set, "L", Figure{3, "furlongs"});
+            addSiteInput(f_->db, set, "L", Figure{3, "furlongs"});
         else if (what == "label")
-            addSiteInput(*db_, set, " k ", Figure{3, {}});
+            addSiteInput(f_->db, set, " k ", Figure{3, {}});
         else if (what == "selection-unit") {
             SelectionDefinition d = kocSelection(site_);
             d.unit = "m/s";
-            addSelectionInput(*db_, set, "Koc2", d);
+            addSelectionInput(f_->db, set, "Koc2", d);
         } else if (what == "no-rows") {
             SelectionDefinition d = halfLifeSelection(site_);
             d.key.itemId = site_.tce + 1000; // a chemical without rows
             d.itemName = "Medium sand";
-            addSelectionInput(*db_, set, "t", d);
+            addSelectionInput(f_->db, set, "t", d);
         }
         QFAIL("the input was taken");
     } catch (const InputRefused& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(int(parameterInputs(*db_, set).size()), before);
+    QCOMPARE(int(parameterInputs(f_->db, set).size()), before);
 }
 
 void ParameterSetsTest::checkMarksExactlyTheChangedInputs()
 {
-    const int set = makeSet(*db_, site_);
+    const int set = makeSet(f_->db, site_);
     // One Koc row edited (and now from another reference), one half-life row added.
-    ExecuteSql(*db_, "UPDATE Adsorption SET BestEstimate = ?, ReferenceId = ? WHERE AdsorptionId = ?",
+    ExecuteSql(f_->db, "UPDATE Adsorption SET BestEstimate = ?, ReferenceId = ? WHERE AdsorptionId = ?",
                {180.0, site_.refC, site_.koc2});
-    insert(*db_, "HalfLife", "HalfLifeID",
+    insert(f_->db, "HalfLife", "HalfLifeID",
            {"ChemicalId", "ReferenceID", "BestEstimateParameterValue", "BestEstimateUnit"},
            {site_.tce, site_.refB, 2.0, "Years"});
 
-    const QList<InputCheck> checks = checkParameterSet(*db_, set);
+    const QList<InputCheck> checks = checkParameterSet(f_->db, set);
     QStringList stale;
     for (const InputCheck& c : checks) {
         if (c.stale)
@@ -443,31 +437,31 @@ void ParameterSetsTest::checkMarksExactlyTheChangedInputs()
     QCOMPARE(*t.newValue, 547.5); // (365 + 730) / 2
     QCOMPARE(*t.newCount, 2);
     // Nothing was written.
-    QCOMPARE(*valueOf(*db_, set, "Koc"), 120.0);
+    QCOMPARE(*valueOf(f_->db, set, "Koc"), 120.0);
 }
 
 void ParameterSetsTest::updateBringsStaleInputsBackToCurrent()
 {
-    const int set = makeSet(*db_, site_);
-    ExecuteSql(*db_, "UPDATE Adsorption SET BestEstimate = ? WHERE AdsorptionId = ?", {180.0, site_.koc2});
-    const int added = insert(*db_, "HalfLife", "HalfLifeID",
+    const int set = makeSet(f_->db, site_);
+    ExecuteSql(f_->db, "UPDATE Adsorption SET BestEstimate = ? WHERE AdsorptionId = ?", {180.0, site_.koc2});
+    const int added = insert(f_->db, "HalfLife", "HalfLifeID",
                              {"ChemicalId", "ReferenceID", "BestEstimateParameterValue", "BestEstimateUnit"},
                              {site_.tce, site_.refB, 2.0, "Years"});
-    updateParameterSet(*db_, set);
-    QVERIFY(!anyStale(checkParameterSet(*db_, set)));
-    QCOMPARE(*valueOf(*db_, set, "Koc"), 140.0);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "Kd") - 0.28) < 1e-12);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "R") - 2.4933333333333333) < 1e-12);
-    const ParameterInput t = *findParameterInput(parameterInputs(*db_, set), "t1/2");
+    updateParameterSet(f_->db, set);
+    QVERIFY(!anyStale(checkParameterSet(f_->db, set)));
+    QCOMPARE(*valueOf(f_->db, set, "Koc"), 140.0);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "Kd") - 0.28) < 1e-12);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "R") - 2.4933333333333333) < 1e-12);
+    const ParameterInput t = *findParameterInput(parameterInputs(f_->db, set), "t1/2");
     QCOMPARE(*t.rowCount, 2);
     QCOMPARE(t.rowKeys, (QList<int>{site_.halfLife1, added}));
     // lambda = ln 2 / 547.5 d
-    QVERIFY(std::fabs(*valueOf(*db_, set, "lambda") - std::log(2.0) / 547.5) < 1e-15);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "lambda") - std::log(2.0) / 547.5) < 1e-15);
     // A site value typed anew leaves its calculations to the check.
-    const ParameterInput foc = *findParameterInput(parameterInputs(*db_, set), "foc");
-    setSiteFigure(*db_, foc.id, Figure{0.004, {}});
+    const ParameterInput foc = *findParameterInput(parameterInputs(f_->db, set), "foc");
+    setSiteFigure(f_->db, foc.id, Figure{0.004, {}});
     QStringList stale;
-    for (const InputCheck& c : checkParameterSet(*db_, set)) {
+    for (const InputCheck& c : checkParameterSet(f_->db, set)) {
         if (c.stale)
             stale << c.label;
     }
@@ -476,31 +470,31 @@ void ParameterSetsTest::updateBringsStaleInputsBackToCurrent()
 
 void ParameterSetsTest::checkReportsASelectionWhoseRowsAreGone()
 {
-    const int set = makeSet(*db_, site_);
-    ExecuteSql(*db_, "DELETE FROM HalfLife WHERE ChemicalId = ?", {site_.tce});
-    const QList<InputCheck> checks = checkParameterSet(*db_, set);
+    const int set = makeSet(f_->db, site_);
+    ExecuteSql(f_->db, "DELETE FROM HalfLife WHERE ChemicalId = ?", {site_.tce});
+    const QList<InputCheck> checks = checkParameterSet(f_->db, set);
     const InputCheck& t = checks.at(6);
     QVERIFY(t.stale);
     QCOMPARE(t.problem, QStringLiteral("Half-Life has no value for Trichloroethene in \"Days\"."));
     QVERIFY(checks.at(7).stale);
     QCOMPARE(checks.at(7).problem, QStringLiteral("t1/2 has no figure of today."));
     // Update keeps what it cannot replace.
-    updateParameterSet(*db_, set);
-    QCOMPARE(*valueOf(*db_, set, "t1/2"), 365.0);
-    QVERIFY(std::fabs(*valueOf(*db_, set, "lambda") - 0.0018990333) < 1e-10);
+    updateParameterSet(f_->db, set);
+    QCOMPARE(*valueOf(f_->db, set, "t1/2"), 365.0);
+    QVERIFY(std::fabs(*valueOf(f_->db, set, "lambda") - 0.0018990333) < 1e-10);
 }
 
 void ParameterSetsTest::renamingAnInputKeepsCalculationsTakingIt()
 {
-    const int set = makeSet(*db_, site_);
-    const ParameterInput kd = *findParameterInput(parameterInputs(*db_, set), "Kd");
-    editParameterInput(*db_, kd.id, "Kd sand", "from Koc");
-    const QList<ParameterInput> inputs = parameterInputs(*db_, set);
+    const int set = makeSet(f_->db, site_);
+    const ParameterInput kd = *findParameterInput(parameterInputs(f_->db, set), "Kd");
+    editParameterInput(f_->db, kd.id, "Kd sand", "from Koc");
+    const QList<ParameterInput> inputs = parameterInputs(f_->db, set);
     QCOMPARE(findParameterInput(inputs, "R")->calculation.inputs.value("kd"), QStringLiteral("Kd sand"));
     QCOMPARE(findParameterInput(inputs, "Kd sand")->note, QStringLiteral("from Koc"));
-    QVERIFY(!anyStale(checkParameterSet(*db_, set)));
+    QVERIFY(!anyStale(checkParameterSet(f_->db, set)));
     try {
-        removeParameterInput(*db_, kd.id);
+        removeParameterInput(f_->db, kd.id);
         QFAIL("an input a calculation takes was removed");
     } catch (const InputRefused& e) {
         QCOMPARE(e.message(), QStringLiteral("Kd sand is taken by the calculation R."));
@@ -509,21 +503,21 @@ void ParameterSetsTest::renamingAnInputKeepsCalculationsTakingIt()
 
 void ParameterSetsTest::removeAndMoveKeepPositionsDense()
 {
-    const int set = makeSet(*db_, site_);
-    const QList<ParameterInput> inputs = parameterInputs(*db_, set);
-    removeParameterInput(*db_, findParameterInput(inputs, "lambda")->id);
-    moveParameterInput(*db_, findParameterInput(inputs, "n")->id, 1);
-    moveParameterInput(*db_, findParameterInput(inputs, "foc")->id, 99);
+    const int set = makeSet(f_->db, site_);
+    const QList<ParameterInput> inputs = parameterInputs(f_->db, set);
+    removeParameterInput(f_->db, findParameterInput(inputs, "lambda")->id);
+    moveParameterInput(f_->db, findParameterInput(inputs, "n")->id, 1);
+    moveParameterInput(f_->db, findParameterInput(inputs, "foc")->id, 99);
     QStringList labels;
     QList<int> positions;
-    for (const ParameterInput& input : parameterInputs(*db_, set)) {
+    for (const ParameterInput& input : parameterInputs(f_->db, set)) {
         labels << input.label;
         positions << input.position;
     }
     QCOMPARE(labels, (QStringList{"n", "Koc", "Kd", "rho_b", "R", "t1/2", "foc"}));
     QCOMPARE(positions, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     // Calculations are made after the inputs they take, wherever those stand.
-    QVERIFY(!anyStale(checkParameterSet(*db_, set)));
+    QVERIFY(!anyStale(checkParameterSet(f_->db, set)));
 }
 
 QTEST_GUILESS_MAIN(ParameterSetsTest)

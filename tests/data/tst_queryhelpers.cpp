@@ -1,5 +1,5 @@
+#include "DatabaseFixture.h"
 #include "Error.h"
-#include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
@@ -27,8 +27,7 @@ private slots:
     void escapeLikeKeepsWildcardsLiteral();
 
 private:
-    std::unique_ptr<test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<test::DatabaseFixture> f_;
 };
 
 void QueryHelpersTest::initTestCase_data()
@@ -38,32 +37,27 @@ void QueryHelpersTest::initTestCase_data()
 
 void QueryHelpersTest::init()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
-    env_ = std::make_unique<test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->database(engine));
-    db_->open();
+    f_ = std::make_unique<test::DatabaseFixture>();
 }
 
 void QueryHelpersTest::cleanup()
 {
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void QueryHelpersTest::nextIdIsLargestKeyPlusOne()
 {
-    QCOMPARE(NextId(*db_, "HalfLifeID", "HalfLife"), 1);
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {1, "Sand"});
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {2, "Clay"});
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {7, "Silt"});
-    QCOMPARE(NextId(*db_, "Cod_Material", "MATERIAL"), 8); // gaps are not reused
+    QCOMPARE(NextId(f_->db, "HalfLifeID", "HalfLife"), 1);
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {1, "Sand"});
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {2, "Clay"});
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {7, "Silt"});
+    QCOMPARE(NextId(f_->db, "Cod_Material", "MATERIAL"), 8); // gaps are not reused
     // On a server the key is taken from the engine at once, so the next call gives the next key.
     QFETCH_GLOBAL(test::Engine, engine);
-    QCOMPARE(NextId(*db_, "cod_material", "material"), engine == test::Engine::SQLite ? 8 : 9);
+    QCOMPARE(NextId(f_->db, "cod_material", "material"), engine == test::Engine::SQLite ? 8 : 9);
     // Rows written with keys of their own never make the engine repeat a key.
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {20, "Gravel"});
-    QCOMPARE(NextId(*db_, "Cod_Material", "MATERIAL"), 21);
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {20, "Gravel"});
+    QCOMPARE(NextId(f_->db, "Cod_Material", "MATERIAL"), 21);
 }
 
 void QueryHelpersTest::recordExistsWithOneOrTwoFields_data()
@@ -87,29 +81,29 @@ void QueryHelpersTest::recordExistsWithOneOrTwoFields()
     QFETCH(QVariant, value2);
     QFETCH(QString, reference);
     QFETCH(bool, exists);
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
                {1, "Freeze and Cherry", "SP"});
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceId, Reference, Type) VALUES (?, ?, ?)",
                {2, "O'Neil's tables", "HL"});
-    QCOMPARE(RecordExists(*db_, "Reference", reference, "REFERENCE", field2, value2), exists);
-    QVERIFY(!db_->tableName("MATERIAL").isEmpty());
+    QCOMPARE(RecordExists(f_->db, "Reference", reference, "REFERENCE", field2, value2), exists);
+    QVERIFY(!f_->db.tableName("MATERIAL").isEmpty());
 }
 
 void QueryHelpersTest::deleteWhereRemovesOnlyMatchingRows()
 {
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Book', 'SP')");
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand')");
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Book', 'SP')");
     const char* insert =
         "INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate) "
         "VALUES (?, 1, 1, ?, 0.3)";
-    ExecuteSql(*db_, insert, {1, "PO"});
-    ExecuteSql(*db_, insert, {2, "HC"});
-    ExecuteSql(*db_, insert, {3, "PO"});
-    DeleteWhere(*db_, "MaterialId", 1, "SoilParameter", "Parameter", "PO");
-    QVERIFY(!RecordExists(*db_, "Parameter", "PO", "SoilParameter"));
-    QVERIFY(RecordExists(*db_, "SoilParameterID", 2, "SoilParameter"));
-    DeleteWhere(*db_, "MaterialId", 99, "SoilParameter");                 // no match is no failure
-    QVERIFY(RecordExists(*db_, "SoilParameterID", "2", "SoilParameter")); // keys as decimal text too
+    ExecuteSql(f_->db, insert, {1, "PO"});
+    ExecuteSql(f_->db, insert, {2, "HC"});
+    ExecuteSql(f_->db, insert, {3, "PO"});
+    DeleteWhere(f_->db, "MaterialId", 1, "SoilParameter", "Parameter", "PO");
+    QVERIFY(!RecordExists(f_->db, "Parameter", "PO", "SoilParameter"));
+    QVERIFY(RecordExists(f_->db, "SoilParameterID", 2, "SoilParameter"));
+    DeleteWhere(f_->db, "MaterialId", 99, "SoilParameter");                 // no match is no failure
+    QVERIFY(RecordExists(f_->db, "SoilParameterID", "2", "SoilParameter")); // keys as decimal text too
 }
 
 void QueryHelpersTest::lookupCodeFindsNamesWithoutLetterCase_data()
@@ -126,9 +120,9 @@ void QueryHelpersTest::lookupCodeFindsNamesWithoutLetterCase()
 {
     QFETCH(QString, name);
     QFETCH(int, code);
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {3, "Coarse sand"});
-    ExecuteSql(*db_, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {4, "Devil's clay"});
-    QCOMPARE(LookupCode(*db_, "Material", name, "Material"), code);
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {3, "Coarse sand"});
+    ExecuteSql(f_->db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)", {4, "Devil's clay"});
+    QCOMPARE(LookupCode(f_->db, "Material", name, "Material"), code);
 }
 
 void QueryHelpersTest::namesOutsideTheSchemaAreRefused_data()
@@ -149,10 +143,10 @@ void QueryHelpersTest::namesOutsideTheSchemaAreRefused()
 {
     QFETCH(QString, field);
     QFETCH(QString, table);
-    QVERIFY_THROWS_EXCEPTION(Error, NextId(*db_, field, table));
-    QVERIFY_THROWS_EXCEPTION(Error, RecordExists(*db_, field, 1, table));
-    QVERIFY_THROWS_EXCEPTION(Error, DeleteWhere(*db_, field, 1, table));
-    QVERIFY(!db_->tableName("CHEMICAL").isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Error, NextId(f_->db, field, table));
+    QVERIFY_THROWS_EXCEPTION(Error, RecordExists(f_->db, field, 1, table));
+    QVERIFY_THROWS_EXCEPTION(Error, DeleteWhere(f_->db, field, 1, table));
+    QVERIFY(!f_->db.tableName("CHEMICAL").isEmpty());
 }
 
 void QueryHelpersTest::whereClauseOfCutsTheCondition_data()
@@ -184,12 +178,12 @@ void QueryHelpersTest::whereClauseOfCutsTheCondition()
 
 void QueryHelpersTest::escapeLikeKeepsWildcardsLiteral()
 {
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (1, '50% of cases')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (2, '50 cases')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (3, 'a_b')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (4, 'axb')");
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (1, '50% of cases')");
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (2, '50 cases')");
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (3, 'a_b')");
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (4, 'axb')");
     auto count = [this](const QString& prefix) {
-        QSqlQuery query(db_->connection());
+        QSqlQuery query(f_->db.connection());
         query.prepare("SELECT COUNT(*) FROM REFERENCE WHERE Reference LIKE ? ESCAPE '\\'");
         query.addBindValue(QString(EscapeLike(prefix) + "%"));
         if (!query.exec() || !query.next())

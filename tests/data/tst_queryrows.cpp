@@ -1,5 +1,5 @@
+#include "DatabaseFixture.h"
 #include "Error.h"
-#include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"
@@ -22,8 +22,7 @@ private slots:
     void engineFailureThrows();
 
 private:
-    std::unique_ptr<test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<test::DatabaseFixture> f_;
 };
 
 void QueryRowsTest::initTestCase_data()
@@ -33,21 +32,19 @@ void QueryRowsTest::initTestCase_data()
 
 void QueryRowsTest::init()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
-    env_ = std::make_unique<test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->database(engine));
-    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')");
-    ExecuteSql(*db_, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                     "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', NULL), "
-                     "(2, 1, 1, NULL, 'Years', NULL), (3, 2, 1, 6.5, NULL, 'late')");
+    f_ = std::make_unique<test::DatabaseFixture>();
+    ExecuteSql(f_->db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
+    ExecuteSql(f_->db,
+               "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Howard 1991', 'HL')");
+    ExecuteSql(f_->db,
+               "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+               "BestEstimateUnit, Comments) VALUES (1, 1, 1, 10, 'Days', NULL), "
+               "(2, 1, 1, NULL, 'Years', NULL), (3, 2, 1, 6.5, NULL, 'late')");
 }
 
 void QueryRowsTest::cleanup()
 {
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void QueryRowsTest::readsWhatADatasetReads_data()
@@ -76,12 +73,12 @@ void QueryRowsTest::readsWhatADatasetReads()
 {
     QFETCH(QString, sql);
     QFETCH(int, rows);
-    Dataset whole(*db_);
+    Dataset whole(f_->db);
     whole.setSql({sql});
     whole.open();
     QCOMPARE(whole.rowCount(), rows);
 
-    QueryRows stream(*db_, sql);
+    QueryRows stream(f_->db, sql);
     const QList<Dataset::Column>& expected = whole.columns();
     QCOMPARE(stream.columns().size(), expected.size());
     for (int c = 0; c < expected.size(); ++c) {
@@ -111,8 +108,8 @@ void QueryRowsTest::readsWhatADatasetReads()
 
 void QueryRowsTest::engineFailureThrows()
 {
-    QVERIFY_THROWS_EXCEPTION(Error, QueryRows(*db_, "SELECT NoSuchColumn FROM HalfLife"));
-    QVERIFY_THROWS_EXCEPTION(Error, QueryRows(*db_, "SELECT * FROM NoSuchTable"));
+    QVERIFY_THROWS_EXCEPTION(Error, QueryRows(f_->db, "SELECT NoSuchColumn FROM HalfLife"));
+    QVERIFY_THROWS_EXCEPTION(Error, QueryRows(f_->db, "SELECT * FROM NoSuchTable"));
 }
 
 QTEST_GUILESS_MAIN(QueryRowsTest)

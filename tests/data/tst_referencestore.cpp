@@ -1,5 +1,5 @@
+#include "DatabaseFixture.h"
 #include "Error.h"
-#include "TestEnvironment.h"
 #include "data/Database.h"
 #include "data/ParameterTables.h"
 #include "data/QueryHelpers.h"
@@ -78,8 +78,7 @@ private slots:
     void referencesBehindAFilteredSelection();
 
 private:
-    std::unique_ptr<test::TestEnvironment> env_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<test::DatabaseFixture> f_;
 };
 
 void ReferenceStoreTest::initTestCase_data()
@@ -89,37 +88,32 @@ void ReferenceStoreTest::initTestCase_data()
 
 void ReferenceStoreTest::init()
 {
-    QFETCH_GLOBAL(test::Engine, engine);
-    env_ = std::make_unique<test::TestEnvironment>();
-    db_ = std::make_unique<Database>();
-    db_->setPath(env_->database(engine));
-    db_->open();
+    f_ = std::make_unique<test::DatabaseFixture>();
 }
 
 void ReferenceStoreTest::cleanup()
 {
-    db_.reset();
-    env_.reset();
+    f_.reset();
 }
 
 void ReferenceStoreTest::fieldsAndAuthorsRoundTrip()
 {
     const ReferenceRecord article = fullArticle();
-    const int id = insertReference(*db_, article, QStringLiteral("HL"));
-    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(*db_, id);
+    const int id = insertReference(f_->db, article, QStringLiteral("HL"));
+    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(f_->db, id);
     QVERIFY(loaded);
     ReferenceRecord expected = article;
     expected.citation = composeCitation(article);
     QCOMPARE(loaded->citation, expected.citation);
     QVERIFY(*loaded == expected);
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM REFERENCE WHERE Type = 'HL' AND ReferenceID = ?", {id}), 1);
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM REFERENCE WHERE Type = 'HL' AND ReferenceID = ?", {id}), 1);
     // Three authors and the mark for the ones left out, in order.
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM ReferenceAuthor WHERE ReferenceID = ?", {id}), 4);
-    QVERIFY(!loadReferenceRecord(*db_, id + 100));
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM ReferenceAuthor WHERE ReferenceID = ?", {id}), 4);
+    QVERIFY(!loadReferenceRecord(f_->db, id + 100));
     // Several at once keep the order asked for and leave out unknown keys.
     const int second = insertReference(
-        *db_, work(QStringLiteral("Freeze"), 1979, QStringLiteral("Groundwater")), QStringLiteral("SP"));
-    const QList<ReferenceRecord> both = loadReferenceRecords(*db_, {second, id + 100, id});
+        f_->db, work(QStringLiteral("Freeze"), 1979, QStringLiteral("Groundwater")), QStringLiteral("SP"));
+    const QList<ReferenceRecord> both = loadReferenceRecords(f_->db, {second, id + 100, id});
     QCOMPARE(both.size(), 2);
     QCOMPARE(both.at(0).title, QStringLiteral("Groundwater"));
     QVERIFY(both.at(1) == expected);
@@ -127,30 +121,30 @@ void ReferenceStoreTest::fieldsAndAuthorsRoundTrip()
 
 void ReferenceStoreTest::savingReplacesFieldsAndAuthors()
 {
-    const int id = insertReference(*db_, fullArticle(), QStringLiteral("HL"));
+    const int id = insertReference(f_->db, fullArticle(), QStringLiteral("HL"));
     ReferenceRecord changed = work(QStringLiteral("Freeze"), 1979, QStringLiteral("Groundwater"));
     changed.citation = QStringLiteral("Freeze & Cherry, Groundwater");
-    saveReferenceRecord(*db_, id, changed);
-    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(*db_, id);
+    saveReferenceRecord(f_->db, id, changed);
+    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(f_->db, id);
     QVERIFY(loaded);
     QVERIFY(*loaded == changed);
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM ReferenceAuthor WHERE ReferenceID = ?", {id}), 1);
-    QVERIFY_THROWS_EXCEPTION(Error, saveReferenceRecord(*db_, id + 100, changed));
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM ReferenceAuthor WHERE ReferenceID = ?", {id}), 1);
+    QVERIFY_THROWS_EXCEPTION(Error, saveReferenceRecord(f_->db, id + 100, changed));
 }
 
 void ReferenceStoreTest::referenceWithoutFieldsReadsAsBefore()
 {
-    ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
+    ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)",
                {5, "Freeze, R.A., and Cherry, J.A., 1979, Groundwater", "SP"});
-    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(*db_, 5);
+    const std::optional<ReferenceRecord> loaded = loadReferenceRecord(f_->db, 5);
     QVERIFY(loaded);
     QVERIFY(*loaded == citationOnly("Freeze, R.A., and Cherry, J.A., 1979, Groundwater"));
     QVERIFY(!loaded->hasFields());
     // Saved again unchanged, it stays a reference without fields: nothing but the citation is stored.
-    saveReferenceRecord(*db_, 5, *loaded);
+    saveReferenceRecord(f_->db, 5, *loaded);
     QCOMPARE(
         count(
-            *db_,
+            f_->db,
             "SELECT COUNT(*) FROM REFERENCE WHERE ReferenceID = 5 AND Doi IS NULL AND EntryType IS NULL AND "
             "Year IS NULL AND Title IS NULL AND Url IS NULL"),
         1);
@@ -162,8 +156,8 @@ void ReferenceStoreTest::emptyCitationIsComposed()
     book.authors = {{QStringLiteral("Freeze"), QStringLiteral("R. Allan")},
                     {QStringLiteral("Cherry"), QStringLiteral("John A.")}};
     book.publisher = QStringLiteral("Prentice-Hall");
-    const int id = insertReference(*db_, book, QStringLiteral("SP"));
-    QSqlQuery query = RunQuery(*db_, "SELECT Reference FROM REFERENCE WHERE ReferenceID = ?", {id});
+    const int id = insertReference(f_->db, book, QStringLiteral("SP"));
+    QSqlQuery query = RunQuery(f_->db, "SELECT Reference FROM REFERENCE WHERE ReferenceID = ?", {id});
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(),
              QStringLiteral("Freeze, R.A. & Cherry, J.A. (1979) Groundwater. Prentice-Hall."));
@@ -190,34 +184,34 @@ void ReferenceStoreTest::doiIsStoredBareAndChecked()
     QFETCH(QString, stored);
     ReferenceRecord r = work(QStringLiteral("Theis"), 1935, QStringLiteral("Relation"), doi);
     if (stored.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(Error, insertReference(*db_, r, QStringLiteral("HL")));
-        QVERIFY_THROWS_EXCEPTION(Error, addReferences(*db_, {r}, QStringLiteral("HL")));
-        QCOMPARE(count(*db_, "SELECT COUNT(*) FROM REFERENCE"), 0);
+        QVERIFY_THROWS_EXCEPTION(Error, insertReference(f_->db, r, QStringLiteral("HL")));
+        QVERIFY_THROWS_EXCEPTION(Error, addReferences(f_->db, {r}, QStringLiteral("HL")));
+        QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM REFERENCE"), 0);
         return;
     }
-    const int id = insertReference(*db_, r, QStringLiteral("HL"));
-    QCOMPARE(loadReferenceRecord(*db_, id)->doi, stored);
-    QCOMPARE(referenceWithDoi(*db_, stored.toUpper()), id);
-    QCOMPARE(referenceWithDoi(*db_, stored, id), -1);
+    const int id = insertReference(f_->db, r, QStringLiteral("HL"));
+    QCOMPARE(loadReferenceRecord(f_->db, id)->doi, stored);
+    QCOMPARE(referenceWithDoi(f_->db, stored.toUpper()), id);
+    QCOMPARE(referenceWithDoi(f_->db, stored, id), -1);
 
     // Another reference may not take the DOI in any letter case, by insert or by save.
     ReferenceRecord other = work(QStringLiteral("Other"), 2000, QStringLiteral("Else"), stored.toLower());
     try {
-        insertReference(*db_, other, QStringLiteral("HL"));
+        insertReference(f_->db, other, QStringLiteral("HL"));
         QFAIL("a DOI was stored twice");
     } catch (const Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("is already stored with the reference")),
                  qPrintable(e.message()));
     }
     other.doi.clear();
-    const int otherId = insertReference(*db_, other, QStringLiteral("HL"));
+    const int otherId = insertReference(f_->db, other, QStringLiteral("HL"));
     other.doi = stored.toUpper();
-    QVERIFY_THROWS_EXCEPTION(Error, saveReferenceRecord(*db_, otherId, other));
+    QVERIFY_THROWS_EXCEPTION(Error, saveReferenceRecord(f_->db, otherId, other));
     // The reference keeps its own DOI when saved again.
-    saveReferenceRecord(*db_, id, *loadReferenceRecord(*db_, id));
+    saveReferenceRecord(f_->db, id, *loadReferenceRecord(f_->db, id));
     // The engine itself refuses a second row with the DOI in other letters.
     QVERIFY_THROWS_EXCEPTION(
-        Error, ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Doi) VALUES (?, ?, ?)",
+        Error, ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference, Doi) VALUES (?, ?, ?)",
                           {900, "x", stored.toLower()}));
 }
 
@@ -283,16 +277,16 @@ void ReferenceStoreTest::duplicatesAreReportedNotAdded()
     QFETCH(QStringList, outcome);
     QList<int> storedIds;
     for (const ReferenceRecord& r : stored)
-        storedIds << insertReference(*db_, r, QStringLiteral("SP"));
-    const int before = count(*db_, "SELECT COUNT(*) FROM REFERENCE");
+        storedIds << insertReference(f_->db, r, QStringLiteral("SP"));
+    const int before = count(f_->db, "SELECT COUNT(*) FROM REFERENCE");
 
-    const ReferenceAddResult result = addReferences(*db_, batch, QStringLiteral("AD"));
+    const ReferenceAddResult result = addReferences(f_->db, batch, QStringLiteral("AD"));
     QCOMPARE(result.ids.size(), batch.size());
     QStringList got;
     for (int i = 0; i < batch.size(); ++i) {
         if (result.ids.at(i) >= 0) {
             got << QStringLiteral("new");
-            QCOMPARE(count(*db_, "SELECT COUNT(*) FROM REFERENCE WHERE ReferenceID = ? AND Type = 'AD'",
+            QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM REFERENCE WHERE ReferenceID = ? AND Type = 'AD'",
                            {result.ids.at(i)}),
                      1);
             continue;
@@ -302,68 +296,69 @@ void ReferenceStoreTest::duplicatesAreReportedNotAdded()
         QVERIFY(it != result.duplicates.cend());
         if (it->storedId >= 0) {
             got << QStringLiteral("stored %1").arg(storedIds.indexOf(it->storedId));
-            QCOMPARE(it->storedCitation, loadReferenceRecord(*db_, it->storedId)->citation);
+            QCOMPARE(it->storedCitation, loadReferenceRecord(f_->db, it->storedId)->citation);
         } else {
             got << QStringLiteral("earlier %1").arg(it->earlierIndex);
         }
     }
     QCOMPARE(got, outcome);
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM REFERENCE"), before + result.added());
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM REFERENCE"), before + result.added());
 }
 
 void ReferenceStoreTest::failingBatchAddsNothing()
 {
-    insertReference(*db_, work(QStringLiteral("Freeze"), 1979, QStringLiteral("Groundwater")),
+    insertReference(f_->db, work(QStringLiteral("Freeze"), 1979, QStringLiteral("Groundwater")),
                     QStringLiteral("SP"));
     ReferenceRecord bad =
         work(QStringLiteral("Bad"), 2000, QStringLiteral("Bad"), QStringLiteral("doi:12.3/x"));
     QVERIFY_THROWS_EXCEPTION(
-        Error, addReferences(
-                   *db_, {fullArticle(), work(QStringLiteral("Bear"), 1972, QStringLiteral("Dynamics")), bad},
-                   QStringLiteral("SP")));
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM REFERENCE"), 1);
-    QCOMPARE(count(*db_, "SELECT COUNT(*) FROM ReferenceAuthor"), 1);
+        Error,
+        addReferences(f_->db,
+                      {fullArticle(), work(QStringLiteral("Bear"), 1972, QStringLiteral("Dynamics")), bad},
+                      QStringLiteral("SP")));
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM REFERENCE"), 1);
+    QCOMPARE(count(f_->db, "SELECT COUNT(*) FROM ReferenceAuthor"), 1);
 }
 
 void ReferenceStoreTest::referencesOfATypeIncludeUntyped()
 {
-    ExecuteSql(*db_,
+    ExecuteSql(f_->db,
                "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'a', 'SP'), (2, 'b', 'HL'), "
                "(3, 'c', ''), (4, 'd', NULL), (5, 'e', 'sp')");
-    QCOMPARE(referenceIdsOfType(*db_, QStringLiteral("SP")), (QList<int>{1, 3, 4, 5}));
-    QCOMPARE(referenceIdsOfType(*db_, QStringLiteral("HL")), (QList<int>{2, 3, 4}));
-    QCOMPARE(referenceIdsOfType(*db_, QString()), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(referenceIdsOfType(f_->db, QStringLiteral("SP")), (QList<int>{1, 3, 4, 5}));
+    QCOMPARE(referenceIdsOfType(f_->db, QStringLiteral("HL")), (QList<int>{2, 3, 4}));
+    QCOMPARE(referenceIdsOfType(f_->db, QString()), (QList<int>{1, 2, 3, 4, 5}));
 }
 
 void ReferenceStoreTest::referencesBehindAFilteredSelection()
 {
-    ExecuteSql(*db_, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
+    ExecuteSql(f_->db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Toluene')");
     for (int id = 1; id <= 5; ++id)
-        ExecuteSql(*db_, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, 'HL')",
+        ExecuteSql(f_->db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, 'HL')",
                    {id, QStringLiteral("ref %1").arg(id)});
     // Benzene's half-lives cite 3 (twice) and 1; toluene's cite 2.
-    ExecuteSql(*db_, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateUnit) VALUES "
-                     "(1, 1, 3, 'day'), "
-                     "(2, 2, 2, 'day'), (3, 1, 1, 'day'), (4, 1, 3, 'day')");
+    ExecuteSql(f_->db, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateUnit) VALUES "
+                       "(1, 1, 3, 'day'), "
+                       "(2, 2, 2, 'day'), (3, 1, 1, 'day'), (4, 1, 3, 'day')");
     const ParameterTable& halfLife = parameterTable(ParameterKind::HalfLife);
     ValueRowKey key;
     key.itemId = 1;
-    QCOMPARE(referenceIdsOfRows(*db_, halfLife, halfLife.valueRowLines(key)), (QList<int>{1, 3}));
+    QCOMPARE(referenceIdsOfRows(f_->db, halfLife, halfLife.valueRowLines(key)), (QList<int>{1, 3}));
     key.itemId = 2;
-    QCOMPARE(referenceIdsOfRows(*db_, halfLife, halfLife.valueRowLines(key)), (QList<int>{2}));
+    QCOMPARE(referenceIdsOfRows(f_->db, halfLife, halfLife.valueRowLines(key)), (QList<int>{2}));
 
     // Chemical properties name their references through links.
     const ParameterTable& properties = parameterTable(ParameterKind::ChemicalProperties);
-    ExecuteSql(*db_, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (10, 1), (11, 1), (12, 2)")
-                         .arg(properties.table, properties.rowIdColumn, properties.itemIdColumn));
-    ExecuteSql(*db_,
+    ExecuteSql(f_->db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (10, 1), (11, 1), (12, 2)")
+                           .arg(properties.table, properties.rowIdColumn, properties.itemIdColumn));
+    ExecuteSql(f_->db,
                "INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (4, 10), (5, 11), (4, 11), "
                "(1, 12)");
     key.itemId = 1;
-    QCOMPARE(referenceIdsOfRows(*db_, properties, properties.valueRowLines(key)), (QList<int>{4, 5}));
+    QCOMPARE(referenceIdsOfRows(f_->db, properties, properties.valueRowLines(key)), (QList<int>{4, 5}));
     // A chemical without rows has no references behind it.
     key.itemId = 99;
-    QCOMPARE(referenceIdsOfRows(*db_, properties, properties.valueRowLines(key)), QList<int>{});
+    QCOMPARE(referenceIdsOfRows(f_->db, properties, properties.valueRowLines(key)), QList<int>{});
 }
 
 QTEST_GUILESS_MAIN(ReferenceStoreTest)
