@@ -213,6 +213,17 @@ int insertInput(Database& db, ParameterInput input)
     return input.id;
 }
 
+// An input of a set as its adder fills it in, before its figure.
+ParameterInput newInput(int setId, const QString& label, const QString& note, InputSource source)
+{
+    ParameterInput input;
+    input.setId = setId;
+    input.label = label;
+    input.note = note;
+    input.source = source;
+    return input;
+}
+
 void requireSet(Database& db, int setId)
 {
     if (!RecordExists(db, QStringLiteral("ParameterSetID"), setId, QStringLiteral("ParameterSet")))
@@ -412,11 +423,7 @@ int addSelectionInput(Database& db, int setId, const QString& label, const Selec
     requireSet(db, setId);
     checkLabel(parameterInputs(db, setId), label, 0);
     const SelectionResult result = evaluateSelection(db, selection);
-    ParameterInput input;
-    input.setId = setId;
-    input.label = label;
-    input.note = note;
-    input.source = InputSource::Selection;
+    ParameterInput input = newInput(setId, label, note, InputSource::Selection);
     input.selection = selection;
     input.value = result.value;
     input.unit = result.unit;
@@ -431,11 +438,7 @@ int addSiteInput(Database& db, int setId, const QString& label, const Figure& fi
     requireSet(db, setId);
     if (!std::isfinite(figure.value))
         throw InputRefused(QStringLiteral("%1 must be a finite number.").arg(label.trimmed()));
-    ParameterInput input;
-    input.setId = setId;
-    input.label = label;
-    input.note = note;
-    input.source = InputSource::Site;
+    ParameterInput input = newInput(setId, label, note, InputSource::Site);
     input.value = figure.value;
     input.unit = siteUnit(figure.unit);
     return insertInput(db, input);
@@ -448,11 +451,7 @@ int addCalculationInput(Database& db, int setId, const QString& label,
     const QList<ParameterInput> inputs = parameterInputs(db, setId);
     checkLabel(inputs, label, 0);
     const Figure figure = evaluateCalculation(calculation, inputs);
-    ParameterInput input;
-    input.setId = setId;
-    input.label = label;
-    input.note = note;
-    input.source = InputSource::Calculation;
+    ParameterInput input = newInput(setId, label, note, InputSource::Calculation);
     input.calculation = calculation;
     input.value = figure.value;
     input.unit = figure.unit;
