@@ -227,26 +227,30 @@ QStringList ItemSelection::valueQueryLines() const
     return table->valueRowLines(key);
 }
 
+QString ItemSelection::listedWhere() const
+{
+    return WhereClauseOf(valueQueryLines().join(QLatin1Char('\n')));
+}
+
+ItemRequest itemRequestOf(const CommandLine& line, bool withField, bool materialOptional)
+{
+    ItemRequest request;
+    request.dbPath = line.required(QStringLiteral("db"));
+    request.options = itemOptionsOf(line, withField);
+    request.selection = prepareSelection(request.options, withField, materialOptional);
+    request.selection.key.filter = valueFilterOf(line, *request.selection.table);
+    return request;
+}
+
+void openItems(Database& db, ItemRequest& request)
+{
+    openDatabase(db, request.dbPath);
+    resolveItems(db, request.options, request.selection);
+}
+
 FieldUnits unitsOf(const ItemSelection& selection)
 {
-    FieldUnits result;
-    const ValueField& field = *selection.field;
-    if (!selection.parameterCode.isEmpty()) {
-        // Hydraulic conductivity and specific storage have units; porosity and yield are fractions.
-        const QStringList& units = soilUnits(selection.parameterCode);
-        if (units.isEmpty())
-            return result;
-        result.unitColumn = field.unitColumn;
-        result.units = units;
-        return result;
-    }
-    if (field.unitColumn.isEmpty()) {
-        result.fixedUnit = field.units.value(0);
-        return result;
-    }
-    result.unitColumn = field.unitColumn;
-    result.units = field.units;
-    return result;
+    return fieldUnitsOf(*selection.table, *selection.field, selection.parameterCode);
 }
 
 QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FieldUnits.h"
 #include "data/ParameterTables.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ struct ItemSelection {
 
     // The window's value query for the item, without a sort line.
     QStringList valueQueryLines() const;
+    // Its WHERE part, which the average box cuts from it.
+    QString listedWhere() const;
 };
 
 // Checks the table, the options it needs and the field, without the database. Unknown tables and
@@ -49,12 +52,20 @@ ItemSelection prepareSelection(const ItemOptions& options, bool needField, bool 
 // Finds the named items in the catalogues; an unknown name throws UsageError.
 void resolveItems(Database& db, const ItemOptions& options, ItemSelection& selection);
 
-// How the averaged field handles units.
-struct FieldUnits {
-    QString unitColumn; // empty: the values are combined as stored
-    QStringList units;  // units offered for a mean; the first is the default
-    QString fixedUnit;  // the unit a field without unit column is kept in ("cp"); may be empty
+// What a command on one item's value rows (list, mean, stats) reads from its parsed line: the
+// database of --db, the item options and their selection limited by --kind, --origin and
+// --condition. Checked without the database (prepareSelection, valueFilterOf), so that a wrong
+// option is told before the database is opened.
+struct ItemRequest {
+    QString dbPath;
+    ItemOptions options;
+    ItemSelection selection;
 };
+ItemRequest itemRequestOf(const CommandLine& line, bool withField, bool materialOptional = false);
+// Opens the request's database in db and finds its items there (resolveItems).
+void openItems(Database& db, ItemRequest& request);
+
+// How the averaged field handles units.
 FieldUnits unitsOf(const ItemSelection& selection);
 
 // The unit a mean is given in: requested, or the default when empty. A unit the field's values

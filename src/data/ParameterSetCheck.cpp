@@ -3,6 +3,7 @@
 #include "Averages.h"
 #include "Database.h"
 #include "Error.h"
+#include "FieldUnits.h"
 #include "QueryHelpers.h"
 #include "ValueMakeup.h"
 #include "WriteTransaction.h"
@@ -42,31 +43,6 @@ QString itemText(const SelectionDefinition& s)
                                            : s.secondItemName) +
                QStringLiteral(" on ") + text;
     return text;
-}
-
-// The unit column the field's values are read with, and the unit a figure without one is kept in.
-struct SelectionUnits {
-    QString unitColumn;
-    QStringList units;
-    QString fixedUnit;
-};
-
-SelectionUnits unitsOfSelection(const ParameterTable& table, const ValueField& field, const QString& code)
-{
-    SelectionUnits u;
-    if (!table.propertyCodes.isEmpty()) {
-        u.units = soilUnits(code);
-        if (!u.units.isEmpty())
-            u.unitColumn = field.unitColumn;
-        return u;
-    }
-    if (field.unitColumn.isEmpty()) {
-        u.fixedUnit = field.units.value(0);
-        return u;
-    }
-    u.unitColumn = field.unitColumn;
-    u.units = field.units;
-    return u;
 }
 
 bool sameFigure(const std::optional<double>& a, const std::optional<double>& b)
@@ -123,7 +99,7 @@ SelectionResult evaluateSelection(Database& db, const SelectionDefinition& s)
     if (!key.filter.isEmpty() && !table.hasValueFields())
         throw InputRefused(QStringLiteral("The rows of %1 have no kind, origin or condition to filter by.")
                                .arg(table.title));
-    const SelectionUnits units = unitsOfSelection(table, field, s.key.parameterCode);
+    const FieldUnits units = fieldUnitsOf(table, field, s.key.parameterCode);
     const QString fieldName = field.label.isEmpty() ? table.title : field.label;
     QString target = s.unit;
     if (units.unitColumn.isEmpty()) {
