@@ -199,10 +199,8 @@ int runAverage(const QStringList& arguments)
     if (!line.parse(arguments))
         return ExitOk;
 
-    const QString dbPath = line.required(QStringLiteral("db"));
-    const ItemOptions options = itemOptionsOf(line, true);
-    ItemSelection selection = prepareSelection(options, true);
-    selection.key.filter = valueFilterOf(line, *selection.table);
+    ItemRequest request = itemRequestOf(line, true);
+    ItemSelection& selection = request.selection;
     const QString method =
         pickChoice(line.required(QStringLiteral("mean")),
                    {QStringLiteral("arithmetic"), QStringLiteral("geometric"), QStringLiteral("logarithmic")},
@@ -213,13 +211,12 @@ int runAverage(const QStringList& arguments)
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openDatabase(db, dbPath);
-    resolveItems(db, options, selection);
+    openItems(db, request);
 
     // The window's own value query, from which its average box cuts the WHERE part. Its rows are
     // not read here: the mean streams them from the row source, so memory stays flat however many
     // rows an item has.
-    const QString listed = WhereClauseOf(selection.valueQueryLines().join(QLatin1Char('\n')));
+    const QString listed = selection.listedWhere();
     const ValueField& field = *selection.field;
     // A value reported below or above a limit is no number to average: left out and counted.
     const QString where = uncensoredWhere(db, *selection.table, listed);

@@ -217,20 +217,17 @@ int runList(const QStringList& arguments)
     if (!line.parse(arguments))
         return ExitOk;
 
-    const QString dbPath = line.required(QStringLiteral("db"));
-    const ItemOptions options = itemOptionsOf(line, false);
-    ItemSelection selection = prepareSelection(options, false, true);
-    selection.key.filter = valueFilterOf(line, *selection.table);
+    ItemRequest request = itemRequestOf(line, false, true);
+    ItemSelection& selection = request.selection;
     const TableFormat format = tableFormatOf(line.format());
     const TextLayout layout = textLayoutOf(line, format);
-    const bool everyMaterial = selection.table->itemKinds.size() > 1 && options.material.isEmpty();
+    const bool everyMaterial = selection.table->itemKinds.size() > 1 && request.options.material.isEmpty();
     if (line.isSet(QStringLiteral("like")) && !everyMaterial)
         throw UsageError(QStringLiteral("list: --like is for Adsorption with --chemical alone; "
                                         "'strativa-cli items' filters names of every table."));
 
     Database db(QStringLiteral("strativa-cli"));
-    openDatabase(db, dbPath);
-    resolveItems(db, options, selection);
+    openItems(db, request);
 
     const ParameterTable& table = *selection.table;
     // One item, or every material with rows for the chosen chemical (each with its name).

@@ -7,7 +7,6 @@
 #include "calc/UnitConversion.h"
 #include "data/Averages.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "data/ValueMakeup.h"
 
@@ -55,10 +54,8 @@ int runStats(const QStringList& arguments)
     if (!line.parse(arguments))
         return ExitOk;
 
-    const QString dbPath = line.required(QStringLiteral("db"));
-    const ItemOptions options = itemOptionsOf(line, true);
-    ItemSelection selection = prepareSelection(options, true);
-    selection.key.filter = valueFilterOf(line, *selection.table);
+    ItemRequest request = itemRequestOf(line, true);
+    ItemSelection& selection = request.selection;
     const ValueField& field = *selection.field;
     const QString name = field.label.isEmpty() ? selection.table->title : field.label;
     const FieldUnits units = unitsOf(selection);
@@ -66,16 +63,9 @@ int runStats(const QStringList& arguments)
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openDatabase(db, dbPath);
-    resolveItems(db, options, selection);
+    openItems(db, request);
 
-    // The window's own value query, from which its average box cuts the WHERE part.
-    QString where;
-    {
-        Dataset values(db);
-        values.setSql(selection.valueQueryLines());
-        where = WhereClauseOf(values.sqlText());
-    }
+    const QString where = selection.listedWhere();
     // A value reported below or above a limit is no number to describe: left out and counted.
     const ValueMakeup makeup = valueMakeupOf(db, *selection.table, field.valueColumn, where);
     const Statistics s = StatisticsOf(db, field.valueColumn, selection.table->table, units.unitColumn,
