@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "ExpectError.h"
 #include "TestEnvironment.h"
 #include "calc/CalcDetail.h"
 #include "calc/UnitConversion.h"
@@ -680,12 +681,8 @@ void UnitConversionTest::textThatIsNotANumberThrows()
     QFETCH(QString, value);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    try {
-        ConvertUnit(value, from, to);
-        QFAIL("no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid floating point value.").arg(value));
-    }
+    test::expectError([&] { ConvertUnit(value, from, to); },
+                      QStringLiteral("'%1' is not a valid floating point value.").arg(value));
 }
 
 void UnitConversionTest::readsNumbersInACommaDecimalLocale_data()
