@@ -89,79 +89,37 @@ QString bibTeXName(const ReferenceAuthor& a)
     return namePart(a.family) + QStringLiteral(", ") + namePart(a.given);
 }
 
-QString bibTeXType(ReferenceEntryType type)
-{
-    switch (type) {
-    case ReferenceEntryType::Article:
-        return QStringLiteral("article");
-    case ReferenceEntryType::Book:
-        return QStringLiteral("book");
-    case ReferenceEntryType::Chapter:
-        return QStringLiteral("incollection");
-    case ReferenceEntryType::Report:
-        return QStringLiteral("techreport");
-    case ReferenceEntryType::Thesis:
-        return QStringLiteral("phdthesis");
-    case ReferenceEntryType::Dataset:
-        return QStringLiteral("dataset");
-    case ReferenceEntryType::WebPage:
-        return QStringLiteral("online");
-    case ReferenceEntryType::Standard:
-        return QStringLiteral("standard");
-    case ReferenceEntryType::Other:
-        break;
-    }
-    return QStringLiteral("misc");
-}
+// The name of an entry type in each format; Other (and any type a format lacks) takes the
+// format's catch-all.
+struct EntryTypeNames {
+    const char* bibTeX;
+    const char* ris;
+    const char* csl;
+};
 
-QString risType(ReferenceEntryType type)
+EntryTypeNames entryTypeNames(ReferenceEntryType type)
 {
     switch (type) {
     case ReferenceEntryType::Article:
-        return QStringLiteral("JOUR");
+        return {"article", "JOUR", "article-journal"};
     case ReferenceEntryType::Book:
-        return QStringLiteral("BOOK");
+        return {"book", "BOOK", "book"};
     case ReferenceEntryType::Chapter:
-        return QStringLiteral("CHAP");
+        return {"incollection", "CHAP", "chapter"};
     case ReferenceEntryType::Report:
-        return QStringLiteral("RPRT");
+        return {"techreport", "RPRT", "report"};
     case ReferenceEntryType::Thesis:
-        return QStringLiteral("THES");
+        return {"phdthesis", "THES", "thesis"};
     case ReferenceEntryType::Dataset:
-        return QStringLiteral("DATA");
+        return {"dataset", "DATA", "dataset"};
     case ReferenceEntryType::WebPage:
-        return QStringLiteral("ELEC");
+        return {"online", "ELEC", "webpage"};
     case ReferenceEntryType::Standard:
-        return QStringLiteral("STAND");
+        return {"standard", "STAND", "standard"};
     case ReferenceEntryType::Other:
         break;
     }
-    return QStringLiteral("GEN");
-}
-
-QString cslType(ReferenceEntryType type)
-{
-    switch (type) {
-    case ReferenceEntryType::Article:
-        return QStringLiteral("article-journal");
-    case ReferenceEntryType::Book:
-        return QStringLiteral("book");
-    case ReferenceEntryType::Chapter:
-        return QStringLiteral("chapter");
-    case ReferenceEntryType::Report:
-        return QStringLiteral("report");
-    case ReferenceEntryType::Thesis:
-        return QStringLiteral("thesis");
-    case ReferenceEntryType::Dataset:
-        return QStringLiteral("dataset");
-    case ReferenceEntryType::WebPage:
-        return QStringLiteral("webpage");
-    case ReferenceEntryType::Standard:
-        return QStringLiteral("standard");
-    case ReferenceEntryType::Other:
-        break;
-    }
-    return QStringLiteral("document");
+    return {"misc", "GEN", "document"};
 }
 
 } // namespace
@@ -255,7 +213,8 @@ QString writeBibTeX(const QList<ReferenceRecord>& references)
             fields.append({QStringLiteral("url"), r.url});
         if (!r.citation.isEmpty() && r.citation != composeCitation(r))
             add(QStringLiteral("note"), r.citation.simplified());
-        out += QLatin1Char('@') + bibTeXType(r.type) + QLatin1Char('{') + keys.at(i);
+        out +=
+            QLatin1Char('@') + QLatin1String(entryTypeNames(r.type).bibTeX) + QLatin1Char('{') + keys.at(i);
         for (const auto& [name, value] : fields)
             out += QStringLiteral(",\n  ") + name + QStringLiteral(" = {") + value + QLatin1Char('}');
         out += QStringLiteral("\n}\n\n");
@@ -278,7 +237,7 @@ QString writeRis(const QList<ReferenceRecord>& references)
             out += QStringLiteral("ER  - \r\n");
             continue;
         }
-        line("TY", risType(r.type));
+        line("TY", QLatin1String(entryTypeNames(r.type).ris));
         for (const ReferenceAuthor& a : r.authors)
             line("AU", a.given.isEmpty() ? a.family : QString(a.family + QStringLiteral(", ") + a.given));
         if (r.year)
@@ -323,7 +282,7 @@ QString writeCslJson(const QList<ReferenceRecord>& references)
             items.append(item);
             continue;
         }
-        item.insert(QStringLiteral("type"), cslType(r.type));
+        item.insert(QStringLiteral("type"), QLatin1String(entryTypeNames(r.type).csl));
         QJsonArray authors;
         for (const ReferenceAuthor& a : r.authors) {
             QJsonObject author;
