@@ -10,6 +10,17 @@ _strativa_cli()
         cword=$COMP_CWORD
     }
 
+    # Files matching a pattern, or any file where bash-completion's _filedir is missing.
+    _strativa_cli_files()
+    {
+        _filedir "$1" 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+    }
+    # Words from a plain list.
+    _strativa_cli_pick()
+    {
+        COMPREPLY=($(compgen -W "$1" -- "$cur"))
+    }
+
     local commands="convert units items list average stats export new import copy set refs help"
     local tables="'Soil Properties' Adsorption Dispersivity Half-Life 'Drinking Water Standard' 'Chemical Properties'"
     local exports="$tables 'Material Editor' 'Chemical Editor' Reference"
@@ -24,7 +35,7 @@ _strativa_cli()
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        _strativa_cli_pick "$commands --help --version"
         return
     fi
 
@@ -50,24 +61,24 @@ _strativa_cli()
 
     case $prev in
         --db)
-            _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            _strativa_cli_files sqlite
             return ;;
         --from)
             # import reads a folder; copy reads a database
             if [[ $command == copy ]]; then
-                _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+                _strativa_cli_files sqlite
             else
                 _filedir -d 2>/dev/null || COMPREPLY=($(compgen -d -- "$cur"))
             fi
             return ;;
         --to)
-            _filedir sqlite 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+            _strativa_cli_files sqlite
             return ;;
         --output)
             if [[ $command == refs ]]; then
-                _filedir '@(bib|ris|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+                _strativa_cli_files '@(bib|ris|json)'
             else
-                _filedir '@(xlsx|csv|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+                _strativa_cli_files '@(xlsx|csv|json)'
             fi
             return ;;
         --table)
@@ -77,35 +88,35 @@ _strativa_cli()
             _strativa_cli_words "$exports"
             return ;;
         --parameter)
-            COMPREPLY=($(compgen -W "HC PO SY SS" -- "$cur"))
+            _strativa_cli_pick "HC PO SY SS"
             return ;;
         --field)
-            COMPREPLY=($(compgen -W "dispersivity distance viscosity density solubility logkow vapourpressure henry" -- "$cur"))
+            _strativa_cli_pick "dispersivity distance viscosity density solubility logkow vapourpressure henry"
             return ;;
         --mean)
-            COMPREPLY=($(compgen -W "arithmetic geometric logarithmic" -- "$cur"))
+            _strativa_cli_pick "arithmetic geometric logarithmic"
             return ;;
         --format)
             if [[ $command == set ]]; then
-                COMPREPLY=($(compgen -W "text json csv md" -- "$cur"))
+                _strativa_cli_pick "text json csv md"
             elif [[ $command == refs ]]; then
-                COMPREPLY=($(compgen -W "bibtex ris csl-json" -- "$cur"))
+                _strativa_cli_pick "bibtex ris csl-json"
             else
-                COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
+                _strativa_cli_pick "text csv json"
             fi
             return ;;
         --statistic)
-            COMPREPLY=($(compgen -W "arithmetic geometric logarithmic median minimum maximum row" -- "$cur"))
+            _strativa_cli_pick "arithmetic geometric logarithmic median minimum maximum row"
             return ;;
         --bibliography)
-            COMPREPLY=($(compgen -W "citations bibtex ris" -- "$cur"))
+            _strativa_cli_pick "citations bibtex ris"
             return ;;
         --type)
-            COMPREPLY=($(compgen -W "SP AD DI HL DW PP" -- "$cur"))
+            _strativa_cli_pick "SP AD DI HL DW PP"
             return ;;
         --unit)
             local IFS=$'\n'
-            COMPREPLY=($(compgen -W "$(_strativa_cli_units)" -- "$cur"))
+            _strativa_cli_pick "$(_strativa_cli_units)"
             return ;;
         --chemical | --material | --like | --width | --row | --value | --note | --comments)
             return ;;
@@ -116,7 +127,7 @@ _strativa_cli()
         convert)
             if [[ $cur != -* ]] && ((cword - i >= 2)); then
                 local IFS=$'\n'
-                COMPREPLY=($(compgen -W "$(_strativa_cli_units)" -- "$cur"))
+                _strativa_cli_pick "$(_strativa_cli_units)"
                 return
             fi
             options="--help" ;;
@@ -131,26 +142,26 @@ _strativa_cli()
         copy) options="--from --to --replace --help" ;;
         set)
             if [[ $cur != -* ]] && ((cword - i == 1)); then
-                COMPREPLY=($(compgen -W "list new show add calc check update export remove rename delete" -- "$cur"))
+                _strativa_cli_pick "list new show add calc check update export remove rename delete"
                 return
             fi
             options="--db --table --chemical --material --parameter --field --unit --statistic --row --kind --origin --condition --value --note --comments --format --json --bibliography --help" ;;
         refs)
             if ((cword - i == 1)); then
-                COMPREPLY=($(compgen -W "import export --help" -- "$cur"))
+                _strativa_cli_pick "import export --help"
                 return
             fi
             if [[ $cur != -* && ${words[i+1]} == import ]]; then
-                _filedir '@(bib|ris|json)' 2>/dev/null || COMPREPLY=($(compgen -f -- "$cur"))
+                _strativa_cli_files '@(bib|ris|json)'
                 return
             fi
             options="--db --type --format --output --id --table --chemical --material --parameter --kind --origin --condition --help" ;;
         help)
-            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            _strativa_cli_pick "$commands"
             return ;;
         *) return ;;
     esac
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    _strativa_cli_pick "$options"
 } &&
     complete -F _strativa_cli strativa-cli
 
