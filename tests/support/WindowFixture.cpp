@@ -120,6 +120,14 @@ QVariantList WindowFixture::column(Dataset* dataset, const QString& name)
     return values;
 }
 
+QStringList WindowFixture::texts(Dataset* dataset, const QString& name)
+{
+    QStringList result;
+    for (const QVariant& value : column(dataset, name))
+        result << value.toString();
+    return result;
+}
+
 void WindowFixture::pickReferences(const QStringList& texts)
 {
     prompter.modalHandlers.enqueue([texts](QDialog* d) {

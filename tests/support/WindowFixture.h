@@ -58,6 +58,8 @@ public:
 
     // The values of one column of a dataset, in its order.
     static QVariantList column(Dataset* dataset, const QString& name);
+    // The same as text.
+    static QStringList texts(Dataset* dataset, const QString& name);
 
     // Queues a picker answer: Select on the reference whose text begins with each given text
     // (several rows for the multi-pick picker). An empty list closes the picker without a pick.

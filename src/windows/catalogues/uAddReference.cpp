@@ -1,5 +1,6 @@
 #include "uAddReference.h"
 
+#include "CatalogueButtons.h"
 #include "CatalogueTypes.h"
 #include "Error.h"
 #include "ReferenceFieldsTab.h"
@@ -63,18 +64,12 @@ TfrmAddReference::TfrmAddReference(AppContext& context, QWidget* parent) : QDial
         typeGrid->addWidget(radio, i % 3, i / 3);
     }
 
-    btnSelect = new QPushButton(QStringLiteral("Save/New"), this);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnSelect->setToolTip(QStringLiteral("Save the reference and allow you to insert another one."));
-    btnSelect->setDefault(true);
-    btnSaveClose = new QPushButton(QStringLiteral("Save/Close"), this);
-    btnSaveClose->setObjectName(QStringLiteral("btnSaveClose"));
-    btnSaveClose->setToolTip(QStringLiteral("Save the reference and close the window"));
-    btnSaveClose->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setToolTip(QStringLiteral("Do not take any action. Just close the window"));
-    btnCancel->setAutoDefault(false);
+    btnSelect = dialogButton(this, QStringLiteral("btnSelect"), QStringLiteral("Save/New"),
+                             QStringLiteral("Save the reference and allow you to insert another one."), true);
+    btnSaveClose = dialogButton(this, QStringLiteral("btnSaveClose"), QStringLiteral("Save/Close"),
+                                QStringLiteral("Save the reference and close the window"));
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
+                             QStringLiteral("Do not take any action. Just close the window"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -35,15 +35,6 @@ constexpr int kDesignHeight = 463;
 constexpr int kNameLength = 50;
 constexpr int kCasLength = 50;
 
-QPushButton* barButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
@@ -72,11 +63,12 @@ TfrmEditor::TfrmEditor(AppContext& context, QWidget* parent) : QDialog(parent), 
                             QStringLiteral("Delete the register selected"), QStringLiteral("edit-delete"));
     btnEdit = glyphButton(this, QStringLiteral("btnEdit"), QStringLiteral("Edit"),
                           QStringLiteral("Edit the register selected"), QStringLiteral("document-edit"));
-    btnApply = barButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save "));
-    btnClose =
-        barButton(this, QStringLiteral("btnClose"), QStringLiteral("OK"), QStringLiteral("close the window"));
-    btnCancel = barButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
-                          QStringLiteral("Cancel changes"));
+    btnApply =
+        dialogButton(this, QStringLiteral("btnApply"), QStringLiteral("Save"), QStringLiteral("Save "));
+    btnClose = dialogButton(this, QStringLiteral("btnClose"), QStringLiteral("OK"),
+                            QStringLiteral("close the window"));
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
+                             QStringLiteral("Cancel changes"));
 
     auto* glyphs = new QHBoxLayout;
     glyphs->addWidget(btnNew);

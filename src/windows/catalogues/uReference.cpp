@@ -97,14 +97,10 @@ TfrmReference::TfrmReference(AppContext& context, QWidget* parent) : QDialog(par
                             QStringLiteral("Export the selected references as BibTeX, RIS or CSL-JSON"),
                             QStringLiteral("document-save-as"));
     btnExport->setVisible(false);
-    btnSelect = new QPushButton(QStringLiteral("Select"), this);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnSelect->setToolTip(QStringLiteral("Insert the reference selected"));
-    btnSelect->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Close"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setToolTip(QStringLiteral("Do not take any action. Just close the window"));
-    btnCancel->setAutoDefault(false);
+    btnSelect = dialogButton(this, QStringLiteral("btnSelect"), QStringLiteral("Select"),
+                             QStringLiteral("Insert the reference selected"), true);
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Close"),
+                             QStringLiteral("Do not take any action. Just close the window"));
 
     auto* top = new QGridLayout;
     top->addWidget(lblFilter, 0, 0);

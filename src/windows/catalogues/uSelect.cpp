@@ -1,5 +1,6 @@
 #include "uSelect.h"
 
+#include "CatalogueButtons.h"
 #include "Error.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -58,12 +59,8 @@ TfrmSelect::TfrmSelect(AppContext& context, QWidget* parent) : QDialog(parent), 
     cboMaterial->setEnabled(false);
     lblMaterial->setBuddy(cboMaterial);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"), QString(), true);
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QString());
 
     auto* lists = new QGridLayout;
     lists_ = lists;

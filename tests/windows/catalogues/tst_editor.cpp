@@ -65,11 +65,7 @@ std::unique_ptr<TfrmEditor> EditorTest::open(const QString& kind)
 
 QStringList EditorTest::listed(TfrmEditor& editor)
 {
-    QStringList names;
-    const int column = editor.DAOqryEditor->columnIndex("Description");
-    for (int row = 0; row < editor.DAOqryEditor->rowCount(); ++row)
-        names << editor.DAOqryEditor->valueAt(row, column).toString();
-    return names;
+    return test::WindowFixture::texts(editor.DAOqryEditor, "Description");
 }
 
 void EditorTest::opensOnFirstEntryWithKindCaption_data()

@@ -67,11 +67,7 @@ std::unique_ptr<TfrmReference> ReferenceTest::open(const QString& type, const QS
 
 QStringList ReferenceTest::listed(TfrmReference& window)
 {
-    QStringList texts;
-    const int column = window.DAOqryRef->columnIndex("Reference");
-    for (int row = 0; row < window.DAOqryRef->rowCount(); ++row)
-        texts << window.DAOqryRef->valueAt(row, column).toString();
-    return texts;
+    return test::WindowFixture::texts(window.DAOqryRef, "Reference");
 }
 
 void ReferenceTest::filterListsItsTypeAndUntypedReferences_data()

@@ -32,6 +32,7 @@ private slots:
 private:
     std::unique_ptr<TfrmSelect> open(const QString& table, const QString& kind,
                                      const QString& condition = {});
+    std::unique_ptr<TfrmSelect> confirmTakenPair(int sand, int benzene);
     static QStringList entries(QComboBox* combo);
     std::unique_ptr<test::WindowFixture> f_;
 };
@@ -53,6 +54,20 @@ std::unique_ptr<TfrmSelect> SelectTest::open(const QString& table, const QString
     dialog->ItemTable = table;
     dialog->ItemKind = kind;
     dialog->ItemCondition = condition;
+    return dialog;
+}
+
+// A "Both" dialog on Sand and Benzene, a pair that already has an Adsorption row, after OK was
+// pressed once.
+std::unique_ptr<TfrmSelect> SelectTest::confirmTakenPair(int sand, int benzene)
+{
+    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)",
+             {benzene, sand});
+    auto dialog = open("Adsorption", "Both");
+    dialog->DefaultMaterial = "Sand";
+    dialog->DefaultChemical = "Benzene";
+    dialog->show();
+    dialog->btnOk->click();
     return dialog;
 }
 
@@ -233,13 +248,7 @@ void SelectTest::bothRefusesPairWithRowsUntilChanged()
     const int sand = f_->addMaterial("Sand");
     const int clay = f_->addMaterial("Clay");
     const int benzene = f_->addChemical("Benzene");
-    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)",
-             {benzene, sand});
-    auto dialog = open("Adsorption", "Both");
-    dialog->DefaultMaterial = "Sand";
-    dialog->DefaultChemical = "Benzene";
-    dialog->show();
-    dialog->btnOk->click();
+    auto dialog = confirmTakenPair(sand, benzene);
     QCOMPARE(f_->prompter.texts(Kind::Error),
              QStringList{"The Material \"Sand\" already exist in the Chemical \"Benzene\"."});
     QVERIFY(!dialog->Confirmed);
@@ -257,13 +266,7 @@ void SelectTest::cancelAfterRefusedPairConfirmsNothing()
 {
     const int sand = f_->addMaterial("Sand");
     const int benzene = f_->addChemical("Benzene");
-    f_->exec("INSERT INTO Adsorption (AdsorptionId, ChemicalId, MaterialId) VALUES (1, ?, ?)",
-             {benzene, sand});
-    auto dialog = open("Adsorption", "Both");
-    dialog->DefaultMaterial = "Sand";
-    dialog->DefaultChemical = "Benzene";
-    dialog->show();
-    dialog->btnOk->click();
+    auto dialog = confirmTakenPair(sand, benzene);
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
