@@ -30,6 +30,16 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name)
     return edit;
 }
 
+// A list to pick from that also takes a typed entry.
+QComboBox* editableCombo(QWidget* parent, const QString& name, const QStringList& items)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->addItems(items);
+    return combo;
+}
+
 QDialogButtonBox* okCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -37,6 +47,14 @@ QDialogButtonBox* okCancel(QDialog* dialog)
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// The dialog's form above its OK and Cancel buttons.
+void layOutForm(QDialog* dialog, QFormLayout* form)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(okCancel(dialog));
 }
 
 // Every unit a site figure may come in: the unit system's, then the model's own.
@@ -68,18 +86,13 @@ SiteValueDialog::SiteValueDialog(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     edtLabel = lineEdit(this, QStringLiteral("edtLabel"));
     edtValue = lineEdit(this, QStringLiteral("edtValue"));
-    cboUnit = new QComboBox(this);
-    cboUnit->setObjectName(QStringLiteral("cboUnit"));
-    cboUnit->setEditable(true);
-    cboUnit->addItems(siteUnits());
+    cboUnit = editableCombo(this, QStringLiteral("cboUnit"), siteUnits());
     edtNote = lineEdit(this, QStringLiteral("edtNote"));
     form->addRow(QStringLiteral("Label:"), edtLabel);
     form->addRow(QStringLiteral("Figure:"), edtValue);
     form->addRow(QStringLiteral("Unit:"), cboUnit);
     form->addRow(QStringLiteral("Note:"), edtNote);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(this));
+    layOutForm(this, form);
 }
 
 QString SiteValueDialog::label() const
@@ -181,10 +194,7 @@ AddToSetDialog::AddToSetDialog(const QStringList& sets, const QString& label, co
     auto* form = new QFormLayout;
     auto* shown = new QLabel(figure, this);
     shown->setObjectName(QStringLiteral("lblFigure"));
-    cboSet = new QComboBox(this);
-    cboSet->setObjectName(QStringLiteral("cboSet"));
-    cboSet->setEditable(true);
-    cboSet->addItems(sets);
+    cboSet = editableCombo(this, QStringLiteral("cboSet"), sets);
     edtLabel = lineEdit(this, QStringLiteral("edtLabel"));
     edtLabel->setText(label);
     edtNote = lineEdit(this, QStringLiteral("edtNote"));
@@ -192,9 +202,7 @@ AddToSetDialog::AddToSetDialog(const QStringList& sets, const QString& label, co
     form->addRow(QStringLiteral("Parameter set:"), cboSet);
     form->addRow(QStringLiteral("Label:"), edtLabel);
     form->addRow(QStringLiteral("Note:"), edtNote);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(this));
+    layOutForm(this, form);
 }
 
 QString AddToSetDialog::setName() const

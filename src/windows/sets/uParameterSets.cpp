@@ -51,6 +51,16 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     return b;
 }
 
+// One side of the window: its caption above its list, and the list's buttons below.
+void layOutPane(QWidget* pane, const QString& caption, QWidget* list, QLayout* buttons)
+{
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(caption, pane));
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+}
+
 // Six significant digits in the grid; the whole figure in the cell's tip.
 QString figureText(const std::optional<double>& value)
 {
@@ -116,11 +126,7 @@ TfrmParameterSets::TfrmParameterSets(AppContext& context, QWidget* parent)
     setButtons->addWidget(btnNewSet);
     setButtons->addWidget(btnRenameSet);
     setButtons->addWidget(btnDeleteSet);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(new QLabel(QStringLiteral("Sets:"), left));
-    leftLayout->addWidget(lstSets, 1);
-    leftLayout->addLayout(setButtons);
+    layOutPane(left, QStringLiteral("Sets:"), lstSets, setButtons);
 
     auto* right = new QWidget(this);
     grdInputs = new QTableWidget(0, ColumnCount, right);
@@ -151,11 +157,7 @@ TfrmParameterSets::TfrmParameterSets(AppContext& context, QWidget* parent)
     inputButtons->addStretch(1);
     for (QPushButton* b : {btnCheck, btnUpdate, btnExport})
         inputButtons->addWidget(b);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Inputs:"), right));
-    rightLayout->addWidget(grdInputs, 1);
-    rightLayout->addLayout(inputButtons);
+    layOutPane(right, QStringLiteral("Inputs:"), grdInputs, inputButtons);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
@@ -437,6 +439,15 @@ void TfrmParameterSets::moveInput(int step)
     });
 }
 
+void TfrmParameterSets::recheck(int setId)
+{
+    checks_.clear();
+    for (const InputCheck& c : checkParameterSet(context_.database, setId))
+        checks_.insert(c.inputId, c);
+    checkedSet_ = setId;
+    showInputs();
+}
+
 void TfrmParameterSets::check()
 {
     const std::optional<ParameterSet> set = currentSet();
@@ -444,11 +455,7 @@ void TfrmParameterSets::check()
         return;
     run([this, &set] {
         BusyCursor busy;
-        checks_.clear();
-        for (const InputCheck& c : checkParameterSet(context_.database, set->id))
-            checks_.insert(c.inputId, c);
-        checkedSet_ = set->id;
-        showInputs();
+        recheck(set->id);
     });
 }
 
@@ -461,11 +468,7 @@ void TfrmParameterSets::update()
         BusyCursor busy;
         updateParameterSet(context_.database, set->id);
         // What is current now, and what could not be brought up to date.
-        checks_.clear();
-        for (const InputCheck& c : checkParameterSet(context_.database, set->id))
-            checks_.insert(c.inputId, c);
-        checkedSet_ = set->id;
-        showInputs();
+        recheck(set->id);
     });
 }
 

@@ -43,6 +43,8 @@ private:
     std::optional<ParameterSet> currentSet() const;
     const ParameterInput* currentInput() const;
     void showInputs();
+    // Checks the set's inputs against the rows they were taken from and shows the outcome.
+    void recheck(int setId);
     void enableCommands();
     // Runs a command, showing its failure in an error box.
     void run(const std::function<void()>& command);
