@@ -17,6 +17,15 @@ QString titleOr(const QString& title)
     return title.isEmpty() ? QStringLiteral("Strativa") : title;
 }
 
+// Shows a set-up file dialog at its fitted size; the path picked, or empty when cancelled.
+QString pickedPath(QFileDialog& dialog)
+{
+    sizeFileDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void WidgetPrompter::inform(QWidget* parent, const QString& text, const QString& title)
@@ -47,10 +56,7 @@ QString WidgetPrompter::openFile(QWidget* parent, const QString& title, const QS
     QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    sizeFileDialog(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return pickedPath(dialog);
 }
 
 QString WidgetPrompter::saveFile(QWidget* parent, const QString& title, const QString& folder,
@@ -60,10 +66,7 @@ QString WidgetPrompter::saveFile(QWidget* parent, const QString& title, const QS
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    sizeFileDialog(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return pickedPath(dialog);
 }
 
 QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
@@ -71,10 +74,7 @@ QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& title, cons
     QFileDialog dialog(parent, title, folder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    sizeFileDialog(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return pickedPath(dialog);
 }
 
 int WidgetPrompter::runModal(QDialog* dialog)
