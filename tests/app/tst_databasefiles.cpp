@@ -51,7 +51,8 @@ private slots:
     void openDatabaseSwitchesFile();
     void openDatabaseRefusesWhatIsNoStrativaDatabase_data();
     void openDatabaseRefusesWhatIsNoStrativaDatabase();
-    void openDatabaseCancelledChangesNothing();
+    void cancelledFileDialogChangesNothing_data();
+    void cancelledFileDialogChangesNothing();
 
     void newDatabaseFromTemplate_data();
     void newDatabaseFromTemplate();
@@ -64,7 +65,6 @@ private slots:
 
     void saveAsCopiesOpenDatabase();
     void saveAsOntoExistingFileChangesNothing();
-    void saveAsCancelledChangesNothing();
 
     void afterAutomaticOpenOtherCommandsStillSwitch();
     void closeAllChildrenLeavesRefusingWindowsOpen();
@@ -143,19 +143,6 @@ void TestDatabaseFiles::openDatabaseRefusesWhatIsNoStrativaDatabase()
     QCOMPARE(fileHash(chosen), before);
     // The old connection is gone, but the windows of the old file stay until a switch succeeds.
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
-}
-
-void TestDatabaseFiles::openDatabaseCancelledChangesNothing()
-{
-    Shell shell;
-    const QString current = shell.useDatabase();
-    TfrmPrincipal& w = shell.start();
-    w.showHalfLife();
-    shell.find<QAction>(QStringLiteral("mnuOpenDatabase"))->trigger();
-    QVERIFY(w.context().database.isConnected());
-    QCOMPARE(w.windowTitle(), QStringLiteral("Strativa - ") + current);
-    QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
-    QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{});
 }
 
 void TestDatabaseFiles::newDatabaseFromTemplate_data()
@@ -364,16 +351,27 @@ void TestDatabaseFiles::saveAsOntoExistingFileChangesNothing()
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
 }
 
-void TestDatabaseFiles::saveAsCancelledChangesNothing()
+void TestDatabaseFiles::cancelledFileDialogChangesNothing_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open Database") << "mnuOpenDatabase";
+    QTest::newRow("Save Database As") << "mnuSaveDatabaseAs";
+}
+
+void TestDatabaseFiles::cancelledFileDialogChangesNothing()
+{
+    QFETCH(QString, command);
     Shell shell;
     const QString current = shell.useDatabase();
     TfrmPrincipal& w = shell.start();
     w.showHalfLife();
-    shell.find<QAction>(QStringLiteral("mnuSaveDatabaseAs"))->trigger();
-    QCOMPARE(shell.prompter.messages.size(), 1);
+    shell.find<QAction>(command)->trigger();
+    QCOMPARE(shell.prompter.messages.size(), 1); // the file dialog, cancelled
     QCOMPARE(w.context().database.path(), current);
+    QVERIFY(w.context().database.isConnected());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Strativa - ") + current);
     QVERIFY(w.IsChildOpen(QStringLiteral("frmHalfLife")));
+    QCOMPARE(shell.prompter.texts(Kind::Error), QStringList{});
     QCOMPARE(QDir(shell.env.dir()).entryList({QStringLiteral("*.sqlite")}),
              QStringList{QStringLiteral("current.sqlite")});
 }
