@@ -67,36 +67,36 @@ Site makeSite(Database& db)
     return s;
 }
 
-SelectionDefinition kocSelection(const Site& s)
+// The rows of one item, as a window lists them.
+SelectionDefinition selectionOf(const QString& table, int itemId, const QString& itemName,
+                                const QString& unit = {})
 {
     SelectionDefinition d;
-    d.table = "Adsorption";
-    d.key.itemId = s.carbon;
+    d.table = table;
+    d.key.itemId = itemId;
+    d.itemName = itemName;
+    d.unit = unit;
+    return d;
+}
+
+SelectionDefinition kocSelection(const Site& s)
+{
+    SelectionDefinition d = selectionOf("Adsorption", s.carbon, "Organic carbon", "L/kg");
     d.key.secondItemId = s.tce;
-    d.itemName = "Organic carbon";
     d.secondItemName = "Trichloroethene";
-    d.unit = "L/kg";
     return d;
 }
 
 SelectionDefinition porositySelection(const Site& s)
 {
-    SelectionDefinition d;
-    d.table = "SoilParameter";
-    d.key.itemId = s.sand;
+    SelectionDefinition d = selectionOf("SoilParameter", s.sand, "Medium sand");
     d.key.parameterCode = "PO";
-    d.itemName = "Medium sand";
     return d;
 }
 
 SelectionDefinition halfLifeSelection(const Site& s)
 {
-    SelectionDefinition d;
-    d.table = "HalfLife";
-    d.key.itemId = s.tce;
-    d.itemName = "Trichloroethene";
-    d.unit = "Days";
-    return d;
+    return selectionOf("HalfLife", s.tce, "Trichloroethene", "Days");
 }
 
 // The set of the site: Koc, foc, Kd, rho_b, n, R, t1/2, lambda.
