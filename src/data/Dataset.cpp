@@ -566,12 +566,13 @@ void Dataset::post(const std::function<void()>& alongside)
     // A stored name takes its folded key along (NameKeys.h).
     const NameKeyTable* keyed = nameKeyTableOf(table);
     const QString nameKeyColumn = keyed ? database_.columnName(table, QStringLiteral("NameKey")) : QString();
-    QVariant nameKey;
+    qsizetype nameAt = -1;
     for (qsizetype i = 0; !nameKeyColumn.isEmpty() && i < names.size(); ++i) {
         if (names.at(i).compare(keyed->nameColumn, Qt::CaseInsensitive) == 0)
-            nameKey = nameKeyOf(values.at(i));
+            nameAt = i;
     }
-    const bool storesName = !nameKeyColumn.isEmpty() && nameKey.isValid();
+    const bool storesName = nameAt >= 0;
+    const QVariant nameKey = storesName ? nameKeyOf(values.at(nameAt)) : QVariant();
 
     bool changedByOther = false;
     {
@@ -600,7 +601,8 @@ void Dataset::post(const std::function<void()>& alongside)
             const QString keyColumn = database_.requireColumn(table, keyColumn_);
             changedByOther =
                 !updateIfUnchanged(database_, table, keyColumn, original_.value(k), names, values, expected);
-            if (!changedByOther && storesName)
+            // A row kept apart by the upgrade under a key of its own keeps it until renamed.
+            if (!changedByOther && storesName && nameKey != nameKeyOf(expected.value(nameAt)))
                 runWrite(
                     database_.connection(),
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, nameKeyColumn, keyColumn),

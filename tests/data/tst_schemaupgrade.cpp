@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
+#include "data/Dataset.h"
 #include "data/QueryHelpers.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SchemaVersion.h"
@@ -287,6 +288,25 @@ void SchemaUpgradeTest::namesThatFoldAlikeAreKeptAndNamed()
         QCOMPARE(LookupCode(db, QStringLiteral("Chemical"), typed, QStringLiteral("CHEMICAL")), 2);
     QCOMPARE(
         LookupCode(db, QStringLiteral("Chemical"), QStringLiteral("BENZENE"), QStringLiteral("CHEMICAL")), 3);
+
+    // The later row is saved with another letter case (keeping a key of its own), and is found by
+    // its name once renamed.
+    Dataset editor(db);
+    editor.setSql({QStringLiteral("SELECT Cod_Chemical, Chemical as Description FROM CHEMICAL"),
+                   QStringLiteral(" WHERE Cod_Chemical = 4")});
+    editor.setUpdateTable(QStringLiteral("CHEMICAL"), QStringLiteral("Cod_Chemical"));
+    editor.setFieldAlias(QStringLiteral("Description"), QStringLiteral("Chemical"));
+    editor.open();
+    editor.edit();
+    editor.setValue(QStringLiteral("Description"), QStringLiteral("Οδος"));
+    editor.post();
+    QCOMPARE(LookupCode(db, QStringLiteral("Chemical"), QStringLiteral("οδος"), QStringLiteral("CHEMICAL")),
+             2);
+    editor.edit();
+    editor.setValue(QStringLiteral("Description"), QStringLiteral("Οδός Β"));
+    editor.post();
+    QCOMPARE(LookupCode(db, QStringLiteral("Chemical"), QStringLiteral("ΟΔΌΣ β"), QStringLiteral("CHEMICAL")),
+             4);
 }
 
 void SchemaUpgradeTest::newerServerDatabaseIsReadOnly()
