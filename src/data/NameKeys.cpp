@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kServerBatch = 500;
 
-// After the folding of the name a character no typed name holds (names refuse control
-// characters), then the row's key: unique, and never the key of a name looked up.
+// The folded name, a control character no name is meant to hold, then the row's key: unique,
+// and not the key of any name a person types.
 QString keyOfLaterClash(const QString& folded, qint64 rowKey)
 {
     return folded + QChar(0x1F) + QString::number(rowKey);
