@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -116,6 +117,14 @@ std::string numbered(const char* prefix, int n)
     return buffer;
 }
 
+// The names made here are ASCII: the key the program folds them to is their lower case.
+std::string nameKey(std::string name)
+{
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 } // namespace
 
 QString schemaFile()
@@ -141,36 +150,37 @@ void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape)
     const int chemicals = std::max(shape.chemicals, 1);
     const int references = std::max(shape.references, 1);
     {
-        Insert ins(c, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)");
+        Insert ins(c, "INSERT INTO MATERIAL (Cod_Material, Material, NameKey) VALUES (?, ?, ?)");
         for (int i = 1; i <= materials; ++i) {
-            ins << i << numbered("Material", i);
+            ins << i << numbered("Material", i) << nameKey(numbered("Material", i));
             ins.insert();
         }
     }
     {
-        Insert ins(c, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (?, ?)");
+        Insert ins(c, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical, NameKey) VALUES (?, ?, ?)");
         for (int i = 1; i <= chemicals; ++i) {
-            ins << i << numbered("Chemical", i);
+            ins << i << numbered("Chemical", i) << nameKey(numbered("Chemical", i));
             ins.insert();
         }
     }
     if (shape.synonymsPerChemical > 0) {
-        Insert ins(c,
-                   "INSERT INTO ChemicalSynonym (ChemicalSynonymID, ChemicalId, Synonym) VALUES (?, ?, ?)");
+        Insert ins(c, "INSERT INTO ChemicalSynonym (ChemicalSynonymID, ChemicalId, Synonym, NameKey) "
+                      "VALUES (?, ?, ?, ?)");
         int id = 0;
         for (int i = 1; i <= chemicals; ++i) {
             for (int k = 0; k < shape.synonymsPerChemical; ++k) {
                 const std::string prefix = std::string("Alias ") + char('A' + k % 26);
-                ins << ++id << i << numbered(prefix.c_str(), i);
+                ins << ++id << i << numbered(prefix.c_str(), i) << nameKey(numbered(prefix.c_str(), i));
                 ins.insert();
             }
         }
     }
     {
-        Insert ins(c, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (?, ?, ?)");
+        Insert ins(c, "INSERT INTO REFERENCE (ReferenceID, Reference, Type, NameKey) VALUES (?, ?, ?, ?)");
         for (int i = 1; i <= references; ++i) {
             ins << i << numbered("Author, A. (1990). Groundwater study no.", i)
-                << referenceTypes[std::size_t(i % 6)];
+                << referenceTypes[std::size_t(i % 6)]
+                << nameKey(numbered("Author, A. (1990). Groundwater study no.", i));
             ins.insert();
         }
     }

@@ -170,6 +170,7 @@ int runCopy(const QStringList& arguments)
     Database source(QStringLiteral("strativa-cli-source"));
     openDatabase(source, from);
     refuseNewerSchema(source);
+    refuseNameClashes(source);
 
     Progress progress(QStringLiteral("copy"), line.isSet(QStringLiteral("quiet")));
     const auto report = [&](qint64 rows, qint64 total) {

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "NameFolding.h"
+#include "NameKeys.h"
 #include "QueryHelpers.h"
 #include "WriteTransaction.h"
 #include "calc/CasNumber.h"
@@ -25,11 +26,12 @@ QString chemicalName(Database& db, int chemicalId)
 // The first chemical other than exceptId whose name is text; -1 and "" when none.
 QPair<int, QString> otherChemicalNamed(Database& db, const QString& text, int exceptId)
 {
-    QSqlQuery query = RunQuery(
-        db,
-        QStringLiteral("SELECT Cod_Chemical, Chemical FROM CHEMICAL WHERE Chemical = ? AND Cod_Chemical <> ? "
-                       "ORDER BY Cod_Chemical"),
-        {text, exceptId});
+    const NameCondition named = nameCondition(db, QStringLiteral("CHEMICAL"), text);
+    QSqlQuery query = RunQuery(db,
+                               QStringLiteral("SELECT Cod_Chemical, Chemical FROM CHEMICAL WHERE %1 AND "
+                                              "Cod_Chemical <> ? ORDER BY Cod_Chemical")
+                                   .arg(named.sql),
+                               named.values + QVariantList{exceptId});
     if (query.next())
         return {query.value(0).toInt(), query.value(1).toString()};
     return {-1, QString()};
@@ -38,13 +40,15 @@ QPair<int, QString> otherChemicalNamed(Database& db, const QString& text, int ex
 // The first chemical other than exceptId that has text as a synonym.
 QPair<int, QString> otherChemicalWithSynonym(Database& db, const QString& text, int exceptId)
 {
+    const NameCondition named = nameCondition(db, QStringLiteral("ChemicalSynonym"), text);
     QSqlQuery query =
         RunQuery(db,
                  QStringLiteral("SELECT CHEMICAL.Cod_Chemical, CHEMICAL.Chemical FROM ChemicalSynonym "
                                 "INNER JOIN CHEMICAL ON CHEMICAL.Cod_Chemical = ChemicalSynonym.ChemicalId "
-                                "WHERE ChemicalSynonym.Synonym = ? AND ChemicalSynonym.ChemicalId <> ? "
-                                "ORDER BY CHEMICAL.Cod_Chemical"),
-                 {text, exceptId});
+                                "WHERE %1 AND ChemicalSynonym.ChemicalId <> ? "
+                                "ORDER BY CHEMICAL.Cod_Chemical")
+                     .arg(named.sql),
+                 named.values + QVariantList{exceptId});
     if (query.next())
         return {query.value(0).toInt(), query.value(1).toString()};
     return {-1, QString()};
@@ -186,10 +190,11 @@ void setChemicalSynonyms(Database& db, int chemicalId, const QStringList& synony
     DeleteWhere(db, QStringLiteral("ChemicalId"), chemicalId, QStringLiteral("ChemicalSynonym"));
     for (const QString& text : kept) {
         const int id = NextId(db, QStringLiteral("ChemicalSynonymID"), QStringLiteral("ChemicalSynonym"));
-        ExecuteSql(db,
-                   QStringLiteral("INSERT INTO ChemicalSynonym (ChemicalSynonymID, ChemicalId, Synonym) "
-                                  "VALUES (?, ?, ?)"),
-                   {id, chemicalId, text});
+        ExecuteSql(
+            db,
+            QStringLiteral("INSERT INTO ChemicalSynonym (ChemicalSynonymID, ChemicalId, Synonym, NameKey) "
+                           "VALUES (?, ?, ?, ?)"),
+            {id, chemicalId, text, nameKeyOf(text)});
     }
     transaction.commit();
 }
@@ -235,53 +240,51 @@ ChemicalMatch findChemical(Database& db, const QString& text)
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return {};
-    QList<int> ids;
-    QStringList names;
-    QString matched;
-    {
-        QSqlQuery query = RunQuery(
-            db,
-            QStringLiteral("SELECT Cod_Chemical, Chemical, Chemical FROM CHEMICAL WHERE Chemical = ? "
-                           "ORDER BY Cod_Chemical"),
-            {typed});
+    const NameCondition name = nameCondition(db, QStringLiteral("CHEMICAL"), typed);
+    const NameCondition synonym = nameCondition(db, QStringLiteral("ChemicalSynonym"), typed);
+    struct Lookup {
+        QString select; // chemical key, chemical name, the text matched
+        QVariantList values;
+        ChemicalMatch::By by;
+        bool number; // asked only for a text that starts with a digit
+    };
+    const Lookup lookups[] = {
+        {QStringLiteral("SELECT Cod_Chemical, Chemical, Chemical FROM CHEMICAL WHERE %1 "
+                        "ORDER BY Cod_Chemical")
+             .arg(name.sql),
+         name.values, ChemicalMatch::Name, false},
+        {QStringLiteral("SELECT CHEMICAL.Cod_Chemical, CHEMICAL.Chemical, ChemicalSynonym.Synonym "
+                        "FROM ChemicalSynonym INNER JOIN CHEMICAL ON CHEMICAL.Cod_Chemical = "
+                        "ChemicalSynonym.ChemicalId WHERE %1 ORDER BY CHEMICAL.Cod_Chemical")
+             .arg(synonym.sql),
+         synonym.values, ChemicalMatch::Synonym, false},
+        {QStringLiteral(
+             "SELECT Cod_Chemical, Chemical, CAS FROM CHEMICAL WHERE CAS = ? ORDER BY Cod_Chemical"),
+         {typed},
+         ChemicalMatch::Cas,
+         true},
+        // A number only the Chemical Properties rows record (one that disagreed on upgrade, say).
+        {QStringLiteral("SELECT DISTINCT CHEMICAL.Cod_Chemical, CHEMICAL.Chemical, PriorityPollutants.CAS "
+                        "FROM PriorityPollutants INNER JOIN CHEMICAL ON CHEMICAL.Cod_Chemical = "
+                        "PriorityPollutants.ChemicalId WHERE PriorityPollutants.CAS = ? "
+                        "ORDER BY CHEMICAL.Cod_Chemical"),
+         {typed},
+         ChemicalMatch::Cas,
+         true},
+    };
+    const bool number = typed.front().isDigit();
+    for (const Lookup& lookup : lookups) {
+        if (lookup.number && !number)
+            break;
+        QList<int> ids;
+        QStringList names;
+        QString matched;
+        QSqlQuery query = RunQuery(db, lookup.select, lookup.values);
         addMatches(query, ids, names, &matched);
         if (!ids.isEmpty())
-            return matchOf(ChemicalMatch::Name, ids, names, matched);
+            return matchOf(lookup.by, ids, names, matched);
     }
-    {
-        QSqlQuery query = RunQuery(
-            db,
-            QStringLiteral("SELECT CHEMICAL.Cod_Chemical, CHEMICAL.Chemical, ChemicalSynonym.Synonym "
-                           "FROM ChemicalSynonym INNER JOIN CHEMICAL ON CHEMICAL.Cod_Chemical = "
-                           "ChemicalSynonym.ChemicalId WHERE ChemicalSynonym.Synonym = ? "
-                           "ORDER BY CHEMICAL.Cod_Chemical"),
-            {typed});
-        addMatches(query, ids, names, &matched);
-        if (!ids.isEmpty())
-            return matchOf(ChemicalMatch::Synonym, ids, names, matched);
-    }
-    if (!typed.front().isDigit())
-        return {};
-    {
-        QSqlQuery query = RunQuery(
-            db,
-            QStringLiteral(
-                "SELECT Cod_Chemical, Chemical, CAS FROM CHEMICAL WHERE CAS = ? ORDER BY Cod_Chemical"),
-            {typed});
-        addMatches(query, ids, names, &matched);
-        if (!ids.isEmpty())
-            return matchOf(ChemicalMatch::Cas, ids, names, matched);
-    }
-    // A number only the Chemical Properties rows record (one that disagreed on upgrade, say).
-    QSqlQuery query = RunQuery(
-        db,
-        QStringLiteral("SELECT DISTINCT CHEMICAL.Cod_Chemical, CHEMICAL.Chemical, PriorityPollutants.CAS "
-                       "FROM PriorityPollutants INNER JOIN CHEMICAL ON CHEMICAL.Cod_Chemical = "
-                       "PriorityPollutants.ChemicalId WHERE PriorityPollutants.CAS = ? "
-                       "ORDER BY CHEMICAL.Cod_Chemical"),
-        {typed});
-    addMatches(query, ids, names, &matched);
-    return matchOf(ChemicalMatch::Cas, ids, names, matched);
+    return {};
 }
 
 QList<ChemicalName> allChemicalNames(Database& db)

@@ -5,6 +5,7 @@
 #include "DatabaseLocation.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "NameKeys.h"
 #include "SchemaVersion.h"
 #include "SqliteResult.h"
 #include "Utf8Check.h"
@@ -53,7 +54,8 @@ QPair<QStringList, QStringList> sharedColumns(Database& source, Database& target
     QStringList targetColumns;
     for (int i = 0; i < record.count(); ++i) {
         const QString s = source.columnName(from, record.fieldName(i));
-        if (s.isEmpty())
+        // Name keys are the target's own, made from the copied names (fillCopiedNameKeys).
+        if (s.isEmpty() || s.compare(QLatin1String("NameKey"), Qt::CaseInsensitive) == 0)
             continue;
         sourceColumns << s;
         targetColumns << target.requireColumn(to, record.fieldName(i));
@@ -132,6 +134,17 @@ void copyRows(Database& source, Database& target, const QString& table, const QS
         throw Error(engineMessage(read.lastError()));
 }
 
+// The copied names of a table get their keys by the program's folding, whatever the source held
+// (a source written by another program, or too old to have keys).
+void fillCopiedNameKeys(Database& target, const QString& table)
+{
+    const NameKeyTable* keyed = nameKeyTableOf(table);
+    if (!keyed || target.columnName(table, QStringLiteral("NameKey")).isEmpty())
+        return;
+    QSqlDatabase connection = target.connection();
+    fillNameKeys(connection, *keyed, target.isServer());
+}
+
 void copyTable(Database& source, Database& target, const QString& table, const RowCount& rowsDone)
 {
     const QString from = source.requireTable(table);
@@ -189,9 +202,35 @@ void refuseNewerSchema(Database& db)
                 .arg(kSchemaVersion));
 }
 
+void refuseNameClashes(Database& source)
+{
+    QStringList pairs;
+    qsizetype more = 0;
+    QSqlDatabase connection = source.connection();
+    for (const NameKeyTable& table : nameKeyTables()) {
+        if (!table.unique || source.tableName(table.table).isEmpty())
+            continue;
+        for (const NameClash& clash : nameClashes(connection, table)) {
+            if (pairs.size() < 10)
+                pairs
+                    << QStringLiteral("the %1 \"%2\" and \"%3\"").arg(table.rows, clash.first, clash.second);
+            else
+                ++more;
+        }
+    }
+    if (pairs.isEmpty())
+        return;
+    if (more > 0)
+        pairs << QStringLiteral("%1 more").arg(more);
+    throw Error(QStringLiteral("The database %1 holds names that are the same regardless of letter case: %2. "
+                               "Nothing was copied: rename one of each pair first.")
+                    .arg(source.path(), pairs.join(QStringLiteral("; "))));
+}
+
 void copyFileDatabase(Database& source, const QString& target)
 {
     refuseNewerSchema(source);
+    refuseNameClashes(source);
     source.copyTo(target);
     // A source too old for this version (read-only, so never upgraded) is upgraded in its copy.
     const QString name = QStringLiteral("strativa-copy-stamp");
@@ -207,8 +246,15 @@ void copyFileDatabase(Database& source, const QString& target)
                 exec(query, QStringLiteral("PRAGMA user_version"));
                 const int version = query.next() ? query.value(0).toInt() : kSchemaVersion;
                 query.finish();
-                if (version < kSchemaVersion)
+                if (version < kSchemaVersion) {
                     upgradeFileSchema(db, version);
+                } else {
+                    // Keys as the program folds the names, whoever wrote the source's rows.
+                    WriteTransaction transaction(db);
+                    for (const NameKeyTable& table : nameKeyTables())
+                        fillNameKeys(db, table, false);
+                    transaction.commit();
+                }
             } catch (const Error& e) {
                 failure = e.message();
             }
@@ -246,6 +292,7 @@ void copyDatabase(Database& source, Database& target, bool replace,
                   const std::function<void(qint64 rows, qint64 total)>& progress)
 {
     refuseNewerSchema(source);
+    refuseNameClashes(source);
     // Two files: the target's engine reads the source directly (attached outside the transaction).
     const bool attached = !source.isServer() && !target.isServer();
     if (attached) {
@@ -289,6 +336,7 @@ void copyDatabase(Database& source, Database& target, bool replace,
             copyTable(source, target, table,
                       progress ? RowCount([&](qint64 rows) { progress(done + rows, total); }) : RowCount());
         }
+        fillCopiedNameKeys(target, table);
         if (progress) {
             QSqlQuery count(target.connection());
             exec(count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(target.requireTable(table)));

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "NameKeys.h"
 #include "RowCheck.h"
 #include "SqliteResult.h"
 #include "WriteTransaction.h"
@@ -562,18 +563,34 @@ void Dataset::post(const std::function<void()>& alongside)
     }
     if (names.isEmpty())
         throw Error(QStringLiteral("The dataset %1 has no columns to store.").arg(objectName()));
+    // A stored name takes its folded key along (NameKeys.h).
+    const NameKeyTable* keyed = nameKeyTableOf(table);
+    const QString nameKeyColumn = keyed ? database_.columnName(table, QStringLiteral("NameKey")) : QString();
+    qsizetype nameAt = -1;
+    for (qsizetype i = 0; !nameKeyColumn.isEmpty() && i < names.size(); ++i) {
+        if (names.at(i).compare(keyed->nameColumn, Qt::CaseInsensitive) == 0)
+            nameAt = i;
+    }
+    const bool storesName = nameAt >= 0;
+    const QVariant nameKey = storesName ? nameKeyOf(values.at(nameAt)) : QVariant();
 
     bool changedByOther = false;
     {
         WriteTransaction transaction(database_.connection());
         if (state_ == State::Insert) {
+            QStringList columns = names;
+            QVariantList row = values;
+            if (storesName) {
+                columns << nameKeyColumn;
+                row << nameKey;
+            }
             QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
+            for (qsizetype i = 0; i < columns.size(); ++i)
                 marks << QStringLiteral("?");
             runWrite(database_.connection(),
                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table, names.join(", "), marks.join(", ")),
-                     values);
+                         .arg(table, columns.join(", "), marks.join(", ")),
+                     row);
         } else {
             const int k = columnIndex(keyColumn_);
             QVariantList expected;
@@ -581,8 +598,15 @@ void Dataset::post(const std::function<void()>& alongside)
                 if (!columns_[c].baseColumn.isEmpty())
                     expected << original_.value(c);
             }
-            changedByOther = !updateIfUnchanged(database_, table, database_.requireColumn(table, keyColumn_),
-                                                original_.value(k), names, values, expected);
+            const QString keyColumn = database_.requireColumn(table, keyColumn_);
+            changedByOther =
+                !updateIfUnchanged(database_, table, keyColumn, original_.value(k), names, values, expected);
+            // A row kept apart by the upgrade under a key of its own keeps it until renamed.
+            if (!changedByOther && storesName && nameKey != nameKeyOf(expected.value(nameAt)))
+                runWrite(
+                    database_.connection(),
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, nameKeyColumn, keyColumn),
+                    {nameKey, original_.value(k)});
         }
         if (!changedByOther) {
             if (alongside)

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "Error.h"
+#include "NameKeys.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,9 +99,17 @@ int LookupCode(Database& db, const QString& name, const QString& value, const QS
 {
     const QString t = db.requireTable(table);
     const QString code = db.requireColumn(t, QStringLiteral("Cod_") + name);
+    const QString column = db.requireColumn(t, name);
+    const NameKeyTable* keyed = nameKeyTableOf(t);
+    if (keyed && keyed->nameColumn.compare(column, Qt::CaseInsensitive) == 0) {
+        const NameCondition named = nameCondition(db, t, value);
+        QSqlQuery query =
+            RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(code, t, named.sql),
+                     named.values);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
     QSqlQuery query =
-        RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, db.requireColumn(t, name)),
-                 {value});
+        RunQuery(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(code, t, column), {value});
     if (!query.next())
         return -1;
     return query.value(0).toInt();

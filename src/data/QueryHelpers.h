@@ -33,7 +33,8 @@ void ExecuteSql(Database& db, const QString& statement, const QVariantList& valu
 // rows. A failure to prepare or run throws Error with the engine's message.
 QSqlQuery RunQuery(Database& db, const QString& statement, const QVariantList& values = {});
 
-// The "Cod_" + name column of the first row of table whose name column equals value, or -1.
+// The "Cod_" + name column of the first row of table whose name column equals value, or -1. A
+// material or chemical name is compared through its folded key (NameKeys.h).
 int LookupCode(Database& db, const QString& name, const QString& value, const QString& table);
 
 // The condition part of a query text: from the first "WHERE" (or the start) to just before the

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
+#include "NameKeys.h"
 #include "ParameterTables.h"
 #include "QueryHelpers.h"
 #include "WriteTransaction.h"
@@ -101,11 +102,11 @@ int storeNew(Database& db, const ReferenceRecord& r, const QString& type)
 {
     const int id = NextId(db, QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
     QVariantList values{id, type};
-    values << fieldValues(r);
+    values << fieldValues(r) << nameKeyOf(values.at(2));
     ExecuteSql(
         db,
-        QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Type, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?)")
+        QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Type, %1, NameKey) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(kFieldColumns),
         values);
     writeAuthors(db, id, r);
@@ -304,12 +305,12 @@ void saveReferenceRecord(Database& db, int referenceId, const ReferenceRecord& r
         throw Error(QStringLiteral("There is no reference with the key %1.").arg(referenceId));
     requireFreeDoi(db, r.doi, referenceId);
     QVariantList values = fieldValues(r);
-    values << referenceId;
+    values << nameKeyOf(values.at(0)) << referenceId;
     ExecuteSql(
         db,
         QStringLiteral("UPDATE REFERENCE SET Reference = ?, Doi = ?, EntryType = ?, Year = ?, Title = ?, "
                        "Container = ?, Volume = ?, Issue = ?, Pages = ?, Publisher = ?, ReportNumber = ?, "
-                       "Url = ? WHERE ReferenceID = ?"),
+                       "Url = ?, NameKey = ? WHERE ReferenceID = ?"),
         values);
     writeAuthors(db, referenceId, r);
     transaction.commit();

@@ -2,12 +2,15 @@
 
 #include "EngineError.h"
 #include "Error.h"
+#include "NameKeys.h"
 #include "ServerDatabase.h"
 #include "calc/CasNumber.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace strativa {
@@ -20,12 +23,30 @@ void run(QSqlQuery& query, const QString& statement)
         throw Error(engineMessage(query.lastError()));
 }
 
-// The part of a schema after its line "-- Tables that came with schema version N".
+// The part of a schema from its line "-- Tables that came with schema version N" up to the next
+// such line.
 QString tablesAddedIn(const QString& schema, int version)
 {
     const QString marker = QStringLiteral("-- Tables that came with schema version %1").arg(version);
     const qsizetype at = schema.indexOf(marker);
-    return at < 0 ? QString() : schema.mid(at);
+    if (at < 0)
+        return {};
+    const qsizetype next = schema.indexOf(QStringLiteral("-- Tables that came with schema version "), at + 1);
+    return schema.mid(at, next < 0 ? -1 : next - at);
+}
+
+// An "ALTER TABLE t ADD COLUMN c" whose table has the column already: a table an earlier step of
+// the same upgrade made from the newest schema, which has every column.
+bool addsColumnThereIs(QSqlDatabase& db, const QString& statement, bool server)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+COLUMN\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(statement);
+    if (!match.hasMatch())
+        return false;
+    const QString table = match.captured(1);
+    return db.record(server ? table.toLower() : table).indexOf(match.captured(2)) >= 0;
 }
 
 } // namespace
@@ -53,11 +74,19 @@ QStringList runUpgradeStep(QSqlDatabase& db, int toVersion, bool server)
     QSqlQuery query(db);
     const QString schema = server ? serverSchemaText() : fileSchemaText();
     for (const QString& statement : schemaStatements(upgradeText(toVersion, server)) +
-                                        schemaStatements(tablesAddedIn(schema, toVersion)))
-        run(query, statement);
+                                        schemaStatements(tablesAddedIn(schema, toVersion))) {
+        if (!addsColumnThereIs(db, statement, server))
+            run(query, statement);
+    }
     query.finish();
     if (toVersion == 2)
         return fillChemicalCasNumbers(db);
+    if (toVersion == 3) {
+        QStringList notes;
+        for (const NameKeyTable& table : nameKeyTables())
+            notes << fillNameKeys(db, table, server);
+        return notes;
+    }
     return {};
 }
 

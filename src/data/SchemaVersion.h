@@ -11,7 +11,7 @@ namespace strativa {
 // and the schema version in user_version. A file of version 0 was made before the numbers were
 // kept.
 constexpr int kApplicationId = 0x53545256; // 'S' 'T' 'R' 'V'
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Writes the application id and the current schema version into a new database.
 // Throws Error with the engine's message.

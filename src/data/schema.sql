@@ -1,21 +1,27 @@
--- The Strativa database (schema version 2): three catalogues, six value tables and one link table,
+-- The Strativa database (schema version 3): three catalogues, six value tables and one link table,
 -- with chemical synonyms, reference authors and parameter sets.
 -- Keys are assigned by the program (largest key + 1), never by the engine.
--- Names compare without regard to letter case; unit texts compare exactly.
+-- Names compare without regard to letter case; unit texts compare exactly. A name is matched through
+-- its NameKey: the name case-folded by the program, the same rule on every engine. Material, chemical
+-- and synonym keys are unique.
 -- Numbers are DOUBLE (the SQL driver reports that type name as a floating-point column).
 -- A catalogue row (material, chemical, reference) cannot be deleted while a value row refers to it.
 
 CREATE TABLE MATERIAL (
     Cod_Material INTEGER NOT NULL PRIMARY KEY,
-    Material VARCHAR(255) COLLATE NOCASE
+    Material VARCHAR(255) COLLATE NOCASE,
+    NameKey TEXT
 );
+CREATE UNIQUE INDEX MATERIAL_NameKey ON MATERIAL (NameKey);
 
 CREATE TABLE CHEMICAL (
     Cod_Chemical INTEGER NOT NULL PRIMARY KEY,
     Chemical VARCHAR(255) COLLATE NOCASE,
-    CAS VARCHAR(50)
+    CAS VARCHAR(50),
+    NameKey TEXT
 );
 CREATE UNIQUE INDEX CHEMICAL_CAS ON CHEMICAL (CAS);
+CREATE UNIQUE INDEX CHEMICAL_NameKey ON CHEMICAL (NameKey);
 
 CREATE TABLE REFERENCE (
     ReferenceID INTEGER NOT NULL,
@@ -32,11 +38,13 @@ CREATE TABLE REFERENCE (
     Publisher TEXT,
     ReportNumber VARCHAR(100),
     Url TEXT,
+    NameKey TEXT,
     CONSTRAINT PK_REFERENCE PRIMARY KEY (ReferenceID)
 );
 CREATE UNIQUE INDEX PrimaryKey ON REFERENCE (ReferenceID);
 CREATE INDEX ReferenceId ON REFERENCE (ReferenceID);
 CREATE UNIQUE INDEX REFERENCE_Doi ON REFERENCE (lower(Doi));
+CREATE INDEX REFERENCE_NameKey ON REFERENCE (NameKey);
 
 CREATE TABLE SoilParameter (
     SoilParameterID INTEGER NOT NULL PRIMARY KEY,
@@ -152,9 +160,11 @@ CREATE INDEX EPA_REF_EPAPriorityPollutantsID ON EPA_REF (EPAPriorityPollutantsID
 CREATE TABLE ChemicalSynonym (
     ChemicalSynonymID INTEGER NOT NULL PRIMARY KEY,
     ChemicalId INTEGER NOT NULL REFERENCES CHEMICAL (Cod_Chemical) ON DELETE CASCADE,
-    Synonym VARCHAR(255) COLLATE NOCASE NOT NULL
+    Synonym VARCHAR(255) COLLATE NOCASE NOT NULL,
+    NameKey TEXT
 );
 CREATE INDEX ChemicalSynonym_ChemicalId ON ChemicalSynonym (ChemicalId);
+CREATE UNIQUE INDEX ChemicalSynonym_NameKey ON ChemicalSynonym (NameKey);
 
 -- The authors of a reference with structured fields, in the order of the work.
 CREATE TABLE ReferenceAuthor (

@@ -11,6 +11,7 @@
 #include "data/EngineError.h"
 #include "data/MessageText.h"
 #include "data/NameFolding.h"
+#include "data/NameKeys.h"
 #include "data/ParameterTables.h"
 #include "data/PreparedInsert.h"
 #include "data/QueryHelpers.h"
@@ -569,8 +570,9 @@ private:
                                    .arg(cas, quoted(*listed)));
         QSqlQuery stored =
             RunQuery(db_, QStringLiteral("SELECT Chemical, CAS FROM CHEMICAL WHERE CAS = ?"), {cas});
-        QSqlQuery same =
-            RunQuery(db_, QStringLiteral("SELECT Chemical, CAS FROM CHEMICAL WHERE Chemical = ?"), {name});
+        const NameCondition named = nameCondition(db_, QStringLiteral("CHEMICAL"), name);
+        QSqlQuery same = RunQuery(
+            db_, QStringLiteral("SELECT Chemical, CAS FROM CHEMICAL WHERE %1").arg(named.sql), named.values);
         for (QSqlQuery* query : {&stored, &same}) {
             if (!query->next())
                 continue;
@@ -1014,16 +1016,18 @@ private:
 
     int referenceId(const ReferenceRow& reference)
     {
-        QSqlQuery query =
-            reference.type.isEmpty()
-                ? select(db_,
-                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE Reference = ? AND "
-                                        "(Type IS NULL OR Type = '') ORDER BY ReferenceID"),
-                         {reference.citation})
-                : select(db_,
-                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE Reference = ? AND "
-                                        "Type = ? ORDER BY ReferenceID"),
-                         {reference.citation, reference.type});
+        const NameCondition cited = nameCondition(db_, QStringLiteral("REFERENCE"), reference.citation);
+        QSqlQuery query = reference.type.isEmpty()
+                              ? select(db_,
+                                       QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
+                                                      "(Type IS NULL OR Type = '') ORDER BY ReferenceID")
+                                           .arg(cited.sql),
+                                       cited.values)
+                              : select(db_,
+                                       QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
+                                                      "Type = ? ORDER BY ReferenceID")
+                                           .arg(cited.sql),
+                                       cited.values + QVariantList{reference.type});
         if (query.next())
             return query.value(0).toInt();
         if (!reference.doi.isEmpty()) {
@@ -1040,9 +1044,11 @@ private:
         const int id = nextId(QStringLiteral("ReferenceID"), QStringLiteral("REFERENCE"));
         ExecuteSql(
             db_,
-            QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type, Doi) VALUES (?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO REFERENCE (ReferenceID, Reference, Type, Doi, NameKey) "
+                           "VALUES (?, ?, ?, ?, ?)"),
             {id, reference.citation, reference.type,
-             reference.doi.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(reference.doi)});
+             reference.doi.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(reference.doi),
+             nameKeyOf(reference.citation)});
         ++summary_.references;
         return id;
     }
@@ -1055,8 +1061,9 @@ private:
             return existing;
         const QString key = QStringLiteral("Cod_") + column;
         const int id = nextId(key, table);
-        ExecuteSql(db_, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, column),
-                   {id, name});
+        ExecuteSql(
+            db_, QStringLiteral("INSERT INTO %1 (%2, %3, NameKey) VALUES (?, ?, ?)").arg(table, key, column),
+            {id, name, nameKeyOf(name)});
         ++(summary_.*counter);
         return id;
     }

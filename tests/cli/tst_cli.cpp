@@ -4,6 +4,7 @@
 #include "XlsxReader.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
+#include "data/SchemaVersion.h"
 #include "export/ExportQueries.h"
 
 #include <QCoreApplication>
@@ -1710,7 +1711,8 @@ void TestCli::copyRefusesANewerSchema()
     const QString existing = env_->copyTemplate(QStringLiteral("into-existing.sqlite"));
     for (const QString& target : {fresh, existing}) {
         const Result r = runCli({"copy", "--from", source, "--to", target, "--replace"});
-        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") && r.err.contains("schema version 2"),
+        QVERIFY2(r.status == 1 && r.err.contains("schema version 7") &&
+                     r.err.contains(QStringLiteral("schema version %1").arg(strativa::kSchemaVersion)),
                  qPrintable(describe(r)));
     }
     QVERIFY(!QFileInfo::exists(fresh));

@@ -51,6 +51,8 @@ private slots:
     void concurrentImportsShareCatalogueEntries();
     void killedNewLeavesNoTables();
     void textThatIsNotUtf8IsNotCopiedToAServer();
+    void namesThatFoldAlikeAreNotCopied_data();
+    void namesThatFoldAlikeAreNotCopied();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -319,6 +321,41 @@ void TestCliEngines::textThatIsNotUtf8IsNotCopiedToAServer()
                  copied.err.contains("Cod_Chemical = 12"),
              qPrintable(describe(copied)));
     QVERIFY(!serverDatabaseHasTables(serverLocation));
+}
+
+void TestCliEngines::namesThatFoldAlikeAreNotCopied_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("final sigma") << QStringLiteral("ΟΔΟΣ") << QStringLiteral("οδος");
+    QTest::newRow("accented") << QStringLiteral("Benzène") << QStringLiteral("BENZÈNE");
+}
+
+// Two materials another program wrote into a file, whose names differ only in letter case, cannot
+// both be stored where names are unique: the copy is refused naming both, before the server or a
+// new file gets anything.
+void TestCliEngines::namesThatFoldAlikeAreNotCopied()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    TestEnvironment env;
+    const QString file = env.database(Engine::SQLite);
+    QCOMPARE(test::runStatements(file, {QStringLiteral("INSERT INTO MATERIAL (Cod_Material, Material) VALUES "
+                                                       "(1, '%1'), (2, '%2')")
+                                            .arg(first, second)}),
+             QString());
+    const QString serverLocation = env.emptyServerDatabase();
+    const QString newFile = env.filePath(QStringLiteral("copy.sqlite"));
+    for (const QString& target : {serverLocation, newFile}) {
+        const Result copied = runCli({"copy", "--from", file, "--to", target});
+        QVERIFY2(
+            copied.status == 1 &&
+                copied.err.contains(QStringLiteral("the materials \"%1\" and \"%2\"").arg(first, second)) &&
+                copied.err.contains(QStringLiteral("Nothing was copied")),
+            qPrintable(describe(copied)));
+    }
+    QVERIFY(!serverDatabaseHasTables(serverLocation));
+    QVERIFY(!QFileInfo::exists(newFile));
 }
 
 QTEST_GUILESS_MAIN(TestCliEngines)

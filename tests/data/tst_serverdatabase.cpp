@@ -7,6 +7,7 @@
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
 #include "data/Dataset.h"
+#include "data/NameKeys.h"
 #include "data/QueryHelpers.h"
 #include "data/RowCheck.h"
 #include "data/SchemaVersion.h"
@@ -32,8 +33,11 @@ QStringList dump(Database& db)
         const QString t = db.requireTable(table);
         const QSqlRecord record = db.connection().record(db.isServer() ? t.toLower() : t);
         QStringList columns;
-        for (int i = 0; i < record.count(); ++i)
-            columns << db.requireColumn(t, record.fieldName(i));
+        for (int i = 0; i < record.count(); ++i) {
+            // A copy makes the name keys its own (tst_namekeys); the names themselves are compared.
+            if (record.fieldName(i).compare(QLatin1String("NameKey"), Qt::CaseInsensitive) != 0)
+                columns << db.requireColumn(t, record.fieldName(i));
+        }
         columns.sort(Qt::CaseInsensitive);
         QSqlQuery query(db.connection());
         QStringList rows;
@@ -270,11 +274,13 @@ void ServerDatabaseTest::namesAreUniqueRegardlessOfCase()
     test::TestEnvironment env;
     Database db;
     db.setPath(env.database(test::Engine::PostgreSQL));
-    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
-               {NextId(db, "Cod_Material", "MATERIAL"), "Fine Sand"});
-    QVERIFY_THROWS_EXCEPTION(Error,
-                             ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (?, ?)",
-                                        {NextId(db, "Cod_Material", "MATERIAL"), "FINE SAND"}));
+    // The name's folded key decides, as on a file.
+    ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material, NameKey) VALUES (?, ?, ?)",
+               {NextId(db, "Cod_Material", "MATERIAL"), "Fine Sand", nameKeyOf(QStringLiteral("Fine Sand"))});
+    QVERIFY_THROWS_EXCEPTION(
+        Error, ExecuteSql(db, "INSERT INTO MATERIAL (Cod_Material, Material, NameKey) VALUES (?, ?, ?)",
+                          {NextId(db, "Cod_Material", "MATERIAL"), "FINE SAND",
+                           nameKeyOf(QStringLiteral("FINE SAND"))}));
     QVERIFY(RecordExists(db, "Material", "fine sand", "MATERIAL"));
     // Prefix searches ignore letter case as on a file.
     QSqlQuery query(db.connection());

@@ -109,6 +109,8 @@ private slots:
     void identicalRowsInOneFileAreAllKept();
     void unitsAreStoredAsTheWindowsWriteThem();
     void namesMatchTheDatabaseByUnicodeCaseFolding();
+    void namesFoldAlikeOnEveryEngine_data();
+    void namesFoldAlikeOnEveryEngine();
     void everyErrorOfEveryFileIsReportedTogether();
     void errorsBeyondTheCapAreCounted();
     void controlCharactersAndOverlongTextsAreRefused_data();
@@ -870,6 +872,48 @@ void LiteratureImportTest::namesMatchTheDatabaseByUnicodeCaseFolding()
     QVERIFY(query.exec(QStringLiteral("SELECT ChemicalId, MaterialId FROM Adsorption")) && query.next());
     QCOMPARE(query.value(0).toInt(), 7);
     QCOMPARE(query.value(1).toInt(), 3);
+}
+
+void LiteratureImportTest::namesFoldAlikeOnEveryEngine_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("chemicals");
+    QTest::newRow("final sigma") << QStringLiteral("ΟΔΟΣ") << QStringLiteral("οδος") << 1;
+    QTest::newRow("medial sigma at the end") << QStringLiteral("ΟΔΟΣ") << QStringLiteral("οδοσ") << 1;
+    QTest::newRow("final and medial sigma") << QStringLiteral("οδος") << QStringLiteral("οδοσ") << 1;
+    QTest::newRow("accented") << QStringLiteral("Benzène") << QStringLiteral("BENZÈNE") << 1;
+    QTest::newRow("dotted capital I") << QStringLiteral("İsoprene-T") << QStringLiteral("ISOPRENE-t") << 2;
+}
+
+// Two imports, each naming one chemical of the pair: the same chemical on a file and on a server
+// when the program's folding makes the names one, two on both when it does not.
+void LiteratureImportTest::namesFoldAlikeOnEveryEngine()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, chemicals);
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.database(currentEngine()));
+    const auto folder = [&](const QString& name, const QString& chemical) {
+        return writeFolder(
+            env.dir(), name,
+            {{"references.csv", QByteArray("ref_key,citation,type\r\nHL1,Half-life source,HL\r\n")},
+             {"chemicals.csv", QStringLiteral("chemical\r\n%1\r\n").arg(chemical).toUtf8()},
+             {"half_life.csv",
+              QStringLiteral("chemical,value,unit,comment,ref_key\r\n%1,%2,Days,,HL1\r\n")
+                  .arg(chemical, name == QLatin1String("first") ? QStringLiteral("10") : QStringLiteral("20"))
+                  .toUtf8()}});
+    };
+    QCOMPARE(importLiterature(db, folder(QStringLiteral("first"), first)).chemicals, 1);
+    QCOMPARE(importLiterature(db, folder(QStringLiteral("second"), second)).chemicals, chemicals - 1);
+    QCOMPARE(rowCount(db, "CHEMICAL"), chemicals);
+    QCOMPARE(rowCount(db, "HalfLife"), 2);
+    QCOMPARE(rowCount(db, "REFERENCE"), 1);
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(DISTINCT ChemicalId) FROM HalfLife")) && query.next());
+    QCOMPARE(query.value(0).toInt(), chemicals);
 }
 
 // One run names every mistake, in file order, each with its file, line and column; a row whose
