@@ -27,7 +27,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +63,53 @@ bool looksLikeNumber(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
+// The number of text when it is written the plain way (sign, digits, point, exponent) and a
+// double holds it as a normal number; anything else (0, other spellings, numbers out of range)
+// is left to QString::toDouble and the messages of the full check. Both round correctly, so
+// they read the same text as the same number.
+std::optional<double> plainNumber(QStringView text)
+{
+    char ascii[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof ascii))
+        return std::nullopt;
+    qsizetype i = 0, out = 0;
+    if (text[0] == u'+' || text[0] == u'-')
+        ++i;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            ascii[out++] = char(text[i].unicode());
+        return i - from;
+    };
+    if (text[0] == u'-')
+        ascii[out++] = '-';
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == u'.') {
+        ascii[out++] = '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ascii[out++] = 'e';
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ascii[out++] = char(text[i++].unicode());
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(ascii, ascii + out, value, std::chars_format::general);
+    if (ec != std::errc() || end != ascii + out || !std::isfinite(value) ||
+        !(std::fabs(value) >= std::numeric_limits<double>::min()))
+        return std::nullopt;
+    return value;
+}
+
 // The width the schema gives names, comments and the other texts of value rows (CAS numbers
 // excepted); a server refuses much longer names in its index, so both engines are held to it.
 constexpr int kTextWidth = 255;
@@ -74,6 +123,25 @@ QString fold(const QString& name)
 {
     return foldName(name);
 }
+
+// fold() of the last name asked for: a file lists the rows of an item one after another.
+class FoldedName {
+public:
+    const QString& operator()(const QString& name)
+    {
+        if (!valid_ || name != name_) {
+            name_ = name;
+            folded_ = fold(name);
+            valid_ = true;
+        }
+        return folded_;
+    }
+
+private:
+    bool valid_ = false;
+    QString name_;
+    QString folded_;
+};
 
 // One CSV file with its header checked (every required column present, no unknown or repeated
 // column), read one row at a time. Cells are read trimmed.
@@ -203,6 +271,8 @@ public:
     {
         if (value.isEmpty())
             return std::nullopt;
+        if (const std::optional<double> plain = plainNumber(value))
+            return plain;
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!std::isfinite(number) && ok)
@@ -620,7 +690,7 @@ private:
         QSet<QString>& known = material ? materials_ : chemicals_;
         QSet<QString>& inDatabase = material ? materialsInDatabase_ : chemicalsInDatabase_;
         const QString name = table.storedText(column, kTextWidth, true);
-        const QString key = fold(name);
+        const QString key = folded_(name);
         if (known.contains(key) || inDatabase.contains(key))
             return name;
         if (!material) {
@@ -832,6 +902,7 @@ private:
     Database& db_;
     QString folder_;
     QHash<QString, QString> files_; // lower-case name -> name as on disk
+    FoldedName folded_;
     Plan plan_;
     QSet<QString> materials_, chemicals_;           // folded names listed in the CSV files
     QHash<QString, QString> chemicalAliases_;       // folded synonym or CAS number -> name, of chemicals.csv
@@ -988,13 +1059,25 @@ public:
 
         const int id = nextId(table.rowIdColumn, table.table);
         values_.prepend(id);
-        insert(layout.insert, values_);
+        PreparedInsert& rows = inserter(layout.insert);
+        rows.run(values_);
         ++summary_.valueRows[table.kind];
-        for (int reference : linkIds_) {
-            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
-                   {reference, id});
-            ++summary_.referenceLinks;
+        if (!linkIds_.isEmpty()) {
+            PreparedInsert& links = inserter(
+                QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"));
+            links.storeAfter(&rows); // a link refers to its row
+            for (int reference : linkIds_) {
+                links.run({reference, id});
+                ++summary_.referenceLinks;
+            }
         }
+    }
+
+    // Stores the rows still gathered; before the transaction commits.
+    void flush()
+    {
+        for (auto& [statement, insert] : inserts_)
+            insert->flush();
     }
 
 private:
@@ -1079,7 +1162,7 @@ private:
     int itemId(ItemKind kind, const QString& name)
     {
         QHash<QString, int>& ids = kind == ItemKind::Material ? materialIds_ : chemicalIds_;
-        const auto it = ids.constFind(fold(name));
+        const auto it = ids.constFind(folded_(name));
         if (it != ids.constEnd())
             return *it;
         // Not listed in the CSV file: the reader made sure the database has it.
@@ -1183,14 +1266,18 @@ private:
         return *stored_.insert(group, counts);
     }
 
-    // One prepared statement per text, so a row costs its binding and its step alone.
-    void insert(const QString& statement, const QVariantList& values)
+    // One prepared statement per text, storing rows a batch at a time, so a row costs little more
+    // than its binding. Only one table's rows have links, so a link's row is always in the batch
+    // storeAfter names.
+    PreparedInsert& inserter(const QString& statement)
     {
         auto it = inserts_.find(statement);
         if (it == inserts_.end())
-            it = inserts_.emplace(statement, std::make_unique<PreparedInsert>(db_, statement)).first;
-        it->second->run(values);
+            it = inserts_.emplace(statement, std::make_unique<PreparedInsert>(db_, statement, kRowsAtOnce))
+                     .first;
+        return *it->second;
     }
+    static constexpr int kRowsAtOnce = 64;
 
     int nextId(const QString& idColumn, const QString& table) { return keys_.next(idColumn, table); }
 
@@ -1199,6 +1286,7 @@ private:
     QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
     QHash<QString, int> materialIds_;  // folded name -> Cod_Material
     QHash<QString, int> chemicalIds_;
+    FoldedName folded_;
     RowHasher hasher_;
     QHash<RowHash, int> seen_;                     // stored row -> occurrences in the files so far
     QHash<ItemGroup, QHash<RowHash, int>> stored_; // item -> row -> how often stored before
@@ -1261,6 +1349,7 @@ ImportSummary importLiterature(Database& db, const QString& folder, const Import
             reader.storeRow = [&](const ValueRow& row) { writer.writeRow(row); };
             errors = reader.run();
             if (errors.isEmpty()) {
+                writer.flush();
                 transaction.commit();
                 summary = writer.summary();
             }
