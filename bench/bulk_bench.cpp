@@ -4,6 +4,7 @@
 // - import of 200,000 half-life rows of one chemical against the sqlite3 shell's .import of the
 //   same CSV into a plain table (target: at most 3x) and against pandas read_csv + to_sql of it
 //   (target: at most 0.5x); the tool's peak memory importing 1,000,000 rows (target: < 64 MiB);
+// - a second import of the same 200,000 rows, every one of them skipped, against the first;
 // - copy of a 1,000,000-row database file to a new file against the sqlite3 shell's VACUUM INTO
 //   (target: at most 2x);
 // - "units" and a 47-row "average" against the sqlite3 shell running the average's query on the
@@ -131,6 +132,21 @@ void BM_Import200k(benchmark::State& state)
     }
 }
 
+// The same folder imported twice into one database: the second run finds every row stored and
+// adds nothing, so it should cost no more than reading and checking the files.
+void BM_ReimportAllSkipped200k(benchmark::State& state)
+{
+    const std::string folder = literatureFolder(200000).toStdString();
+    for (auto _ : state) {
+        const std::string target = emptyDatabase("reimport.sqlite");
+        const ChildRun first = runChild({toolPath(), "import", "--db", target, "--from", folder});
+        const ChildRun again = runChild({toolPath(), "import", "--db", target, "--from", folder});
+        state.SetIterationTime(again.wallSeconds);
+        state.counters["tool_cpu_s"] = again.cpuSeconds;
+        state.counters["vs_first_import"] = again.cpuSeconds / first.cpuSeconds;
+    }
+}
+
 void BM_ImportPeakMemory1M(benchmark::State& state)
 {
     const QString folder = literatureFolder(1000000);
@@ -220,6 +236,11 @@ void BM_StartUpAverage47(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Import200k)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReimportAllSkipped200k)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportPeakMemory1M)
     ->UseManualTime()
     ->Iterations(1)
