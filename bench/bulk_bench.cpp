@@ -284,7 +284,7 @@ void BM_CopyFileToServer1M(benchmark::State& state)
 }
 
 // copy of that server database back into a new file against psql writing every table as CSV
-// plus the sqlite3 shell importing those files into the empty template. Wall time, as above.
+// plus the sqlite3 shell importing those files into a new file. Wall time, as above.
 void BM_CopyServerToFile1M(benchmark::State& state)
 {
     if (benchServer().isEmpty()) {
@@ -294,10 +294,12 @@ void BM_CopyServerToFile1M(benchmark::State& state)
     freshServerDatabase("bench_copy_down");
     runChild({toolPath(), "copy", "--quiet", "--from", millionRowDatabase(), "--to",
               serverDatabase("bench_copy_down")});
-    QStringList dump, load{QStringLiteral("PRAGMA foreign_keys = OFF;"), QStringLiteral("BEGIN;")};
+    // Into plain tables of a new file, as the shell makes them from each file's header: the
+    // template's unique indexes refuse the empty texts the shell reads for nulls.
+    QStringList dump, load{QStringLiteral("BEGIN;")};
     for (const auto& [table, columns] : copiedColumns()) {
         const QString csv = workDir().filePath(QStringLiteral("down-%1.csv").arg(table));
-        dump << QStringLiteral("\\copy (SELECT %1 FROM %2) TO '%3' WITH (FORMAT csv)")
+        dump << QStringLiteral("\\copy (SELECT %1 FROM %2) TO '%3' WITH (FORMAT csv, HEADER)")
                     .arg(columns, table, csv);
         load << QStringLiteral(".import --csv '%1' %2").arg(csv, table);
     }
@@ -311,7 +313,9 @@ void BM_CopyServerToFile1M(benchmark::State& state)
             {toolPath(), "copy", "--quiet", "--from", serverDatabase("bench_copy_down"), "--to", ours});
         const ChildRun out = runChild({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
                                        serverDatabase("bench_copy_down"), "-f", dumpScript});
-        const ChildRun in = runChild({"sqlite3", emptyDatabase("down-shell.sqlite"), ".read " + loadScript});
+        const std::string plain = at("down-shell.sqlite");
+        QFile::remove(QString::fromStdString(plain));
+        const ChildRun in = runChild({"sqlite3", plain, ".read " + loadScript});
         state.SetIterationTime(tool.wallSeconds);
         state.counters["tool_cpu_s"] = tool.cpuSeconds;
         state.counters["vs_psql_out_sqlite3_in_wall"] = tool.wallSeconds / (out.wallSeconds + in.wallSeconds);
