@@ -5,6 +5,7 @@
 #include "SqliteResult.h"
 #include "Utf8Check.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -259,6 +260,23 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
             .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")),
                  marks.join(QStringLiteral(", ")))
             .toUtf8();
+    // Rows come in key order, but an index over another column takes them anywhere in its tree:
+    // with the engine's small default cache every such insert reads and writes pages of the
+    // file. 64 MiB keeps the indexes of a million rows in memory, for this table's rows only.
+    QByteArray cacheBefore;
+    sqlite3_exec(
+        file, "PRAGMA cache_size",
+        [](void* out, int, char** values, char**) {
+            *static_cast<QByteArray*>(out) = values[0];
+            return 0;
+        },
+        &cacheBefore, nullptr);
+    sqlite3_exec(file, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    const auto restoreCache = qScopeGuard([file, cacheBefore] {
+        if (!cacheBefore.isEmpty())
+            sqlite3_exec(file, QByteArray("PRAGMA cache_size = " + cacheBefore).constData(), nullptr, nullptr,
+                         nullptr);
+    });
     SqliteStatement insert;
     QString failure;
     if (sqlite3_prepare_v2(file, insertSql.constData(), int(insertSql.size()), &insert.stmt, nullptr) !=

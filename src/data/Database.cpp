@@ -153,19 +153,22 @@ void Database::loadCatalogue()
     }
     catalogue_.clear();
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    // tables() swallows errors; ask the engine directly so a non-database file fails loudly.
+    // tables() swallows errors; ask the engine directly so a non-database file fails loudly. Every
+    // table with its columns in one statement: a command of the tool opens the file for a few rows.
     QSqlQuery probe(db);
-    runOrThrow(probe, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    QStringList names;
-    while (probe.next())
-        names << probe.value(0).toString();
-    for (const QString& table : names) {
-        TableInfo info;
-        info.name = table;
-        const QSqlRecord record = db.record(table);
-        for (int i = 0; i < record.count(); ++i)
-            info.columns.insert(record.fieldName(i).toLower(), record.fieldName(i));
-        catalogue_.insert(table.toLower(), info);
+    probe.setForwardOnly(true);
+    runOrThrow(probe,
+               QStringLiteral("SELECT m.name, c.name FROM sqlite_master AS m, pragma_table_info(m.name) "
+                              "AS c WHERE m.type = 'table' ORDER BY m.name, c.cid"));
+    TableInfo* info = nullptr;
+    while (probe.next()) {
+        const QString table = probe.value(0).toString();
+        if (!info || info->name != table) {
+            info = &catalogue_[table.toLower()];
+            info->name = table;
+        }
+        const QString column = probe.value(1).toString();
+        info->columns.insert(column.toLower(), column);
     }
 }
 

@@ -22,9 +22,24 @@ bool isUri(const QString& text)
 // The keyword form starts with one of the keywords that name a server.
 bool isKeywordString(const QString& text)
 {
-    static const QRegularExpression start(
-        QStringLiteral("^\\s*(service|host|hostaddr|port|dbname|user)\\s*="));
-    return start.match(text).hasMatch();
+    // Read by hand: every command of the tool asks, and compiling a pattern costs more than the rest
+    // of a small command.
+    const QStringView t(text);
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    for (const QLatin1String keyword :
+         {QLatin1String("service"), QLatin1String("hostaddr"), QLatin1String("host"), QLatin1String("port"),
+          QLatin1String("dbname"), QLatin1String("user")}) {
+        if (!t.mid(i).startsWith(keyword))
+            continue;
+        qsizetype j = i + keyword.size();
+        while (j < t.size() && t[j].isSpace())
+            ++j;
+        if (j < t.size() && t[j] == QLatin1Char('='))
+            return true;
+    }
+    return false;
 }
 
 QString quoted(const QString& value)

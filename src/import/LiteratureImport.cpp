@@ -16,6 +16,7 @@
 #include "data/PreparedInsert.h"
 #include "data/QueryHelpers.h"
 #include "data/ReferenceRecord.h"
+#include "data/SqliteResult.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
@@ -27,11 +28,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace strativa {
 
@@ -62,6 +68,53 @@ bool looksLikeNumber(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
+// The number of text when it is written the plain way (sign, digits, point, exponent) and a
+// double holds it as a normal number; anything else (0, other spellings, numbers out of range)
+// is left to QString::toDouble and the messages of the full check. Both round correctly, so
+// they read the same text as the same number.
+std::optional<double> plainNumber(QStringView text)
+{
+    char ascii[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof ascii))
+        return std::nullopt;
+    qsizetype i = 0, out = 0;
+    if (text[0] == u'+' || text[0] == u'-')
+        ++i;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            ascii[out++] = char(text[i].unicode());
+        return i - from;
+    };
+    if (text[0] == u'-')
+        ascii[out++] = '-';
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == u'.') {
+        ascii[out++] = '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ascii[out++] = 'e';
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ascii[out++] = char(text[i++].unicode());
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(ascii, ascii + out, value, std::chars_format::general);
+    if (ec != std::errc() || end != ascii + out || !std::isfinite(value) ||
+        !(std::fabs(value) >= std::numeric_limits<double>::min()))
+        return std::nullopt;
+    return value;
+}
+
 // The width the schema gives names, comments and the other texts of value rows (CAS numbers
 // excepted); a server refuses much longer names in its index, so both engines are held to it.
 constexpr int kTextWidth = 255;
@@ -75,6 +128,25 @@ QString fold(const QString& name)
 {
     return foldName(name);
 }
+
+// fold() of the last name asked for: a file lists the rows of an item one after another.
+class FoldedName {
+public:
+    const QString& operator()(const QString& name)
+    {
+        if (!valid_ || name != name_) {
+            name_ = name;
+            folded_ = fold(name);
+            valid_ = true;
+        }
+        return folded_;
+    }
+
+private:
+    bool valid_ = false;
+    QString name_;
+    QString folded_;
+};
 
 // One CSV file with its header checked (every required column present, no unknown or repeated
 // column), read one row at a time. Cells are read trimmed.
@@ -204,6 +276,8 @@ public:
     {
         if (value.isEmpty())
             return std::nullopt;
+        if (const std::optional<double> plain = plainNumber(value))
+            return plain;
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!std::isfinite(number) && ok)
@@ -622,7 +696,7 @@ private:
         QSet<QString>& known = material ? materials_ : chemicals_;
         QSet<QString>& inDatabase = material ? materialsInDatabase_ : chemicalsInDatabase_;
         const QString name = table.storedText(column, kTextWidth, true);
-        const QString key = fold(name);
+        const QString key = folded_(name);
         if (known.contains(key) || inDatabase.contains(key))
             return name;
         if (!material) {
@@ -834,6 +908,7 @@ private:
     Database& db_;
     QString folder_;
     QHash<QString, QString> files_; // lower-case name -> name as on disk
+    FoldedName folded_;
     Plan plan_;
     QSet<QString> materials_, chemicals_;           // folded names listed in the CSV files
     QHash<QString, QString> chemicalAliases_;       // folded synonym or CAS number -> name, of chemicals.csv
@@ -864,20 +939,14 @@ struct RowHash {
     bool operator==(const RowHash&) const = default;
 };
 
-size_t qHash(const RowHash& hash, size_t seed = 0)
-{
-    return size_t(hash.low) ^ seed;
-}
-
 class RowHasher {
 public:
     RowHash operator()(ParameterKind kind, const QVariantList& values, const QList<int>& links)
     {
-        bytes_.clear();
-        add(int(kind));
+        start(kind);
         for (const QVariant& value : values) {
             if (value.isNull()) {
-                bytes_ += '\0';
+                addNull();
                 continue;
             }
             switch (value.typeId()) {
@@ -887,21 +956,58 @@ public:
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
-                bytes_ += '\1';
-                add(value.toDouble());
+                addNumber(value.toDouble());
                 break;
-            default: {
-                const QString text = value.toString();
-                if (text.isEmpty()) {
-                    bytes_ += '\0';
-                    break;
-                }
-                bytes_ += '\2';
-                add(text.size());
-                bytes_.append(reinterpret_cast<const char*>(text.utf16()), text.size() * sizeof(char16_t));
-            }
+            case QMetaType::QString:
+                addText(*static_cast<const QString*>(value.constData()));
+                break;
+            default:
+                addText(value.toString());
             }
         }
+        return finish(links);
+    }
+
+    // The same, a value at a time: start, one add per value, finish.
+    void start(ParameterKind kind)
+    {
+        bytes_.resize(0);
+        add(int(kind));
+    }
+    void addNull() { bytes_ += '\0'; }
+    void addNumber(double value)
+    {
+        bytes_ += '\1';
+        add(value);
+    }
+    void addText(const char* utf8, qsizetype size)
+    {
+        if (size == 0) {
+            addNull();
+            return;
+        }
+        bytes_ += '\2';
+        add(size);
+        bytes_.append(utf8, size);
+    }
+    void addText(const QString& text)
+    {
+        // Texts are mostly ASCII: no conversion but a copy then.
+        const qsizetype n = text.size();
+        const auto* in = text.utf16();
+        utf8_.resize(n);
+        char* out = utf8_.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (in[i] >= 0x80) {
+                utf8_ = text.toUtf8();
+                break;
+            }
+            out[i] = char(in[i]);
+        }
+        addText(utf8_.constData(), utf8_.size());
+    }
+    RowHash finish(const QList<int>& links)
+    {
         bytes_ += '\3';
         for (int link : links)
             add(link);
@@ -915,6 +1021,78 @@ private:
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
     QByteArray bytes_;
+    QByteArray utf8_;
+};
+
+// How often a row was stored before this import, and how often the files gave it so far.
+struct RowCount {
+    int stored = 0;
+    int seen = 0;
+};
+
+// The rows of an item stored before this import, by hash, in one flat table: an item may have
+// a million rows, and a look-up that touches one place in memory is what the check costs.
+class StoredRows {
+public:
+    bool isEmpty() const { return size_ == 0; }
+
+    void reserve(qint64 rows)
+    {
+        size_t capacity = 16;
+        while (capacity * 3 < size_t(rows) * 4)
+            capacity *= 2;
+        if (capacity > entries_.size())
+            rehash(capacity);
+    }
+
+    void add(const RowHash& hash)
+    {
+        if ((size_ + 1) * 4 > entries_.size() * 3)
+            rehash(std::max<size_t>(16, entries_.size() * 2));
+        Entry& entry = slot(hash);
+        if (entry.count.stored == 0) {
+            entry.hash = hash;
+            ++size_;
+        }
+        ++entry.count.stored;
+    }
+
+    // The counts of a stored row, or nullptr.
+    RowCount* find(const RowHash& hash)
+    {
+        if (size_ == 0)
+            return nullptr;
+        Entry& entry = slot(hash);
+        return entry.count.stored == 0 ? nullptr : &entry.count;
+    }
+
+private:
+    struct Entry {
+        RowHash hash;
+        RowCount count; // stored 0: the slot is free
+    };
+    // The slot of hash, or the free one where it would go (linear probing).
+    Entry& slot(const RowHash& hash)
+    {
+        const size_t mask = entries_.size() - 1;
+        for (size_t i = size_t(hash.low) & mask;; i = (i + 1) & mask) {
+            Entry& entry = entries_[i];
+            if (entry.count.stored == 0 || entry.hash == hash)
+                return entry;
+        }
+    }
+    void rehash(size_t capacity)
+    {
+        std::vector<Entry> old(capacity);
+        old.swap(entries_);
+        for (const Entry& entry : old) {
+            if (entry.count.stored != 0)
+                slot(entry.hash) = entry;
+        }
+    }
+
+    std::vector<Entry> entries_;
+    size_t size_ = 0;
 };
 
 // The rows of one item (or item pair) in one table.
@@ -978,11 +1156,10 @@ public:
 
         // A row already in the database before this import is not stored again; identical rows
         // within the files themselves are all kept.
-        const QHash<RowHash, int>& stored = storedRows(table, layout.columns, values_, itemColumns);
+        StoredRows& stored = storedRows(table, layout.columns, values_, itemColumns);
         if (!stored.isEmpty()) {
-            const RowHash hash = hasher_(table.kind, values_, linkIds_);
-            const auto found = stored.constFind(hash);
-            if (found != stored.constEnd() && *found >= ++seen_[hash]) {
+            RowCount* found = stored.find(hasher_(table.kind, values_, linkIds_));
+            if (found && found->stored >= ++found->seen) {
                 ++summary_.skippedRows;
                 return;
             }
@@ -990,13 +1167,25 @@ public:
 
         const int id = nextId(table.rowIdColumn, table.table);
         values_.prepend(id);
-        insert(layout.insert, values_);
+        PreparedInsert& rows = inserter(layout.insert);
+        rows.run(values_);
         ++summary_.valueRows[table.kind];
-        for (int reference : linkIds_) {
-            insert(QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"),
-                   {reference, id});
-            ++summary_.referenceLinks;
+        if (!linkIds_.isEmpty()) {
+            PreparedInsert& links = inserter(
+                QStringLiteral("INSERT INTO EPA_REF (ReferenceID, EPAPriorityPollutantsID) VALUES (?, ?)"));
+            links.storeAfter(&rows); // a link refers to its row
+            for (int reference : linkIds_) {
+                links.run({reference, id});
+                ++summary_.referenceLinks;
+            }
         }
+    }
+
+    // Stores the rows still gathered; before the transaction commits.
+    void flush()
+    {
+        for (auto& [statement, insert] : inserts_)
+            insert->flush();
     }
 
 private:
@@ -1086,7 +1275,7 @@ private:
     int itemId(ItemKind kind, const QString& name)
     {
         QHash<QString, int>& ids = kind == ItemKind::Material ? materialIds_ : chemicalIds_;
-        const auto it = ids.constFind(fold(name));
+        const auto it = ids.constFind(folded_(name));
         if (it != ids.constEnd())
             return *it;
         // Not listed in the CSV file: the reader made sure the database has it.
@@ -1145,12 +1334,12 @@ private:
     // through the item's index the first time the item comes up, before this import adds to it,
     // so the check costs the same for every row however many the item has; an item without
     // stored rows (every item of a new database) costs one look-up in all.
-    const QHash<RowHash, int>& storedRows(const ParameterTable& table, const QStringList& columns,
-                                          const QVariantList& values, int itemColumns)
+    StoredRows& storedRows(const ParameterTable& table, const QStringList& columns,
+                           const QVariantList& values, int itemColumns)
     {
         const ItemGroup group{table.kind, values[0].toInt(), itemColumns > 1 ? values[1].toInt() : 0};
-        const auto found = stored_.constFind(group);
-        if (found != stored_.constEnd())
+        const auto found = stored_.find(group);
+        if (found != stored_.end())
             return *found;
 
         QStringList conditions;
@@ -1174,30 +1363,86 @@ private:
                 ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             }
         }
-        QHash<RowHash, int> counts;
-        QSqlQuery query =
-            select(db_,
-                   QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                       .arg(table.rowIdColumn, columns.join(", "), table.table, conditions.join(" AND ")),
-                   bound);
-        QVariantList stored;
-        while (query.next()) {
-            stored.clear();
-            for (int c = 0; c < columns.size(); ++c)
-                stored << query.value(c + 1);
-            ++counts[hasher_(table.kind, stored, links.value(query.value(0).toInt()))];
+        StoredRows counts;
+        const QString statement =
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                .arg(table.rowIdColumn, columns.join(", "), table.table, conditions.join(" AND "));
+        if (sqlite3* handle = sqliteConnectionHandle(db_.connection())) {
+            // A file's rows straight from the engine: an item may have a million of them.
+            SqliteStatement query;
+            // Sized for the rows at once: growing a table of a million rows step by step costs more
+            // than counting them through the item's index.
+            counts.reserve(qsizetype(storedCount(handle, table, columns, bound)));
+            const QByteArray sql = statement.toUtf8();
+            int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &query.stmt, nullptr);
+            for (int c = 0; c < bound.size() && rc == SQLITE_OK; ++c)
+                rc = sqlite3_bind_int64(query.stmt, c + 1, bound[c].toLongLong());
+            while (rc == SQLITE_OK && (rc = sqlite3_step(query.stmt)) == SQLITE_ROW) {
+                hasher_.start(table.kind);
+                for (int c = 1; c <= columns.size(); ++c) {
+                    switch (sqlite3_column_type(query.stmt, c)) {
+                    case SQLITE_NULL:
+                        hasher_.addNull();
+                        break;
+                    case SQLITE_INTEGER:
+                    case SQLITE_FLOAT:
+                        hasher_.addNumber(sqlite3_column_double(query.stmt, c));
+                        break;
+                    default: {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, c));
+                        hasher_.addText(text, sqlite3_column_bytes(query.stmt, c));
+                    }
+                    }
+                }
+                counts.add(hasher_.finish(links.value(sqlite3_column_int(query.stmt, 0))));
+                rc = SQLITE_OK;
+            }
+            if (rc != SQLITE_DONE)
+                throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+        } else {
+            QSqlQuery query = select(db_, statement, bound);
+            QVariantList stored;
+            while (query.next()) {
+                stored.clear();
+                for (int c = 0; c < columns.size(); ++c)
+                    stored << query.value(c + 1);
+                counts.add(hasher_(table.kind, stored, links.value(query.value(0).toInt())));
+            }
         }
-        return *stored_.insert(group, counts);
+        return *stored_.emplace(group, std::move(counts));
     }
 
-    // One prepared statement per text, so a row costs its binding and its step alone.
-    void insert(const QString& statement, const QVariantList& values)
+    // How many rows of table the item (bound to the first columns) has, read through its index.
+    static qint64 storedCount(sqlite3* handle, const ParameterTable& table, const QStringList& columns,
+                              const QVariantList& bound)
+    {
+        QStringList conditions;
+        for (int c = 0; c < bound.size(); ++c)
+            conditions << columns[c] + QStringLiteral(" = ?");
+        const QByteArray sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                   .arg(table.table, conditions.join(QStringLiteral(" AND ")))
+                                   .toUtf8();
+        SqliteStatement query;
+        int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &query.stmt, nullptr);
+        for (int c = 0; c < bound.size() && rc == SQLITE_OK; ++c)
+            rc = sqlite3_bind_int64(query.stmt, c + 1, bound[c].toLongLong());
+        if (rc != SQLITE_OK || sqlite3_step(query.stmt) != SQLITE_ROW)
+            throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
+        return sqlite3_column_int64(query.stmt, 0);
+    }
+
+    // One prepared statement per text, storing rows a batch at a time, so a row costs little more
+    // than its binding. Only one table's rows have links, so a link's row is always in the batch
+    // storeAfter names.
+    PreparedInsert& inserter(const QString& statement)
     {
         auto it = inserts_.find(statement);
         if (it == inserts_.end())
-            it = inserts_.emplace(statement, std::make_unique<PreparedInsert>(db_, statement)).first;
-        it->second->run(values);
+            it = inserts_.emplace(statement, std::make_unique<PreparedInsert>(db_, statement, kRowsAtOnce))
+                     .first;
+        return *it->second;
     }
+    static constexpr int kRowsAtOnce = 64;
 
     int nextId(const QString& idColumn, const QString& table) { return keys_.next(idColumn, table); }
 
@@ -1206,10 +1451,10 @@ private:
     QHash<QString, int> referenceIds_; // ref_key -> ReferenceID
     QHash<QString, int> materialIds_;  // folded name -> Cod_Material
     QHash<QString, int> chemicalIds_;
+    FoldedName folded_;
     RowHasher hasher_;
-    QHash<RowHash, int> seen_;                     // stored row -> occurrences in the files so far
-    QHash<ItemGroup, QHash<RowHash, int>> stored_; // item -> row -> how often stored before
-    QVariantList values_;                          // of the row being stored
+    QHash<ItemGroup, StoredRows> stored_; // item -> its rows stored before, how often stored and seen
+    QVariantList values_;                 // of the row being stored
     QList<int> linkIds_;
     ImportKeys keys_;
     std::map<QString, std::unique_ptr<PreparedInsert>> inserts_; // statement -> prepared insert
@@ -1268,6 +1513,7 @@ ImportSummary importLiterature(Database& db, const QString& folder, const Import
             reader.storeRow = [&](const ValueRow& row) { writer.writeRow(row); };
             errors = reader.run();
             if (errors.isEmpty()) {
+                writer.flush();
                 transaction.commit();
                 summary = writer.summary();
             }

@@ -107,6 +107,7 @@ private slots:
     void importingTwiceAddsNothingNew();
     void secondImportAddsOnlyWhatChanged();
     void identicalRowsInOneFileAreAllKept();
+    void manyRowsLandWithTheirLinksAndNumbers();
     void unitsAreStoredAsTheWindowsWriteThem();
     void namesMatchTheDatabaseByUnicodeCaseFolding();
     void namesFoldAlikeOnEveryEngine_data();
@@ -795,6 +796,52 @@ void LiteratureImportTest::identicalRowsInOneFileAreAllKept()
     const ImportSummary again = importLiterature(db, folder);
     QCOMPARE(again.rowsOf(ParameterKind::SoilProperties), 0);
     QCOMPARE(rowCount(db, "SoilParameter"), 2);
+}
+
+// Rows are stored a batch at a time: more rows than a batch holds (and not a multiple of it),
+// each with its links, land whole, their numbers read as QString::toDouble reads them however
+// they are spelt; importing them again finds every one.
+void LiteratureImportTest::manyRowsLandWithTheirLinksAndNumbers()
+{
+    TestEnvironment env;
+    Database db(QStringLiteral("import-test"));
+    db.setPath(env.database(currentEngine()));
+    const QStringList spellings{
+        "0.88", "+1.5", ".25", "7.", "1E3", "-2.5e-3", "0", "3e+2", "12345678901234567890"};
+    QByteArray csv = "chemical,cas,chemical_type,density,density_unit,ref_keys\r\n";
+    double sum = 0;
+    const int rows = 150;
+    for (int i = 0; i < rows; ++i) {
+        const QString number = spellings[i % spellings.size()];
+        sum += number.toDouble();
+        csv += "Benzene,71-43-2,Row " + QByteArray::number(i) + "," + number.toLatin1() + ",g/cm3," +
+               (i % 2 ? "PP1; PP2" : "PP1") + "\r\n";
+    }
+    const QString folder =
+        writeFolder(env.dir(), QStringLiteral("many"), withChanges({{"chemical_properties.csv", csv}}));
+    const ImportSummary first = importLiterature(db, folder);
+    QCOMPARE(first.rowsOf(ParameterKind::ChemicalProperties), rows);
+    QCOMPARE(first.referenceLinks, rows + rows / 2);
+
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), SUM(DensityEstimate) FROM PriorityPollutants")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), rows);
+    QCOMPARE(query.value(1).toDouble(), sum);
+    // Every link names a row of this import and the reference its line gave.
+    QVERIFY(query.exec(
+        QStringLiteral("SELECT COUNT(*) FROM EPA_REF INNER JOIN PriorityPollutants ON "
+                       "PriorityPollutants.EPAPriorityPollutantsID = EPA_REF.EPAPriorityPollutantsID")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), rows + rows / 2);
+
+    const QStringList counts = allCounts(db);
+    const ImportSummary again = importLiterature(db, folder);
+    int valueRows = 0;
+    for (ParameterKind kind : strativa::parameterKinds())
+        valueRows += first.rowsOf(kind);
+    QCOMPARE(again.skippedRows, valueRows);
+    QCOMPARE(allCounts(db), counts);
 }
 
 // Units written in another letter case or a common spelling, and the added units, land in the
