@@ -172,7 +172,9 @@ int TfrmParameterBase::addValueFieldRow(QGridLayout* grid, int row, int columns)
     cboCondition->lineEdit()->setMaxLength(255);
     cboCondition->setToolTip(
         QStringLiteral("The conditions the value holds under: one of the list or any short text"));
-    cboCondition->addItems(QStringList{QString()} + conditionChoices(QStringLiteral("Condition")));
+    // Without a connection yet only the suggestions; the texts in use join when a row is edited.
+    cboCondition->addItem(QString());
+    cboCondition->addItems(suggestedConditions(table_.kind));
     cboCondition->setMinimumContentsLength(4);
     cboCondition->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
@@ -265,7 +267,11 @@ void TfrmParameterBase::restoreFilter()
 {
     if (!cboFilterKind)
         return;
-    guarded([this] { cboFilterCondition->setChoices(conditionChoices(table_.conditionColumn)); });
+    try {
+        cboFilterCondition->setChoices(conditionChoices(table_.conditionColumn));
+    } catch (const Error&) {
+        // Without a connection the window reports it once; the list is read again when it opens.
+    }
     const QString& section = table_.layoutSection;
     ValueFilter filter;
     filter.kinds = knownWords(wordsOf(context_.layout.readKey(section, kFilterKind)), valueKinds());

@@ -257,7 +257,8 @@ void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit()
     grid->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("Value\tUnit\tReference\n6\tMonth\tSmith 1990\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n"
+                     "6\tMonth\tSmith 1990\t\t\t\t\n"));
 
     auto* average = child<QLineEdit>(w, "edtAverage");
     QCOMPARE(average->text().trimmed(), QLocale().toString(455.0, 'f', 5));
@@ -273,10 +274,11 @@ void TestWindowExpectations::gridSelectsSeveralRowsToCopy_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("copied");
     QTest::addColumn<int>("current");
-    const QString head = "Value\tUnit\tReference\n";
-    const QString years = "2\tYears\tSmith 1990\n";
-    const QString months = "6\tMonth\tSmith 1990\n";
-    const QString days = "10\tDays\tSmith 1990\n";
+    // The value fields come after the window's own columns, empty here.
+    const QString head = "Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n";
+    const QString years = "2\tYears\tSmith 1990\t\t\t\t\n";
+    const QString months = "6\tMonth\tSmith 1990\t\t\t\t\n";
+    const QString days = "10\tDays\tSmith 1990\t\t\t\t\n";
     QTest::newRow("ctrl+click") << "ctrl+click" << head + years + days << 2;
     QTest::newRow("shift+down") << "shift+down" << head + years + months << 1;
     QTest::newRow("ctrl+a") << "ctrl+a" << head + years + months + days << 0;
