@@ -421,7 +421,8 @@ void ExportCommandsTest::valueFieldExportAddsFourColumnsAtTheEnd()
     QVERIFY2(before.ok() && after.ok(), qPrintable(before.error() + after.error()));
     QCOMPARE(QFileInfo(f.opened.at(1)).fileName(), QFileInfo(f.opened.at(0)).fileName());
     QCOMPARE(after.sheetName(), QStringLiteral("qryExport"));
-    QCOMPARE(after.rowTexts(1), before.rowTexts(1) + QStringList{"Kind", "Qualifier", "Origin", "Condition"});
+    QCOMPARE(after.rowTexts(1),
+             (before.rowTexts(1) + QStringList{"Kind", "Qualifier", "Origin", "Condition"}));
     QCOMPARE(after.rows().size(), 1);
     // Empty cells at the end of a row are not written.
     QStringList row = after.rows().first();

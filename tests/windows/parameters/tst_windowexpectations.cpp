@@ -257,7 +257,8 @@ void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit()
     grid->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n"
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n"
                      "6\tMonth\tSmith 1990\t\t\t\t\n"));
 
     auto* average = child<QLineEdit>(w, "edtAverage");
@@ -339,9 +340,12 @@ void TestWindowExpectations::gridColumnsShowUnitsAndTypesWhole()
         QCOMPARE(grid->model()->rowCount(), 1);
         QVERIFY2(grid->clippedCellText(grid->model()->index(0, column)).isEmpty(), qPrintable(field));
         QVERIFY(grid->columnWidth(column) <= 170);
-        // The reference keeps a readable width and no scroll bar is needed.
+        // The reference keeps a readable width and the window's own columns need no scrolling;
+        // the value fields after them are scrolled to.
         QVERIFY(grid->columnWidth(reference) >= 150);
-        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY(grid->columnViewportPosition(reference) + grid->columnWidth(reference) <=
+                grid->viewport()->width());
         delete w;
     };
     check(new TfrmSoilParameter(f_->context()), "Unit");
