@@ -187,10 +187,12 @@ void makeSyntheticDatabase(const QString& path, const SyntheticShape& shape)
     {
         Insert ins(c,
                    "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
-                   "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)");
+                   "BestEstimateUnit, Comments, Kind) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        // The kind cycles with the key, so the random rows stay those of every earlier run.
+        static const char* const kinds[] = {"single", "mean", "minimum", "maximum"};
         for (int i = 1; i <= shape.halfLifeRows; ++i) {
             ins << i << r.between(1, chemicals) << r.between(1, references) << r.value() << r.pick(timeUnits)
-                << "aerobic";
+                << "aerobic" << kinds[i % 4];
             ins.insert();
         }
     }

@@ -4,6 +4,8 @@
 //   raw queries (target: at most 3x);
 // - moving the item list to another chemical (rows and average) against the two raw queries for
 //   the same chemicals, read in the same repetition just before (target: at most 3x, CPU time);
+// - the same move with the filter row set to the kinds single and mean, against raw queries that
+//   read the same rows (target: at most 3x, CPU time);
 // - one keystroke in the search box (median over typed names; target: under 16 ms), and one that
 //   finds a chemical by a synonym (3 per chemical) when no name begins with the text (p95 under 16 ms).
 #include "SilentPrompter.h"
@@ -13,11 +15,14 @@
 #include "data/Dataset.h"
 #include "settings/LayoutStore.h"
 #include "widgets/AppContext.h"
+#include "widgets/ChoiceFilter.h"
 #include "widgets/Prompter.h"
 #include "windows/parameters/uHalfLife.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -109,11 +114,23 @@ const char* const kRowsSql =
 const char* const kAverageSql =
     "SELECT BestEstimateParameterValue, BestEstimateUnit FROM HalfLife WHERE HalfLife.ChemicalId = ?";
 
+// The filtered window reads the value fields too, and only rows of the kinds chosen; its mean
+// leaves out values reported below or above a limit.
+const char* const kFilteredRowsSql =
+    "SELECT HalfLife.HalfLifeID, HalfLife.ChemicalId, HalfLife.ReferenceID, REFERENCE.Reference AS "
+    "Reference, HalfLife.BestEstimateParameterValue, HalfLife.Comments, HalfLife.BestEstimateUnit, "
+    "HalfLife.Kind, HalfLife.Qualifier, HalfLife.Origin, HalfLife.Condition FROM REFERENCE INNER JOIN "
+    "HalfLife ON REFERENCE.ReferenceID = HalfLife.ReferenceID WHERE HalfLife.ChemicalId = ? AND "
+    "Lower(HalfLife.Kind) IN ('single', 'mean')";
+const char* const kFilteredAverageSql =
+    "SELECT BestEstimateParameterValue, BestEstimateUnit FROM HalfLife WHERE HalfLife.ChemicalId = ? AND "
+    "Lower(HalfLife.Kind) IN ('single', 'mean') AND (HalfLife.Qualifier IS NULL OR HalfLife.Qualifier = '')";
+
 // The raw mean in days, with the factors of the time units.
-double rawAverage(sqlite3* db, int chemical)
+double rawAverage(sqlite3* db, int chemical, const char* sql = kAverageSql)
 {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, kAverageSql, -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     sqlite3_bind_int(statement, 1, chemical);
     double sum = 0;
     int n = 0;
@@ -201,10 +218,10 @@ void BM_WindowOpen(benchmark::State& state)
 }
 
 // The raw reads of one move: the item's rows and their mean.
-void rawMove(Fixture& f, int chemical)
+void rawMove(Fixture& f, int chemical, bool filtered = false)
 {
-    stepAll(f.raw, kRowsSql, chemical);
-    benchmark::DoNotOptimize(rawAverage(f.raw, chemical));
+    stepAll(f.raw, filtered ? kFilteredRowsSql : kRowsSql, chemical);
+    benchmark::DoNotOptimize(rawAverage(f.raw, chemical, filtered ? kFilteredAverageSql : kAverageSql));
 }
 
 void BM_RawMove(benchmark::State& state)
@@ -227,11 +244,19 @@ void BM_RawMove(benchmark::State& state)
     state.counters["cpu_ms"] = baselineCpu["move"] * 1000;
 }
 
-void BM_WindowMove(benchmark::State& state)
+void windowMove(benchmark::State& state, bool filtered)
 {
     Fixture& f = fixture();
     auto* window = new TfrmHalfLife(f.context);
     window->show();
+    if (filtered) {
+        // As the user chooses them in the filter row.
+        auto* kinds = window->findChild<ChoiceFilter*>(QStringLiteral("cboFilterKind"));
+        for (QAction* action : kinds->list()->actions()) {
+            if (action->text() == QLatin1String("single") || action->text() == QLatin1String("mean"))
+                action->trigger();
+        }
+    }
     const std::vector<int> rows = bench::someChemicals(kChemicals);
     // Each repetition first reads the same items raw, as many times as the window will move: a
     // shared machine that slows down between two benchmarks then cannot enter the ratio. The
@@ -240,7 +265,7 @@ void BM_WindowMove(benchmark::State& state)
     // Both read every item once first, untimed, so the first repetition is not measured on a cold
     // page cache on one side only.
     for (int row : rows) {
-        rawMove(f, window->itemDataset()->valueAt(row, 0).toInt());
+        rawMove(f, window->itemDataset()->valueAt(row, 0).toInt(), filtered);
         window->itemDataset()->moveTo(row);
     }
     double rawCpu = 0;
@@ -248,7 +273,8 @@ void BM_WindowMove(benchmark::State& state)
         const std::int64_t moves = state.max_iterations;
         const double cpuStart = cpuNow();
         for (std::int64_t n = 0; n < moves; ++n)
-            rawMove(f, window->itemDataset()->valueAt(rows[std::size_t(n) % rows.size()], 0).toInt());
+            rawMove(f, window->itemDataset()->valueAt(rows[std::size_t(n) % rows.size()], 0).toInt(),
+                    filtered);
         rawCpu = (cpuNow() - cpuStart) / double(moves);
     }
     std::size_t i = 0;
@@ -262,12 +288,41 @@ void BM_WindowMove(benchmark::State& state)
         total += seconds(start);
     }
     delete window;
-    report(state, "move", total);
+    report(state, filtered ? "filtered move" : "move", total);
     // On a shared machine the wall time mostly measures waiting for a core: CPU time is the figure.
     const double perIteration = cpu / double(state.iterations());
     state.counters["cpu_ms"] = perIteration * 1000;
     state.counters["raw_cpu_ms"] = rawCpu * 1000;
     state.counters["cpu_vs_raw_sql"] = perIteration / rawCpu;
+}
+
+void BM_WindowMove(benchmark::State& state)
+{
+    windowMove(state, false);
+}
+
+void BM_RawMoveFiltered(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::vector<int> chemicals = bench::someChemicals(kChemicals);
+    std::size_t i = 0;
+    double total = 0, cpu = 0;
+    for (auto _ : state) {
+        const int chemical = chemicals[i++ % chemicals.size()];
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
+        rawMove(f, chemical, true);
+        cpu += cpuNow() - cpuStart;
+        total += seconds(start);
+    }
+    baseline["filtered move"] = total / double(state.iterations());
+    state.counters["ms"] = baseline["filtered move"] * 1000;
+    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+}
+
+void BM_WindowMoveFiltered(benchmark::State& state)
+{
+    windowMove(state, true);
 }
 
 void typeKeystrokes(benchmark::State& state, const char* prefix)
@@ -316,6 +371,8 @@ BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 BENCHMARK(BM_WindowMove)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
+BENCHMARK(BM_RawMoveFiltered)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
+BENCHMARK(BM_WindowMoveFiltered)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1024);
 BENCHMARK(BM_SearchKeystrokeSynonym)->Unit(benchmark::kMillisecond)->Iterations(1024);
 

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "data/Dataset.h"
+#include "data/ParameterTables.h"
 #include "export/ExportQueries.h"
 #include "widgets/AppContext.h"
 #include "widgets/Guarded.h"
@@ -92,6 +93,29 @@ ExportCommands* buildExportMenu(QMenu* exportMenu, AppContext& context, QWidget*
         });
         if (i == 1 || i == 7)
             exportMenu->addSeparator();
+    }
+    return commands;
+}
+
+ExportCommands* buildValueFieldExportMenu(QMenu* menu, AppContext& context, QWidget* owner)
+{
+    auto* commands = new ExportCommands(context, owner, menu);
+    for (const ExportQuery& query : exportQueries()) {
+        if (!query.table)
+            continue;
+        QAction* action = menu->addAction(query.caption);
+        action->setObjectName(query.objectName + QStringLiteral("Fields"));
+        const ParameterTable* table = query.table;
+        QObject::connect(action, &QAction::triggered, commands, [commands, table, &context, owner] {
+            // A database that lacks the fields (a version-1 file opened read-only) exports them empty.
+            QString sql;
+            if (!guarded(
+                    context.prompter, owner,
+                    [&] { sql = exportSqlOf(*table, true, valueFieldsStored(context.database, *table)); },
+                    applicationTitle))
+                return;
+            commands->ExportQueryToSpreadsheet(sql, table->title);
+        });
     }
     return commands;
 }

@@ -45,4 +45,9 @@ private:
 // object that runs them (a child of the menu).
 ExportCommands* buildExportMenu(QMenu* exportMenu, AppContext& context, QWidget* owner);
 
+// Fills the File menu's "Export with Value Fields" submenu: the value tables exported as the
+// export menu exports them, with kind, qualifier, origin and condition as four columns at the end.
+// Its items are named as the export menu's with "Fields" appended ("HalfLife2Fields").
+ExportCommands* buildValueFieldExportMenu(QMenu* menu, AppContext& context, QWidget* owner);
+
 } // namespace strativa

@@ -161,6 +161,9 @@ void TfrmPrincipal::buildMenus()
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export to Excel"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
     buildExportMenu(exportMenu, context_, this);
+    QMenu* valueFieldMenu = file->addMenu(QStringLiteral("Export with Value Fields"));
+    valueFieldMenu->setObjectName(QStringLiteral("mnuExportValueFields"));
+    buildValueFieldExportMenu(valueFieldMenu, context_, this);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
             &QWidget::close);

@@ -29,6 +29,11 @@ void DatasetModel::setFormatter(const QString& column, Formatter formatter)
     formatters_.insert(column.toLower(), std::move(formatter));
 }
 
+void DatasetModel::setRowFormatter(const QString& column, RowFormatter formatter)
+{
+    rowFormatters_.insert(column.toLower(), std::move(formatter));
+}
+
 void DatasetModel::setAlignment(const QString& column, Qt::Alignment alignment)
 {
     alignments_.insert(column.toLower(), alignment);
@@ -51,6 +56,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const QString name = dataset_->columns().at(index.column()).name.toLower();
     const QVariant value = dataset_->valueAt(index.row(), index.column());
     if (role == Qt::DisplayRole) {
+        if (const auto it = rowFormatters_.constFind(name); it != rowFormatters_.constEnd())
+            return (*it)(index.row(), value);
         if (const auto it = formatters_.constFind(name); it != formatters_.constEnd())
             return (*it)(value);
         if (value.isNull())

@@ -21,6 +21,9 @@ public:
     Dataset* dataset() const { return dataset_; }
     // How a column's values are shown; default: numbers in the user's locale (up to 15 digits).
     void setFormatter(const QString& column, Formatter formatter);
+    // The same for a column whose text also depends on other values of its row (row given).
+    using RowFormatter = std::function<QString(int row, const QVariant&)>;
+    void setRowFormatter(const QString& column, RowFormatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +40,7 @@ signals:
 private:
     Dataset* dataset_;
     QHash<QString, Formatter> formatters_;
+    QHash<QString, RowFormatter> rowFormatters_;
     QHash<QString, Qt::Alignment> alignments_;
 };
 

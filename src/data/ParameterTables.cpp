@@ -151,17 +151,22 @@ TableColumn inGrid(TableColumn c, int position, const QString& heading, int widt
 }
 
 // Kind, qualifier, origin and condition of a value table: read in the value rows, in the file
-// after its other columns (from position on), exported only on request.
-QList<TableColumn> valueFieldColumns(int position)
+// after its other columns (from position on), in the grid after its other columns (from
+// gridPosition on), exported only on request.
+QList<TableColumn> valueFieldColumns(int position, int gridPosition)
 {
-    return {inFile(column("Kind", "Kind", "Kind", Role::ValueField), position,
-                   wordColumn("kind", "Kind", valueKinds())),
-            inFile(column("Qualifier", "Qualifier", "Qualifier", Role::ValueField), position + 1,
-                   wordColumn("qualifier", "Qualifier", valueQualifiers())),
-            inFile(column("Origin", "Origin", "Origin", Role::ValueField), position + 2,
-                   wordColumn("origin", "Origin", valueOrigins())),
-            inFile(column("Condition", "Condition", "Condition", Role::ValueField), position + 3,
-                   textColumn("condition", "Condition"))};
+    return {inGrid(inFile(column("Kind", "Kind", "Kind", Role::ValueField), position,
+                          wordColumn("kind", "Kind", valueKinds())),
+                   gridPosition, "Kind", 70),
+            inGrid(inFile(column("Qualifier", "Qualifier", "Qualifier", Role::ValueField), position + 1,
+                          wordColumn("qualifier", "Qualifier", valueQualifiers())),
+                   gridPosition + 1, "Qualifier", 60),
+            inGrid(inFile(column("Origin", "Origin", "Origin", Role::ValueField), position + 2,
+                          wordColumn("origin", "Origin", valueOrigins())),
+                   gridPosition + 2, "Origin", 70),
+            inGrid(inFile(column("Condition", "Condition", "Condition", Role::ValueField), position + 3,
+                          textColumn("condition", "Condition")),
+                   gridPosition + 3, "Condition", 100)};
 }
 
 ParameterTable soilProperties()
@@ -209,7 +214,7 @@ ParameterTable soilProperties()
         inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 5, referenceColumn("ReferenceID")),
         inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 265),
         joined("REFERENCE.Type", "Type", nullptr)};
-    t.columns << valueFieldColumns(7);
+    t.columns << valueFieldColumns(7, 4);
     t.conditionColumn = "Condition";
     t.valueRowFrom =
         "FROM REFERENCE INNER JOIN SoilParameter ON REFERENCE.ReferenceID = SoilParameter.ReferenceID";
@@ -278,7 +283,7 @@ ParameterTable adsorption()
         inFile(column("ReferenceId", "ReferenceId", "ReferenceId"), 5, referenceColumn("ReferenceId")),
         inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 266),
         inFile(column("Comments", "Comments", "Comments"), 6, commentColumn())};
-    t.columns << valueFieldColumns(7);
+    t.columns << valueFieldColumns(7, 4);
     t.conditionColumn = "Condition";
     t.valueRowFrom = "FROM REFERENCE INNER JOIN Adsorption ON REFERENCE.ReferenceID = Adsorption.ReferenceId";
     t.valueRowWhere = [](const ValueRowKey& key) {
@@ -342,7 +347,7 @@ ParameterTable dispersivity()
                       unitColumn("dispersivity_unit", "DispersityBestEstimateUnit", "length", t.units)),
                2, "Unit Disp.", 66),
         inFile(column("Comments", "Comments", "Comments"), 7, commentColumn())};
-    t.columns << valueFieldColumns(8);
+    t.columns << valueFieldColumns(8, 6);
     t.conditionColumn = "Condition";
     t.valueRowFrom = "FROM REFERENCE INNER JOIN Dispersity ON REFERENCE.ReferenceID = Dispersity.ReferenceID";
     t.valueRowWhere = [](const ValueRowKey& key) {
@@ -398,7 +403,7 @@ ParameterTable halfLife()
         inFile(column("ReferenceID", "ReferenceID", "ReferenceID"), 4, referenceColumn("ReferenceID")),
         inGrid(joined("REFERENCE.Reference", "Reference", "Reference"), 3, "Reference", 266),
         inFile(column("Comments", "Comments", "Comments"), 5, commentColumn())};
-    t.columns << valueFieldColumns(6);
+    t.columns << valueFieldColumns(6, 4);
     t.conditionColumn = "Condition";
     t.valueRowFrom = "FROM REFERENCE INNER JOIN HalfLife ON REFERENCE.ReferenceID = HalfLife.ReferenceID";
     t.valueRowWhere = [](const ValueRowKey& key) {
@@ -460,7 +465,7 @@ ParameterTable drinkingWater()
                       4, unitColumn("unit", "MaximumContaminantLevelUnit", "concentration", t.units)),
                2, "Unit", 65),
         inFile(column("Comments", "Comments", nullptr), 6, commentColumn())};
-    t.columns << valueFieldColumns(7);
+    t.columns << valueFieldColumns(7, 5);
     // A standard's filter chooses among its standard types.
     t.conditionColumn = "MaximumContaminantLevelStandardType";
     t.valueRowFrom = "FROM REFERENCE INNER JOIN DrinkingWaterStandard ON "
@@ -666,8 +671,9 @@ void deriveFromColumns(ParameterTable& table)
         const QString sortKey = column->role == TableColumn::Role::Joined
                                     ? column->name
                                     : column->name.section(QLatin1Char('.'), -1);
-        table.gridColumns << GridColumn{column->readAs, column->gridHeading, column->gridWidth, sortKey,
-                                        column->gridDesignHeading};
+        table.gridColumns << GridColumn{
+            column->readAs, column->gridHeading,       column->gridWidth,
+            sortKey,        column->gridDesignHeading, column->role == TableColumn::Role::ValueField};
     }
     // The lines read the descriptor as it is now: a copy changed later derives its own.
     table.valueRowLines = [snapshot = std::make_shared<const ParameterTable>(table)](const ValueRowKey& key) {

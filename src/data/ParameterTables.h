@@ -115,6 +115,9 @@ struct GridColumn {
     QString sortKey;
     // The heading before the first click, where it differs from the sort heading above.
     QString designHeading;
+    // Kind, qualifier, origin or condition: shown after the window's own columns, which alone
+    // set the grid's width (these are scrolled to).
+    bool valueField = false;
 };
 
 // One column of a value table, described once: where it comes from and how the value-row query,

@@ -142,6 +142,9 @@ void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
     }
     if (combo->currentIndex() != index)
         combo->setCurrentIndex(index);
+    // A text typed into an editable list is no entry: the row's own text replaces it.
+    if (combo->isEditable() && combo->currentText() != text)
+        combo->setEditText(text);
 }
 
 void FieldBinder::flush()

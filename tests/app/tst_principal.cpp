@@ -256,12 +256,13 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return items;
     };
-    QCOMPARE(itemsOf(QStringLiteral("mnuFile")),
-             (QStringList{"New Default Database", "New Empty Database", "Open Database",
-                          "Open Server Database...", "New Empty Server Database...",
-                          "New Default Server Database...", "Save Database to Server...", "Save Database As",
-                          "Recent Databases", "Import Literature Data...", "Import References...",
-                          "Export References...", "-", "Export to Excel", "-", "Exit"}));
+    QCOMPARE(
+        itemsOf(QStringLiteral("mnuFile")),
+        (QStringList{"New Default Database", "New Empty Database", "Open Database", "Open Server Database...",
+                     "New Empty Server Database...", "New Default Server Database...",
+                     "Save Database to Server...", "Save Database As", "Recent Databases",
+                     "Import Literature Data...", "Import References...", "Export References...", "-",
+                     "Export to Excel", "Export with Value Fields", "-", "Exit"}));
     QCOMPARE(itemsOf(QStringLiteral("mnuEdit")), (QStringList{"Cut", "Copy", "Paste", "-", "Delete"}));
     QCOMPARE(itemsOf(QStringLiteral("Elements1")),
              (QStringList{"Material Editor", "Chemical Editor", "-", "Soil Properties", "Adsorption",
@@ -286,6 +287,9 @@ void TestPrincipal::toolbarAndMenusAsDesigned()
              QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(shell.find<QAction>(QStringLiteral("mnuDelete"))->shortcut(), QKeySequence(Qt::Key_Delete));
     QVERIFY(shell.find<QMenu>(QStringLiteral("mnuExport")));
+    QCOMPARE(itemsOf(QStringLiteral("mnuExportValueFields")),
+             (QStringList{"Soil Properties", "Adsorption", "Dispersivity", "Half-Life",
+                          "Drinking Water Standard"}));
 }
 
 void TestPrincipal::openWindowIsReusedAndFoundInAnyCase()

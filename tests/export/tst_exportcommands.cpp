@@ -126,6 +126,8 @@ private slots:
     void unopenableWorkbookIsReported();
     void twoExportsGiveTwoWorkbooks();
     void readerExportsEveryTable();
+    void valueFieldExportAddsFourColumnsAtTheEnd_data();
+    void valueFieldExportAddsFourColumnsAtTheEnd();
 };
 
 void ExportCommandsTest::menuListsTheNineExports()
@@ -372,3 +374,59 @@ void ExportCommandsTest::readerExportsEveryTable()
 
 QTEST_MAIN(ExportCommandsTest)
 #include "tst_exportcommands.moc"
+
+// "Export with Value Fields" exports a value table as its export menu item does, with kind,
+// qualifier, origin and condition after its columns; empty fields stay empty cells.
+void ExportCommandsTest::valueFieldExportAddsFourColumnsAtTheEnd_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<Rows>("fields");
+    QTest::newRow("half-life") << "HalfLife2Fields"
+                               << "HalfLife2" << Rows{{"minimum", "<", "laboratory", "aerobic"}};
+    QTest::newRow("drinking water, fields empty") << "DrinkingWaterStandard2Fields"
+                                                  << "DrinkingWaterStandard2" << Rows{{"", "", "", ""}};
+}
+
+void ExportCommandsTest::valueFieldExportAddsFourColumnsAtTheEnd()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, plain);
+    QFETCH(Rows, fields);
+    MenuFixture f;
+    f.fill();
+    ExecuteSql(f.db, "UPDATE HalfLife SET Kind = 'minimum', Qualifier = '<', Origin = 'laboratory', "
+                     "Condition = 'aerobic'");
+    QMenu fieldsMenu(QStringLiteral("Export with Value Fields"), &f.owner);
+    ExportCommands* commands = buildValueFieldExportMenu(&fieldsMenu, f.context, &f.owner);
+    commands->setTemporaryRoot(f.root);
+    commands->setOpener([&f](const QString& path) {
+        f.opened << path;
+        return true;
+    });
+    QStringList names;
+    for (QAction* action : fieldsMenu.actions())
+        names << action->objectName();
+    QCOMPARE(names, (QStringList{"SoilParameter2Fields", "Adsorption2Fields", "Dispersivity2Fields",
+                                 "HalfLife2Fields", "DrinkingWaterStandard2Fields"}));
+
+    f.trigger(plain);
+    QAction* action = fieldsMenu.findChild<QAction*>(item);
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(f.prompter.allTexts(), QStringList());
+    QCOMPARE(f.opened.size(), 2);
+    XlsxReader before(f.opened.at(0));
+    XlsxReader after(f.opened.at(1));
+    QVERIFY2(before.ok() && after.ok(), qPrintable(before.error() + after.error()));
+    QCOMPARE(QFileInfo(f.opened.at(1)).fileName(), QFileInfo(f.opened.at(0)).fileName());
+    QCOMPARE(after.sheetName(), QStringLiteral("qryExport"));
+    QCOMPARE(after.rowTexts(1),
+             (before.rowTexts(1) + QStringList{"Kind", "Qualifier", "Origin", "Condition"}));
+    QCOMPARE(after.rows().size(), 1);
+    // Empty cells at the end of a row are not written.
+    QStringList row = after.rows().first();
+    while (row.size() < after.rowTexts(1).size())
+        row << QString();
+    QCOMPARE(row, before.rows().first() + fields.first());
+}

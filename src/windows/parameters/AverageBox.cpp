@@ -278,6 +278,11 @@ void AverageBox::setPropertyOfRows(const QString& code, const QString& name)
     selection_->propertyName_ = name;
 }
 
+void AverageBox::setFilter(const ValueFilter& filter)
+{
+    selection_->filter_ = filter;
+}
+
 void AverageBox::setUnitsShown(bool shown)
 {
     for (QWidget* w :

@@ -77,6 +77,8 @@ public:
     void chooseDefaults();
     // The soil property the rows hold, for the value selection.
     void setPropertyOfRows(const QString& code, const QString& name);
+    // The filter the window limits its rows to, for the value selection (the window re-reads).
+    void setFilter(const ValueFilter& filter);
     // Shows or hides every control that only makes sense for values with units.
     void setUnitsShown(bool shown);
 

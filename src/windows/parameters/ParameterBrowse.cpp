@@ -64,6 +64,8 @@ ValueRowKey TfrmParameterBase::valueRowKey(int itemId, int secondItemId, const Q
 {
     ValueRowKey key{itemId, secondItemId, parameterCode};
     key.valueFieldsStored = valueFieldsStored(context_.database, table_);
+    if (averageBox_)
+        key.filter = averageBox_->selection().filter();
     return key;
 }
 

@@ -1,6 +1,7 @@
 #include "ParameterControls.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 
 namespace strativa {
@@ -21,6 +22,34 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& name)
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
+}
+
+namespace {
+
+class ResizeWatcher final : public QObject {
+public:
+    ResizeWatcher(QWidget* widget, std::function<void()> step) : QObject(widget), step_(std::move(step))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            step_();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+} // namespace
+
+void onResize(QWidget* widget, std::function<void()> step)
+{
+    new ResizeWatcher(widget, std::move(step));
 }
 
 } // namespace strativa

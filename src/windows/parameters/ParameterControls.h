@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -15,5 +17,7 @@ namespace strativa {
 QComboBox* dropDown(QWidget* parent, const QString& name, const QStringList& items);
 // A caption, with an objectName when name is not empty.
 QLabel* caption(QWidget* parent, const QString& text, const QString& name = {});
+// Runs step after every resize of widget.
+void onResize(QWidget* widget, std::function<void()> step);
 
 } // namespace strativa

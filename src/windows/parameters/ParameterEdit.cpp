@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <utility>
@@ -44,6 +45,28 @@ void TfrmParameterBase::SetEditState(EditState state)
           static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDeleteItem),
           static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(DBGMaterial)})
         w->setEnabled(!editing);
+    // Another filter would read the rows again, dropping the pending one.
+    if (QWidget* filter = findChild<QWidget*>(QStringLiteral("pnlFilter")))
+        filter->setEnabled(!editing);
+    if (editing && cboCondition) {
+        // Conditions typed into other rows since are offered too.
+        guarded([this] {
+            const QString text = cboCondition->currentText();
+            const QStringList choices =
+                QStringList{QString()} + conditionChoices(QStringLiteral("Condition"));
+            QStringList offered;
+            for (int i = 0; i < cboCondition->count(); ++i)
+                offered << cboCondition->itemText(i);
+            if (offered != choices) {
+                const QSignalBlocker blocker(cboCondition);
+                cboCondition->clear();
+                cboCondition->addItems(choices);
+                binder_->refresh();
+                if (values_->isEditing() && cboCondition->currentText() != text)
+                    cboCondition->setEditText(text);
+            }
+        });
+    }
     // A role that may only read browses, averages and exports; it cannot start an edit.
     if (context_.database.isReadOnly()) {
         for (QWidget* w :
@@ -141,7 +164,11 @@ void TfrmParameterBase::deleteRow()
             values_->remove();
             transaction.commit();
         }
-        afterRowDeleted(count == 1);
+        // With a filter the listed rows may not be all the item has.
+        bool lastRow = count == 1;
+        if (lastRow && !averageBox_->selection().filter().isEmpty())
+            lastRow = !RecordExists(context_.database, table_.itemIdColumn, currentItemId(), table_.table);
+        afterRowDeleted(lastRow);
     });
 }
 
@@ -199,7 +226,7 @@ void TfrmParameterBase::saveRow()
                 return;
             }
         }
-        complete = true;
+        complete = valueWordsAllowed();
     });
     if (!complete)
         return;

@@ -52,6 +52,10 @@ public:
     // The soil property's code ("HC"); empty for the other kinds.
     const QString& propertyCode() const { return propertyCode_; }
 
+    // The kinds, origins and conditions the listed rows are limited to (empty: all rows of the
+    // item); the rows, the mean and the statistics follow it.
+    const ValueFilter& filter() const { return filter_; }
+
     // Asks the window to make a listed row the current one (a click on its dot); the window
     // refuses while a row is pending.
     void pickRow(int row) { emit rowPicked(row); }
@@ -74,6 +78,7 @@ private:
     std::optional<double> mean_;
     QString propertyCode_;
     QString propertyName_;
+    ValueFilter filter_;
 };
 
 } // namespace strativa

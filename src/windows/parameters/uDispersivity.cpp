@@ -93,7 +93,7 @@ QGroupBox* TfrmDispersivity::buildValueBox()
     averageBox()->setConversionSources(
         {{DBEValueDispersivity, cboUnitDisp}, {DBEValueDistance, cboUnitDist}});
     grid->addLayout(lines, 0, 1, 2, 1);
-    addCommentsAndReference(grid, 2, 1);
+    addCommentsAndReference(grid, addValueFieldRow(grid, 2, 1), 1);
     return box;
 }
 

@@ -88,6 +88,20 @@ TfrmParameterBase::TfrmParameterBase(AppContext& context, ParameterWindowConfig 
         });
         valueModel_->setAlignment(f.valueAlias, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // A value reported below or above a limit is listed with its sign ("< 0.5").
+    for (const TableColumn& c : table_.columns) {
+        if (!c.csv.qualified || c.readAs.isEmpty())
+            continue;
+        valueModel_->setRowFormatter(c.readAs, [this](int row, const QVariant& v) {
+            if (v.isNull())
+                return QString();
+            const int qualifier = values_->columnIndex(QStringLiteral("Qualifier"));
+            const QString sign =
+                qualifier >= 0 ? values_->valueAt(row, qualifier).toString().trimmed() : QString();
+            const QString number = formatGeneral(v.toDouble());
+            return sign.isEmpty() ? number : sign + QLatin1Char(' ') + number;
+        });
+    }
     binder_ = new FieldBinder(values_, this);
 }
 
@@ -95,9 +109,17 @@ TfrmParameterBase::~TfrmParameterBase() = default;
 
 QSize TfrmParameterBase::sizeHint() const
 {
-    const QSize content = QWidget::sizeHint();
+    QSize content = QWidget::sizeHint();
+    // The filter row and the value fields' line take their room from the value grid, which
+    // shows fewer rows; the window grows only when the grid is down to its least height.
+    for (const QWidget* added :
+         {static_cast<const QWidget*>(findChild<QWidget*>(QStringLiteral("pnlFilter"))),
+          static_cast<const QWidget*>(cboKind)}) {
+        if (added && added->isVisibleTo(this))
+            content.rheight() -= added->sizeHint().height() + 4;
+    }
     return {std::max(table_.designWidth, minimumSizeHint().width()),
-            std::max(config_.designHeight, content.height())};
+            std::max({config_.designHeight, content.height(), minimumSizeHint().height()})};
 }
 
 void TfrmParameterBase::initialise()
@@ -113,6 +135,7 @@ void TfrmParameterBase::initialise()
     connect(valueModel_, &QAbstractItemModel::modelReset, this, &TfrmParameterBase::applyGridColumns);
 
     SetEditState(EditState::Browse);
+    restoreFilter();
     openItems();
 }
 
@@ -132,12 +155,17 @@ void TfrmParameterBase::buildLayout()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(4);
 
+    if (table_.hasValueFields())
+        rightLayout->addWidget(buildFilterRow(right));
+
     DBGValue1 = new DataGrid(right);
     DBGValue1->setObjectName(QStringLiteral("DBGValue1"));
     DBGValue1->setDatasetModel(valueModel_);
     DBGValue1->horizontalHeader()->setStretchLastSection(true);
     DBGValue1->setMinimumHeight(DBGValue1->verticalHeader()->defaultSectionSize() * 4 + 28);
     rightLayout->addWidget(DBGValue1, 1);
+    if (table_.hasValueFields())
+        onResize(DBGValue1->viewport(), [this] { fillOwnColumns(); });
     connect(DBGValue1, &DataGrid::headingClicked, this, &TfrmParameterBase::onHeadingClicked);
 
     auto* rowButtons = new QHBoxLayout;
@@ -159,8 +187,9 @@ void TfrmParameterBase::buildLayout()
     rightLayout->addWidget(buildAverageBox());
     rightLayout->addWidget(buildValueBox());
     int gridWidth = 0;
+    // The window's own columns set the width; the value fields after them are scrolled to.
     for (const GridColumn& c : std::as_const(config_.gridColumns))
-        gridWidth += c.width;
+        gridWidth += c.valueField ? 0 : c.width;
     right->setFixedWidth(std::max(gridWidth + 30, right->minimumSizeHint().width()));
     body->addWidget(right, 0);
     root->addLayout(body, 1);
@@ -303,7 +332,7 @@ QGroupBox* TfrmParameterBase::buildValueBox()
     grid->addLayout(first, 0, 1);
 
     const int next = extraValueRows(grid, 1);
-    addCommentsAndReference(grid, next, 1);
+    addCommentsAndReference(grid, addValueFieldRow(grid, next, 1), 1);
     return box;
 }
 
@@ -382,6 +411,7 @@ void TfrmParameterBase::applyGridColumns()
         if (header->isSectionHidden(logical) == shown[logical])
             DBGValue1->setColumnHidden(logical, !shown[logical]);
     }
+    fillOwnColumns();
 }
 
 } // namespace strativa

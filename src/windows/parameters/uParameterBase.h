@@ -64,6 +64,7 @@ struct ParameterWindowConfig {
 // While a row is pending (the edit state) the item list, the search box and the buttons that
 // would start another operation are disabled, so a pending row is never dropped without asking.
 class ChemicalSearch;
+class ChoiceFilter;
 
 class TfrmParameterBase : public QWidget {
     Q_OBJECT
@@ -135,6 +136,16 @@ protected:
     QPushButton* btnClose = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // The value fields of the value box (tables with value fields only).
+    QComboBox* cboKind = nullptr;
+    QComboBox* cboQualifier = nullptr;
+    QComboBox* cboOrigin = nullptr;
+    QComboBox* cboCondition = nullptr; // editable: a suggested condition or any text
+    // The filter row above the value grid (tables with value fields only).
+    ChoiceFilter* cboFilterKind = nullptr;
+    ChoiceFilter* cboFilterOrigin = nullptr;
+    ChoiceFilter* cboFilterCondition = nullptr;
+
     AppContext& context() const { return context_; }
     FieldBinder* binder() const { return binder_; }
     // The average and conversion boxes: a window talks to their controls through it.
@@ -191,6 +202,12 @@ protected:
 
     // Pieces for windows that build their own value box.
     void addCommentsAndReference(QGridLayout* grid, int row, int columns);
+    // Kind, qualifier, origin and condition on one line of the value box at row (nothing for a
+    // table without them); returns the next free row.
+    int addValueFieldRow(QGridLayout* grid, int row, int columns);
+    // The window's own last grid column (the reference) fills the grid's width, as it did when it
+    // was the last column; the value fields after it are scrolled to.
+    void fillOwnColumns();
     // The conversion box: a grid (field chooser above the conversion) or all on one line.
     using ConversionLayout = AverageBox::ConversionLayout;
     QWidget* buildConversionBox(ConversionLayout layout = ConversionLayout::Grid);
@@ -228,6 +245,17 @@ protected:
 private:
     void buildLayout();
     QWidget* buildLeftPanel();
+    // The filter row: kinds, origins and conditions (a standard's types) the rows are limited to.
+    QWidget* buildFilterRow(QWidget* parent);
+    void onFilterChosen();
+    // The filter of the layout file, read before the first rows; written on every change.
+    void restoreFilter();
+    void saveFilter();
+    // The conditions offered: the table's suggestions, then the other texts its rows carry.
+    // conditionColumn: Condition, or the column the filter matches conditions in.
+    QStringList conditionChoices(const QString& conditionColumn) const;
+    // A kind, qualifier or origin that is not of its vocabulary: the warning shown, with focus moved.
+    bool valueWordsAllowed();
     QWidget* buildAverageBox();
     void openItems();
     void refreshItems(bool keepPosition);

@@ -97,7 +97,21 @@ TfrmSoilParameter::TfrmSoilParameter(AppContext& context, QWidget* parent)
         if (auto* layout = qobject_cast<QVBoxLayout*>(right->layout()))
             layout->insertWidget(0, pagParameter);
         const int before = right->minimumWidth();
-        right->setFixedWidth(std::max(before, right->sizeHint().width()));
+        // The value fields after the grid's own columns are scrolled to: they do not widen the panel.
+        QList<int> scrolled;
+        for (const GridColumn& c : config().gridColumns) {
+            const int column = valueDataset()->columnIndex(c.field);
+            if (c.valueField && column >= 0 && !DBGValue1->isColumnHidden(column)) {
+                DBGValue1->setColumnHidden(column, true);
+                scrolled << column;
+            }
+        }
+        right->layout()->invalidate();
+        const int wanted = right->sizeHint().width();
+        for (int column : std::as_const(scrolled))
+            DBGValue1->setColumnHidden(column, false);
+        right->layout()->invalidate();
+        right->setFixedWidth(std::max(before, wanted));
         const int wider = right->minimumWidth() - before;
         setMinimumWidth(minimumWidth() + wider);
         resize(width() + wider, height());
@@ -263,6 +277,7 @@ void TfrmSoilParameter::applyTabColumns()
         DBGValue1->setColumnHidden(unit, isFractionTab());
     if (reference >= 0)
         DBGValue1->setColumnWidth(reference, isFractionTab() ? 330 : 265);
+    fillOwnColumns();
 }
 
 } // namespace strativa

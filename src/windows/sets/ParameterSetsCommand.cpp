@@ -6,6 +6,7 @@
 #include "calc/NumberText.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/ParameterSetCheck.h"
 #include "data/ParameterSets.h"
 #include "data/QueryHelpers.h"
 #include "widgets/AppContext.h"
@@ -64,6 +65,8 @@ SelectionDefinition definitionOf(Database& db, const ValueSelection& selection)
         }
     }
     d.unit = selection.unit();
+    // The rows the window lists: those of its filter.
+    d.filters = jsonOfValueFilter(selection.filter());
     d.statistic = selection.method() == ValueSelection::Geometric     ? SelectionStatistic::Geometric
                   : selection.method() == ValueSelection::Logarithmic ? SelectionStatistic::Logarithmic
                                                                       : SelectionStatistic::Arithmetic;

@@ -257,7 +257,9 @@ void TestWindowExpectations::copyGivesRowsWithHeadingsAndAverageWithUnit()
     grid->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("Value\tUnit\tReference\n6\tMonth\tSmith 1990\n"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n"
+                     "6\tMonth\tSmith 1990\t\t\t\t\n"));
 
     auto* average = child<QLineEdit>(w, "edtAverage");
     QCOMPARE(average->text().trimmed(), QLocale().toString(455.0, 'f', 5));
@@ -273,10 +275,11 @@ void TestWindowExpectations::gridSelectsSeveralRowsToCopy_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("copied");
     QTest::addColumn<int>("current");
-    const QString head = "Value\tUnit\tReference\n";
-    const QString years = "2\tYears\tSmith 1990\n";
-    const QString months = "6\tMonth\tSmith 1990\n";
-    const QString days = "10\tDays\tSmith 1990\n";
+    // The value fields come after the window's own columns, empty here.
+    const QString head = "Value\tUnit\tReference\tKind\tQualifier\tOrigin\tCondition\n";
+    const QString years = "2\tYears\tSmith 1990\t\t\t\t\n";
+    const QString months = "6\tMonth\tSmith 1990\t\t\t\t\n";
+    const QString days = "10\tDays\tSmith 1990\t\t\t\t\n";
     QTest::newRow("ctrl+click") << "ctrl+click" << head + years + days << 2;
     QTest::newRow("shift+down") << "shift+down" << head + years + months << 1;
     QTest::newRow("ctrl+a") << "ctrl+a" << head + years + months + days << 0;
@@ -337,9 +340,12 @@ void TestWindowExpectations::gridColumnsShowUnitsAndTypesWhole()
         QCOMPARE(grid->model()->rowCount(), 1);
         QVERIFY2(grid->clippedCellText(grid->model()->index(0, column)).isEmpty(), qPrintable(field));
         QVERIFY(grid->columnWidth(column) <= 170);
-        // The reference keeps a readable width and no scroll bar is needed.
+        // The reference keeps a readable width and the window's own columns need no scrolling;
+        // the value fields after them are scrolled to.
         QVERIFY(grid->columnWidth(reference) >= 150);
-        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY(grid->columnViewportPosition(reference) + grid->columnWidth(reference) <=
+                grid->viewport()->width());
         delete w;
     };
     check(new TfrmSoilParameter(f_->context()), "Unit");
