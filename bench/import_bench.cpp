@@ -98,9 +98,11 @@ void BM_RawSqliteInsert(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "INSERT INTO REFERENCE VALUES (1, 'Half-life source', 'HL')", nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(db, "INSERT INTO CHEMICAL VALUES (1, 'Benzene')", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db, "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Half-life source', 'HL')",
+            nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')", nullptr,
+                     nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(
             db,

@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,15 @@ QString duration(double seconds)
     if (s < 60)
         return QStringLiteral("%1 s").arg(s);
     return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+}
+
+// How long work runs before its line appears: about a second, or the milliseconds
+// STRATIVA_PROGRESS_AFTER_MS gives (for tests, whose work is quick on a fast machine).
+std::chrono::milliseconds showAfter()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("STRATIVA_PROGRESS_AFTER_MS", &ok);
+    return std::chrono::milliseconds(ok && ms >= 0 ? ms : 1000);
 }
 
 } // namespace
@@ -67,7 +78,7 @@ void Progress::run()
     const Clock::time_point start = Clock::now();
     std::unique_lock lock(mutex_);
     // Quick work shows nothing.
-    if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; }))
+    if (wake_.wait_for(lock, showAfter(), [this] { return done_; }))
         return;
     for (;;) {
         if (follow_)

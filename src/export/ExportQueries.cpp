@@ -10,10 +10,10 @@ const QList<ExportQuery>& exportQueries()
     // live in their descriptors), then the references.
     static const QList<ExportQuery> queries = [] {
         QList<ExportQuery> list{
+            // Both catalogues by their two columns: columns added since (a CAS number, the
+            // folded name key) are not part of these tables.
             {QStringLiteral("Material Editor"), QStringLiteral("Material1"),
-             QStringLiteral("Select * from Material Order by Material")},
-            // Its two columns by name: columns added to the catalogue since
-            // (a CAS number) are not part of this table.
+             QStringLiteral("Select Cod_Material, Material from Material Order by Material")},
             {QStringLiteral("Chemical Editor"), QStringLiteral("Chemical1"),
              QStringLiteral("Select Cod_Chemical, Chemical from Chemical Order by Chemical")}};
         for (ParameterKind kind : parameterKinds()) {

@@ -1792,7 +1792,11 @@ void TestCli::longImportShowsProgressOnATerminalOnly()
     int master = -1, slave = -1;
     if (terminal)
         QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
-    const Result r = runCli(arguments, {}, [slave] {
+    // The line appears after a tenth of a second here, as the import may take less than the usual
+    // second on a fast machine.
+    QProcessEnvironment early;
+    early.insert(QStringLiteral("STRATIVA_PROGRESS_AFTER_MS"), QStringLiteral("100"));
+    const Result r = runCli(arguments, early, [slave] {
         if (slave >= 0)
             ::dup2(slave, STDERR_FILENO);
     });

@@ -318,7 +318,7 @@ void ParameterTablesTest::aColumnIsOneEntry_data()
                                     << "Kind"
                                     << "" // not in the present export
                                     << "kind"
-                                    << "";
+                                    << "Kind";
     QTest::newRow("soil value") << K::SoilProperties << "BestEstimate"
                                 << "Valor"
                                 << "Value"
@@ -348,7 +348,7 @@ void ParameterTablesTest::aColumnIsOneEntry_data()
                                           << "Condition"
                                           << ""
                                           << "condition"
-                                          << "";
+                                          << "Condition";
     QTest::newRow("chemical CAS") << K::ChemicalProperties << "CAS"
                                   << "CAS"
                                   << "CAS"

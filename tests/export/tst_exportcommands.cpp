@@ -76,7 +76,7 @@ struct MenuFixture {
     {
         // Columns named: later schema versions add columns, which stay null here.
         const QStringList statements = {
-            "INSERT INTO MATERIAL VALUES (1, 'Sand'), (2, 'Clay')",
+            "INSERT INTO MATERIAL (Cod_Material, Material) VALUES (1, 'Sand'), (2, 'Clay')",
             "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene'), (2, 'Atrazine')",
             "INSERT INTO REFERENCE (ReferenceID, Reference, Type) VALUES (1, 'Smith, 1990. Aquifers.', "
             "'SP'), (2, 'Jones, 2001.', 'PP'), "
