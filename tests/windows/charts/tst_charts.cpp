@@ -141,8 +141,8 @@ int TestCharts::addHalfLife(int chemical, double value, const QString& unit, int
 
 void TestCharts::addKindRows(const QStringList& rows)
 {
-    for (const QString& spec : rows) {
-        const QStringList f = spec.split(QLatin1Char('|'));
+    for (const QString& row : rows) {
+        const QStringList f = row.split(QLatin1Char('|'));
         QCOMPARE(f.size(), 5);
         const int id = NextId(f_->db(), "HalfLifeID", "HalfLife");
         const auto orNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
