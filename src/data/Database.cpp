@@ -209,15 +209,8 @@ void Database::copyTo(const QString& target)
     // An empty file is a part file made for the copy (the engine writes into it).
     if (QFileInfo::exists(target) && QFileInfo(target).size() > 0)
         throw Error(QStringLiteral("The file %1 already exists.").arg(target));
-    QSqlQuery query(connection());
-    if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
-        throw Error(engineMessage(query.lastError()));
-    query.addBindValue(target);
-    if (!query.exec()) {
-        const QString message = engineMessage(query.lastError());
-        QFile::remove(target);
-        throw Error(message);
-    }
+    QSqlDatabase db = connection();
+    vacuumInto(db, target);
 }
 
 void Database::createFromSchema(const QString& path, const QString& schemaSql)

@@ -58,6 +58,18 @@ int serverSchemaVersion(QSqlQuery& query)
 
 void backUp(QSqlDatabase& db, const QString& target)
 {
+    try {
+        vacuumInto(db, target);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot make the backup %1 before upgrading the database: %2")
+                        .arg(QDir::toNativeSeparators(target), e.message()));
+    }
+}
+
+} // namespace
+
+void vacuumInto(QSqlDatabase& db, const QString& target)
+{
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
         throw Error(engineMessage(query.lastError()));
@@ -65,12 +77,9 @@ void backUp(QSqlDatabase& db, const QString& target)
     if (!query.exec()) {
         const QString message = engineMessage(query.lastError());
         QFile::remove(target);
-        throw Error(QStringLiteral("Cannot make the backup %1 before upgrading the database: %2")
-                        .arg(QDir::toNativeSeparators(target), message));
+        throw Error(message);
     }
 }
-
-} // namespace
 
 void stampNewDatabase(QSqlDatabase& db)
 {

@@ -17,6 +17,10 @@ constexpr int kSchemaVersion = 3;
 // Throws Error with the engine's message.
 void stampNewDatabase(QSqlDatabase& db);
 
+// Writes a consistent copy of the file database into `target` (a new or empty file) with the
+// engine's VACUUM INTO. Throws Error with the engine's message and removes a partial target.
+void vacuumInto(QSqlDatabase& db, const QString& target);
+
 // What opening a file found out about its schema version, for the user.
 struct SchemaNotice {
     QString message;       // empty: nothing to say

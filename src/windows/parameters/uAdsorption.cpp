@@ -1,5 +1,7 @@
 #include "uAdsorption.h"
 
+#include "ItemListConfig.h"
+
 #include "Error.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -29,21 +31,14 @@ const QString kChemical = QStringLiteral("Chemical");
 
 ParameterWindowConfig adsorptionConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::Adsorption;
-    c.designHeight = 435;
-    c.itemDatasetName = QStringLiteral("DAOqryMaterial");
+    ParameterWindowConfig c =
+        materialListConfig(ParameterKind::Adsorption, 435, QStringLiteral("DAOqryMaterial"));
     c.searchLabel = QStringLiteral("Enter Material: ");
-    c.newHint = QStringLiteral("Add a new material");
-    c.deleteItemName = QStringLiteral("btnDeleteMat");
-    c.deleteItemHint = QStringLiteral("Delete selected material");
     c.selectFirstMessage = QStringLiteral("Please select material first.");
-    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
     c.noValueMessage = QStringLiteral("Please complete value information first.");
     c.noUnitMessage = QStringLiteral("Please complete unit information first.");
     // Enter has no meaning of its own in either search box.
     c.searchEnterSelects = false;
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "uDispersivity.h"
 
+#include "ItemListConfig.h"
+
 #include "widgets/FieldBinder.h"
 
 #include <QComboBox>
@@ -18,18 +20,9 @@ const QString kDistance = QStringLiteral("Distance");
 
 ParameterWindowConfig dispersivityConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::Dispersivity;
-    c.designHeight = 437;
-    c.itemDatasetName = QStringLiteral("DAOqryDisp");
-    c.searchLabel = QStringLiteral("Enter Material");
+    ParameterWindowConfig c =
+        materialListConfig(ParameterKind::Dispersivity, 437, QStringLiteral("DAOqryDisp"));
     c.searchMaxLength = 50;
-    c.newHint = QStringLiteral("Add a new material");
-    c.deleteItemName = QStringLiteral("btnDeleteMat");
-    c.deleteItemHint = QStringLiteral("Delete selected material");
-    c.selectFirstMessage = QStringLiteral("Please select a material first.");
-    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     c.itemColumnWidth = 140;
     c.average.label = QStringLiteral("Average:");
     c.average.fields = {kDispersivity, kDistance};

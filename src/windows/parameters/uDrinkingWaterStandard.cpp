@@ -1,5 +1,7 @@
 #include "uDrinkingWaterStandard.h"
 
+#include "ItemListConfig.h"
+
 #include "widgets/FieldBinder.h"
 
 #include <QGridLayout>
@@ -12,19 +14,10 @@ namespace {
 
 ParameterWindowConfig drinkingWaterConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::DrinkingWater;
-    c.designHeight = 434;
-    c.itemDatasetName = QStringLiteral("DAOqryWater");
-    c.searchLabel = QStringLiteral("Enter Chemical");
-    c.newHint = QStringLiteral("Add a new chemical");
-    c.deleteItemName = QStringLiteral("btnDeleteChemical");
-    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
-    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
-    c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
+    ParameterWindowConfig c =
+        chemicalListConfig(ParameterKind::DrinkingWater, 434, QStringLiteral("DAOqryWater"));
     c.noValueMessage = QStringLiteral("Please add a value first.");
     c.noUnitMessage = QStringLiteral("Please complete unit value first");
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     c.average.decimals = 6;
     c.valueBoxCaption = QStringLiteral(" Maximum Concentration Level ");
     c.closeCaption = QStringLiteral("OK");

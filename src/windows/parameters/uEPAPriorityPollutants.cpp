@@ -1,5 +1,7 @@
 #include "uEPAPriorityPollutants.h"
 
+#include "ItemListConfig.h"
+
 #include "Error.h"
 #include "ReferenceLinks.h"
 #include "calc/UnitConversion.h"
@@ -47,21 +49,14 @@ int fitted(int width, const QString& heading)
 
 ParameterWindowConfig chemicalPropertiesConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::ChemicalProperties;
-    c.designHeight = 467;
-    c.itemDatasetName = QStringLiteral("DAOqryPP");
+    ParameterWindowConfig c =
+        chemicalListConfig(ParameterKind::ChemicalProperties, 467, QStringLiteral("DAOqryPP"));
     c.searchLabel = QStringLiteral("Enter Chemical:");
-    c.newHint = QStringLiteral("Add a new chemical");
-    c.deleteItemName = QStringLiteral("btnDeleteChemical");
-    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
-    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
     c.noItemMessage = QStringLiteral("No contaminant was found. Please add a contaminant first.");
     c.noRowToDeleteMessage = QStringLiteral("There is no values to be deleted.");
     c.average.failureMessage =
         QStringLiteral("It was not possible to calc the average, because some field is empty.");
     // Headings are widened where the user's font would not fit them.
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     for (GridColumn& column : c.gridColumns)
         column.width =
             fitted(column.width, (column.designHeading.isEmpty() ? column.heading : column.designHeading) +

@@ -1,24 +1,17 @@
 #include "uHalfLife.h"
 
+#include "ItemListConfig.h"
+
 namespace strativa {
 
 namespace {
 
 ParameterWindowConfig halfLifeConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::HalfLife;
-    c.designHeight = 434;
-    c.itemDatasetName = QStringLiteral("DAOqryHalfLife");
-    c.searchLabel = QStringLiteral("Enter Chemical");
-    c.newHint = QStringLiteral("Add a new chemical");
-    c.deleteItemName = QStringLiteral("btnDeleteChemical");
-    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
-    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
-    c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
+    ParameterWindowConfig c =
+        chemicalListConfig(ParameterKind::HalfLife, 434, QStringLiteral("DAOqryHalfLife"));
     c.noValueMessage = QStringLiteral("Please add a value first.");
     c.noUnitMessage = QStringLiteral("Please complete unit value first");
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "uSoilParameter.h"
 
+#include "ItemListConfig.h"
+
 #include "data/ParameterTables.h"
 
 #include "Error.h"
@@ -30,20 +32,13 @@ const QString kParameter = QStringLiteral("Parameter");
 
 ParameterWindowConfig soilConfig()
 {
-    ParameterWindowConfig c;
-    c.kind = ParameterKind::SoilProperties;
-    c.designHeight = 440;
-    c.itemDatasetName = QStringLiteral("DAOqrySoilParameter");
-    c.searchLabel = QStringLiteral("Enter Material");
+    ParameterWindowConfig c =
+        materialListConfig(ParameterKind::SoilProperties, 440, QStringLiteral("DAOqrySoilParameter"));
     c.searchMaxLength = 50;
-    c.newHint = QStringLiteral("Add a new material");
-    c.deleteItemName = QStringLiteral("btnDeleteMat");
     c.deleteItemHint = QStringLiteral("Delete Material selected");
     c.selectFirstMessage = QStringLiteral("Please select material first.");
-    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
     c.noValueMessage = QStringLiteral("Please complete value information first.");
     c.noUnitMessage = QStringLiteral("Please complete unit information first");
-    c.gridColumns = parameterTable(c.kind).gridColumns;
     return c;
 }
 

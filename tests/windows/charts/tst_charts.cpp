@@ -41,6 +41,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <optional>
 
 using namespace strativa;
 using namespace strativa::test;
@@ -105,6 +106,9 @@ private:
     void addKindRows(const QStringList& rows);
     TfrmChart* openHalfLifeChart();
     TfrmChart* openKindChart(const QStringList& rows);
+    // Shows the window, converts to `unit` where one is given, and opens its chart, on `view` if given.
+    TfrmChart* chartOf(TfrmParameterBase* window, const QString& unit = {},
+                       std::optional<TfrmChart::View> view = {});
 
     std::unique_ptr<WindowFixture> f_;
     QPointer<TfrmParameterBase> window_;
@@ -158,10 +162,21 @@ TfrmChart* TestCharts::openKindChart(const QStringList& rows)
     if (f_->count("SELECT Count(*) FROM CHEMICAL WHERE Cod_Chemical = 1") == 0)
         f_->addChemical(1, "Benzene");
     addKindRows(rows);
-    window_ = new TfrmHalfLife(f_->context());
-    window_->show();
-    chart_ = openChartWindow(f_->context(), window_);
+    chartOf(new TfrmHalfLife(f_->context()));
     chart_->refresh();
+    return chart_;
+}
+
+TfrmChart* TestCharts::chartOf(TfrmParameterBase* window, const QString& unit,
+                               std::optional<TfrmChart::View> view)
+{
+    window_ = window;
+    window_->show();
+    if (!unit.isEmpty())
+        child<QComboBox>(window_, "cboUnitConversion")->setCurrentText(unit);
+    chart_ = openChartWindow(f_->context(), window_);
+    if (view)
+        chart_->setView(*view);
     return chart_;
 }
 
@@ -174,9 +189,7 @@ TfrmChart* TestCharts::openHalfLifeChart()
     addHalfLife(1, 3, "m", mackay_, "wrong unit");
     addHalfLife(1, 6, "Month", howard_);
     addHalfLife(2, 1, "Days", howard_);
-    window_ = new TfrmHalfLife(f_->context());
-    window_->show();
-    chart_ = openChartWindow(f_->context(), window_);
+    chartOf(new TfrmHalfLife(f_->context()));
     return chart_;
 }
 
@@ -389,11 +402,7 @@ void TestCharts::rangeChartOrderAndEnds()
     add(3, "HC", 1e-3, "m/s");
     add(3, "HC", 2, "m"); // not a conductivity
     add(1, "PO", 0.5, {});
-    window_ = new TfrmSoilParameter(f_->context());
-    window_->show();
-    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
-    chart_ = openChartWindow(f_->context(), window_);
-    chart_->setView(TfrmChart::View::Ranges);
+    chartOf(new TfrmSoilParameter(f_->context()), "m/s", TfrmChart::View::Ranges);
     const RangeChartModel& m = chart_->rangeModel();
     QCOMPARE(m.unit, QString("m/s"));
     QCOMPARE(m.leftOut, 1);
@@ -428,11 +437,7 @@ void TestCharts::dispersivityChartHighlightsTheMaterial()
     add(2, 1000, 0.1 * std::pow(1000.0, 0.8), "m");
     add(2, 1000000, 100 * 0.1 * std::pow(10000.0, 0.8), "cm");
     add(2, 50, QVariant(), "m");
-    window_ = new TfrmDispersivity(f_->context());
-    window_->show();
-    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m");
-    chart_ = openChartWindow(f_->context(), window_);
-    chart_->setView(TfrmChart::View::Dispersivity);
+    chartOf(new TfrmDispersivity(f_->context()), "m", TfrmChart::View::Dispersivity);
     const DispersivityChartModel& m = chart_->dispersivityModel();
     QCOMPARE(m.currentMaterial, QString("Alluvium"));
     QCOMPARE(m.current.size(), 3);
@@ -513,9 +518,7 @@ void TestCharts::everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian()
         // Values 10, 11, ...: the mean and the median are the same.
         addHalfLife(1, 10 + i, "Days", ref);
     }
-    window_ = new TfrmHalfLife(f_->context());
-    window_->show();
-    chart_ = openChartWindow(f_->context(), window_);
+    chartOf(new TfrmHalfLife(f_->context()));
     chart_->refresh();
     const ValueChartModel& m = chart_->valueModel();
     QCOMPARE(m.series.size(), references);
@@ -1024,9 +1027,7 @@ void TestCharts::tipsNameTheRangeAndTheSign()
     add(1.5, "Days", "minimum", {}, "lower end");
     add(1, "Years", "maximum", {}, "upper end");
     add(0.5, "Days", "single", "<", {});
-    window_ = new TfrmHalfLife(f_->context());
-    window_->show();
-    chart_ = openChartWindow(f_->context(), window_);
+    chartOf(new TfrmHalfLife(f_->context()));
     chart_->refresh();
     const QList<QLineSeries*> bars = barLines(chart_->chart(), chart_->valueModel());
     QCOMPARE(bars.size(), 1);
@@ -1073,11 +1074,7 @@ void TestCharts::rangeChartPairsEachReferencesEndsPerMaterial()
     add(1, a, 1e-8, "single", {}, {});
     add(1, a, 1e-7, "single", {}, {});
     add(1, b, 1e-10, "single", "<", {});
-    window_ = new TfrmSoilParameter(f_->context());
-    window_->show();
-    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m/s");
-    chart_ = openChartWindow(f_->context(), window_);
-    chart_->setView(TfrmChart::View::Ranges);
+    chartOf(new TfrmSoilParameter(f_->context()), "m/s", TfrmChart::View::Ranges);
     const RangeChartModel& m = chart_->rangeModel();
     QCOMPARE(m.materials.size(), 2);
     const MaterialRange& clay = m.materials[0];
@@ -1147,11 +1144,7 @@ void TestCharts::dispersivityBeyondALimitIsOpenAndOutOfTheFit()
     for (const double l : {1.0, 10.0, 100.0, 1000.0})
         add(l, 0.1 * std::pow(l, 0.8), {});
     add(50, 100, "<");
-    window_ = new TfrmDispersivity(f_->context());
-    window_->show();
-    child<QComboBox>(window_, "cboUnitConversion")->setCurrentText("m");
-    chart_ = openChartWindow(f_->context(), window_);
-    chart_->setView(TfrmChart::View::Dispersivity);
+    chartOf(new TfrmDispersivity(f_->context()), "m", TfrmChart::View::Dispersivity);
     const DispersivityChartModel& m = chart_->dispersivityModel();
     QCOMPARE(m.current.size(), 5);
     QVERIFY(m.fit);

@@ -46,6 +46,13 @@ private slots:
 private:
     TfrmAdsorption* open();
     void addRow(int chemical, int material, double value, const QString& unit = "ml/g");
+    // Types a value and its unit into the pending row, links Karickhoff and applies.
+    void fillAndApply(const QString& value, const QString& unit);
+    int rowsOfPair(int chemical, int material) const
+    {
+        return f_->count("SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ?",
+                         {chemical, material});
+    }
     QStringList names(Dataset* dataset, const QString& column) const;
     QStringList chemicals() const
     {
@@ -93,6 +100,15 @@ void TestAdsorption::addRow(int chemical, int material, double value, const QStr
              "BestEstimateUnit) "
              "VALUES (?, ?, ?, ?, ?, ?)",
              {id, chemical, material, reference_, value, unit});
+}
+
+void TestAdsorption::fillAndApply(const QString& value, const QString& unit)
+{
+    QTest::keyClicks(child<QLineEdit>(window_, "DBEValue"), value);
+    child<QComboBox>(window_, "DBCUnit")->setCurrentText(unit);
+    f_->pickReferences({"Karickhoff"});
+    click(window_, "btnReference");
+    click(window_, "btnApply");
 }
 
 QStringList TestAdsorption::names(Dataset* dataset, const QString& column) const
@@ -265,11 +281,7 @@ void TestAdsorption::newPairRefusedWhenItHasRowsThenStoredAndListed()
     // Only the row being entered is shown.
     QCOMPARE(window_->valueDataset()->rowCount(), 1);
 
-    QTest::keyClicks(child<QLineEdit>(window_, "DBEValue"), "12");
-    child<QComboBox>(window_, "DBCUnit")->setCurrentText("ml/g");
-    f_->pickReferences({"Karickhoff"});
-    click(window_, "btnReference");
-    click(window_, "btnApply");
+    fillAndApply("12", "ml/g");
     QCOMPARE(f_->prompter.texts(Kind::Warning), QStringList());
     QCOMPARE(
         f_->count(
@@ -308,14 +320,8 @@ void TestAdsorption::newPairWhoseAverageFailsShowsOneBox()
     });
     click(window_, "btnNew");
     QCOMPARE(window_->EditMode(), QString("New"));
-    QTest::keyClicks(child<QLineEdit>(window_, "DBEValue"), "-1");
-    child<QComboBox>(window_, "DBCUnit")->setCurrentText("ml/g");
-    f_->pickReferences({"Karickhoff"});
-    click(window_, "btnReference");
-    click(window_, "btnApply");
-    QCOMPARE(f_->count("SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ?",
-                       {int(Xylene), int(Gravel)}),
-             1);
+    fillAndApply("-1", "ml/g");
+    QCOMPARE(rowsOfPair(Xylene, Gravel), 1);
     QCOMPARE(f_->prompter.texts(Kind::Error).size(), 1);
     QCOMPARE(window_->findChild<Dataset*>("DAOqryChemical")->value("Chemical").toString(), QString("Xylene"));
 }
@@ -331,14 +337,8 @@ void TestAdsorption::addedRowBelongsToTheSelectedPair()
     click(window_, "btnAdd");
     QVERIFY(!chemicalSearch()->isEnabled());
     QVERIFY(!child<DataGrid>(window_, "DBGrid1")->isEnabled());
-    QTest::keyClicks(child<QLineEdit>(window_, "DBEValue"), "7");
-    child<QComboBox>(window_, "DBCUnit")->setCurrentText("L/kg");
-    f_->pickReferences({"Karickhoff"});
-    click(window_, "btnReference");
-    click(window_, "btnApply");
-    QCOMPARE(f_->count("SELECT COUNT(*) FROM Adsorption WHERE ChemicalId = ? AND MaterialId = ?",
-                       {int(Toluene), int(Sand)}),
-             2);
+    fillAndApply("7", "L/kg");
+    QCOMPARE(rowsOfPair(Toluene, Sand), 2);
     QVERIFY(chemicalSearch()->isEnabled());
     QCOMPARE(chemicalSearch()->text(), QString("Tol"));
     QCOMPARE(materialSearch()->text(), QString("Sa"));
