@@ -92,6 +92,34 @@ QString programName()
     return QStringLiteral("strativa-cli");
 }
 
+namespace {
+
+// Where the text after the first run of two or more blanks following a word starts (an option's
+// description); 0 when the line has none.
+qsizetype descriptionColumn(const QString& line)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && line.at(i).isSpace())
+        ++i;
+    // Past the first character of the first word.
+    for (++i; i < n;) {
+        if (!line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && line.at(end).isSpace())
+            ++end;
+        if (end - i >= 2 && end < n)
+            return end;
+        i = end;
+    }
+    return 0;
+}
+
+} // namespace
+
 QString fitLines(const QString& text, int width)
 {
     QStringList out;
@@ -102,14 +130,13 @@ QString fitLines(const QString& text, int width)
         }
         // Continued lines start where the text after a run of two blanks starts (an option's
         // description), after "Usage: " words, or two in.
-        static const QRegularExpression column(QStringLiteral("^(\\s*\\S.*?\\s{2,})\\S"));
-        const QRegularExpressionMatch m = column.match(line);
+        const qsizetype column = descriptionColumn(line);
         qsizetype lead = 0;
         while (lead < line.size() && line.at(lead) == QLatin1Char(' '))
             ++lead;
         // A line that continues an option's description keeps that description's column.
         const bool continued = lead > 0 && !line.mid(lead).contains(QLatin1String("  "));
-        qsizetype indent = continued ? lead : m.hasMatch() ? m.capturedLength(1) : 2;
+        qsizetype indent = continued ? lead : column > 0 ? column : 2;
         if (line.startsWith(QLatin1String("Usage: ")))
             indent = line.indexOf(QLatin1Char(' '), line.indexOf(QLatin1Char(' '), 7) + 1) + 1;
         if (indent > width / 2 && !continued)

@@ -11,10 +11,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "LibPq.h"
 #include <sqlite3.h>
@@ -100,6 +102,45 @@ std::uint16_t read16(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return std::uint16_t((b[0] << 8) | b[1]);
+}
+
+// A value of a row read from a server's binary COPY, bound when its batch is stored.
+struct CopyField {
+    enum Kind { Null, Integer, Double, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* text = nullptr; // in the row's buffer
+    int size = 0;
+};
+
+// Rows stored with one statement (as the literature import does).
+constexpr int kRowsAtOnce = 64;
+
+// Runs sql on handle; the engine's message on failure.
+QString execSql(sqlite3* handle, const QByteArray& sql)
+{
+    if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return {};
+    return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+// The indexes of table made by CREATE INDEX without UNIQUE: names and statements.
+QList<QPair<QByteArray, QByteArray>> plainIndexesOf(sqlite3* handle, const QString& table)
+{
+    QList<QPair<QByteArray, QByteArray>> indexes;
+    static const char sql[] = "SELECT m.name, m.sql FROM sqlite_master AS m JOIN pragma_index_list(?1) AS i "
+                              "ON i.name = m.name WHERE m.type = 'index' AND m.sql IS NOT NULL AND "
+                              "i.\"unique\" = 0 AND i.origin = 'c' ORDER BY m.name";
+    SqliteStatement list;
+    if (sqlite3_prepare_v2(handle, sql, -1, &list.stmt, nullptr) != SQLITE_OK)
+        return indexes;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(list.stmt, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    while (sqlite3_step(list.stmt) == SQLITE_ROW) {
+        indexes.append({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt, 0))),
+                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt, 1)))});
+    }
+    return indexes;
 }
 
 } // namespace
@@ -252,14 +293,28 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
         throw Error(refused);
     }
 
+    const QString to = target.requireTable(table);
+    const int n = int(targetColumns.size());
+    // Many rows to one statement: the engine's work per statement (cursors opened on the table
+    // and each index, the program started) is shared by the rows, within its limit of bound values.
+    const int rowsAtOnce = std::clamp(32000 / std::max(1, n), 1, kRowsAtOnce);
     QStringList marks;
-    for (qsizetype i = 0; i < targetColumns.size(); ++i)
+    for (int i = 0; i < n; ++i)
         marks << QStringLiteral("?");
-    const QByteArray insertSql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")),
-                 marks.join(QStringLiteral(", ")))
-            .toUtf8();
+    const QByteArray head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                                .arg(to, targetColumns.join(QStringLiteral(", ")))
+                                .toUtf8();
+    const QByteArray tuple = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", "))).toUtf8();
+    const auto insertSql = [&](int rows) {
+        QByteArray sql = head;
+        sql.reserve(head.size() + rows * (tuple.size() + 2));
+        for (int r = 0; r < rows; ++r) {
+            if (r > 0)
+                sql += ", ";
+            sql += tuple;
+        }
+        return sql;
+    };
     // Rows come in key order, but an index over another column takes them anywhere in its tree:
     // with the engine's small default cache every such insert reads and writes pages of the
     // file. 64 MiB keeps the indexes of a million rows in memory, for this table's rows only.
@@ -277,11 +332,73 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
             sqlite3_exec(file, QByteArray("PRAGMA cache_size = " + cacheBefore).constData(), nullptr, nullptr,
                          nullptr);
     });
-    SqliteStatement insert;
     QString failure;
-    if (sqlite3_prepare_v2(file, insertSql.constData(), int(insertSql.size()), &insert.stmt, nullptr) !=
-        SQLITE_OK)
-        failure = QString::fromUtf8(sqlite3_errmsg(file));
+    // The table's indexes that only speed up reads are dropped for the copy and built again from
+    // their own statements once the rows are in: sorting the keys once costs far less than placing
+    // each row's key in its tree. Unique indexes stay, so a clash is refused as before; a failure
+    // leaves them dropped, for the caller's rollback to bring back with the rest.
+    const QList<QPair<QByteArray, QByteArray>> plainIndexes = plainIndexesOf(file, to);
+    for (const auto& [name, sql] : plainIndexes) {
+        if (failure.isEmpty())
+            failure = execSql(file, "DROP INDEX \"" + QByteArray(name).replace('"', "\"\"") + '"');
+    }
+    SqliteStatement insert;
+    SqliteStatement rest; // the last rows, fewer than rowsAtOnce
+    if (failure.isEmpty()) {
+        const QByteArray sql = insertSql(rowsAtOnce);
+        if (sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &insert.stmt, nullptr) != SQLITE_OK)
+            failure = QString::fromUtf8(sqlite3_errmsg(file));
+    }
+
+    // The rows of a batch as read; texts are bound where they lie in the server's buffers, which
+    // are kept until the batch is stored.
+    std::vector<CopyField> fields(size_t(rowsAtOnce) * size_t(n));
+    std::vector<char*> buffers;
+    buffers.reserve(size_t(rowsAtOnce));
+    const auto freeBuffers = qScopeGuard([&buffers] {
+        for (char* buffer : buffers)
+            pq::PQfreemem(buffer);
+    });
+    const auto store = [&] {
+        const int rows = int(buffers.size());
+        sqlite3_stmt* stmt = insert.stmt;
+        if (rows < rowsAtOnce) {
+            const QByteArray sql = insertSql(rows);
+            if (sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &rest.stmt, nullptr) !=
+                SQLITE_OK) {
+                failure = QString::fromUtf8(sqlite3_errmsg(file));
+                return;
+            }
+            stmt = rest.stmt;
+        }
+        int rc = SQLITE_OK;
+        for (int i = 0; i < rows * n && rc == SQLITE_OK; ++i) {
+            const CopyField& field = fields[size_t(i)];
+            switch (field.kind) {
+            case CopyField::Null:
+                rc = sqlite3_bind_null(stmt, i + 1);
+                break;
+            case CopyField::Integer:
+                rc = sqlite3_bind_int64(stmt, i + 1, field.integer);
+                break;
+            case CopyField::Double:
+                rc = sqlite3_bind_double(stmt, i + 1, field.real);
+                break;
+            case CopyField::Text:
+                rc = sqlite3_bind_text(stmt, i + 1, field.text, field.size, SQLITE_STATIC);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            failure = QString::fromUtf8(sqlite3_errmsg(file));
+        else if (sqlite3_step(stmt) != SQLITE_DONE)
+            failure = QStringLiteral("%1: %2").arg(to, QString::fromUtf8(sqlite3_errmsg(file)));
+        sqlite3_reset(stmt);
+        for (char* buffer : buffers)
+            pq::PQfreemem(buffer);
+        buffers.clear();
+    };
+
     bool first = true;
     qint64 rows = 0;
     std::exception_ptr stopped;
@@ -302,38 +419,55 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
             p += 4 + read32(p);
             first = false;
         }
-        if (end - p >= 2 && read16(p) != 0xFFFF) {
-            const int fields = read16(p);
-            p += 2;
-            for (int f = 0; f < fields && failure.isEmpty(); ++f) {
-                const auto size = std::int32_t(read32(p));
-                p += 4;
-                int rc;
-                if (size < 0) {
-                    rc = sqlite3_bind_null(insert.stmt, f + 1);
-                } else if (types[f] == Type::Integer) {
-                    rc = sqlite3_bind_int64(insert.stmt, f + 1, std::int32_t(read32(p)));
-                } else if (types[f] == Type::Double) {
-                    const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
-                    double value;
-                    std::memcpy(&value, &bits, sizeof value);
-                    rc = sqlite3_bind_double(insert.stmt, f + 1, value);
-                } else {
-                    rc = sqlite3_bind_text(insert.stmt, f + 1, p, size, SQLITE_TRANSIENT);
-                }
-                if (size > 0)
-                    p += size;
-                if (rc != SQLITE_OK)
-                    failure = QString::fromUtf8(sqlite3_errmsg(file));
-            }
-            if (failure.isEmpty() && sqlite3_step(insert.stmt) != SQLITE_DONE)
-                failure = QStringLiteral("%1: %2").arg(target.requireTable(table),
-                                                       QString::fromUtf8(sqlite3_errmsg(file)));
-            sqlite3_reset(insert.stmt);
-            if (failure.isEmpty() && !reportRows(rowsDone, rows, stopped))
-                failure = QStringLiteral("copy stopped");
+        if (end - p < 2 || read16(p) == 0xFFFF) {
+            pq::PQfreemem(buffer);
+            continue;
         }
-        pq::PQfreemem(buffer);
+        const int count = read16(p);
+        p += 2;
+        CopyField* row = fields.data() + buffers.size() * size_t(n);
+        buffers.push_back(buffer);
+        for (int f = 0; f < n; ++f) {
+            CopyField& field = row[f];
+            const auto size = f < count ? std::int32_t(read32(p)) : -1;
+            p += f < count ? 4 : 0;
+            if (size < 0) {
+                field.kind = CopyField::Null;
+                continue;
+            }
+            if (types[f] == Type::Integer) {
+                field.kind = CopyField::Integer;
+                field.integer = size == 8   ? std::int64_t((std::uint64_t(read32(p)) << 32) | read32(p + 4))
+                                : size == 2 ? std::int16_t(read16(p))
+                                            : std::int32_t(read32(p));
+            } else if (types[f] == Type::Double) {
+                field.kind = CopyField::Double;
+                if (size == 4) {
+                    const std::uint32_t bits = read32(p);
+                    float value;
+                    std::memcpy(&value, &bits, sizeof value);
+                    field.real = value;
+                } else {
+                    const std::uint64_t bits = (std::uint64_t(read32(p)) << 32) | read32(p + 4);
+                    std::memcpy(&field.real, &bits, sizeof field.real);
+                }
+            } else {
+                field.kind = CopyField::Text;
+                field.text = p;
+                field.size = size;
+            }
+            p += size;
+        }
+        if (int(buffers.size()) == rowsAtOnce)
+            store();
+        if (failure.isEmpty() && !reportRows(rowsDone, rows, stopped))
+            failure = QStringLiteral("copy stopped");
+    }
+    if (failure.isEmpty() && !buffers.empty())
+        store();
+    for (const auto& [name, sql] : plainIndexes) {
+        if (failure.isEmpty())
+            failure = execSql(file, sql);
     }
     const QString ended = drainResults(server);
     if (stopped)

@@ -26,7 +26,9 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
                            const QStringList& sourceColumns, const QStringList& targetColumns,
                            const QString& key, const RowCount& rowsDone = {});
 
-// A server's rows, read as one binary COPY TO STDOUT, into a file table through one prepared insert.
+// A server's rows, read as one binary COPY TO STDOUT, into a file table by inserts of many rows
+// each. The table's plain (not unique) indexes are built again after the rows; on failure they are
+// left dropped, for the rollback of the target's transaction to restore.
 bool copyServerTableToFile(Database& source, Database& target, const QString& table,
                            const QStringList& sourceColumns, const QStringList& targetColumns,
                            const QString& key, const RowCount& rowsDone = {});

@@ -153,22 +153,28 @@ void Database::loadCatalogue()
     }
     catalogue_.clear();
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    // tables() swallows errors; ask the engine directly so a non-database file fails loudly. Every
-    // table with its columns in one statement: a command of the tool opens the file for a few rows.
+    // tables() swallows errors; ask the engine directly so a non-database file fails loudly. The
+    // tables only: a command of the tool opens the file for a few rows of a few tables, whose
+    // columns are read when first asked for.
     QSqlQuery probe(db);
     probe.setForwardOnly(true);
-    runOrThrow(probe,
-               QStringLiteral("SELECT m.name, c.name FROM sqlite_master AS m, pragma_table_info(m.name) "
-                              "AS c WHERE m.type = 'table' ORDER BY m.name, c.cid"));
-    TableInfo* info = nullptr;
+    runOrThrow(probe, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     while (probe.next()) {
         const QString table = probe.value(0).toString();
-        if (!info || info->name != table) {
-            info = &catalogue_[table.toLower()];
-            info->name = table;
-        }
-        const QString column = probe.value(1).toString();
-        info->columns.insert(column.toLower(), column);
+        catalogue_[table.toLower()].name = table;
+    }
+}
+
+void Database::readColumns(TableInfo& info)
+{
+    info.columnsRead = true;
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    query.setForwardOnly(true);
+    runOrThrow(query,
+               QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(info.name).replace('"', "\"\"")));
+    while (query.next()) {
+        const QString column = query.value(1).toString();
+        info.columns.insert(column.toLower(), column);
     }
 }
 
@@ -184,7 +190,10 @@ QString Database::columnName(const QString& table, const QString& column)
 {
     if (tableName(table).isEmpty())
         return {};
-    return catalogue_.value(table.toLower()).columns.value(column.toLower());
+    TableInfo& info = catalogue_[table.toLower()];
+    if (!info.columnsRead)
+        readColumns(info);
+    return info.columns.value(column.toLower());
 }
 
 QString Database::requireTable(const QString& name)

@@ -96,8 +96,10 @@ private:
     struct TableInfo {
         QString name;
         QHash<QString, QString> columns;
+        bool columnsRead = false; // a file's columns are read the first time one is asked for
     };
     QHash<QString, TableInfo> catalogue_;
+    void readColumns(TableInfo& info);
 };
 
 } // namespace strativa

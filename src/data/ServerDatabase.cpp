@@ -182,6 +182,7 @@ void Database::loadServerCatalogue()
         TableInfo& info = catalogue_[lowerTable];
         if (info.name.isEmpty())
             info.name = spelling.tables.value(lowerTable, table);
+        info.columnsRead = true;
         info.columns.insert(column.toLower(),
                             spelling.columns.value(lowerTable).value(column.toLower(), column));
     }

@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace strativa {
@@ -951,8 +952,12 @@ public:
             }
             switch (value.typeId()) {
             case QMetaType::Double:
-            case QMetaType::Float:
+                addNumber(*static_cast<const double*>(value.constData()));
+                break;
             case QMetaType::Int:
+                addNumber(*static_cast<const int*>(value.constData()));
+                break;
+            case QMetaType::Float:
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
@@ -971,13 +976,13 @@ public:
     // The same, a value at a time: start, one add per value, finish.
     void start(ParameterKind kind)
     {
-        bytes_.resize(0);
+        bytes_.clear();
         add(int(kind));
     }
-    void addNull() { bytes_ += '\0'; }
+    void addNull() { bytes_.push_back('\0'); }
     void addNumber(double value)
     {
-        bytes_ += '\1';
+        bytes_.push_back('\1');
         add(value);
     }
     void addText(const char* utf8, qsizetype size)
@@ -986,9 +991,9 @@ public:
             addNull();
             return;
         }
-        bytes_ += '\2';
+        bytes_.push_back('\2');
         add(size);
-        bytes_.append(utf8, size);
+        bytes_.append(utf8, size_t(size));
     }
     void addText(const QString& text)
     {
@@ -1008,11 +1013,11 @@ public:
     }
     RowHash finish(const QList<int>& links)
     {
-        bytes_ += '\3';
+        bytes_.push_back('\3');
         for (int link : links)
             add(link);
-        return {quint64(qHashBits(bytes_.constData(), bytes_.size(), 0x9e3779b97f4a7c15ULL)),
-                quint64(qHashBits(bytes_.constData(), bytes_.size(), 0x243f6a8885a308d3ULL))};
+        return {quint64(qHashBits(bytes_.data(), bytes_.size(), 0x9e3779b97f4a7c15ULL)),
+                quint64(qHashBits(bytes_.data(), bytes_.size(), 0x243f6a8885a308d3ULL))};
     }
 
 private:
@@ -1020,7 +1025,8 @@ private:
     {
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
-    QByteArray bytes_;
+    // A plain buffer: appending to it is a copy, without the checks Qt's byte array makes.
+    std::string bytes_;
     QByteArray utf8_;
 };
 

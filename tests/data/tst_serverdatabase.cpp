@@ -21,6 +21,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <limits>
+
 using namespace strativa;
 
 namespace {
@@ -81,6 +83,18 @@ QString withDatabaseUser(const QString& location, const QString& user, const QSt
     return text;
 }
 
+// The indexes of a file database with their statements, by name.
+QStringList indexesOf(Database& db)
+{
+    QStringList indexes;
+    QSqlQuery query(db.connection());
+    if (!query.exec("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"))
+        throw Error(query.lastError().text());
+    while (query.next())
+        indexes << query.value(0).toString() + ": " + query.value(1).toString();
+    return indexes;
+}
+
 } // namespace
 
 class ServerDatabaseTest final : public QObject {
@@ -95,6 +109,9 @@ private slots:
     void namesAreUniqueRegardlessOfCase();
     void copyRoundTripKeepsEveryRow();
     void copyRefusesATargetWithRowsUnlessReplacing();
+    void copyBackToAFileKeepsOddValues_data();
+    void copyBackToAFileKeepsOddValues();
+    void failedCopyToAFileKeepsItsIndexes();
     void concurrentInsertsNeverClash();
     void readerBrowsesAndAveragesButCannotWrite();
     void lostConnectionFailsOnceThenReconnects();
@@ -347,6 +364,99 @@ void ServerDatabaseTest::copyRefusesATargetWithRowsUnlessReplacing()
     QCOMPARE(dump(target).size(), before);
     copyDatabase(source, target, true);
     QCOMPARE(dump(target), dump(source));
+}
+
+// A server's rows come back into a file many to a statement, with the plain indexes built after
+// them: row counts around the batch size, and values that are easy to lose on the way.
+void ServerDatabaseTest::copyBackToAFileKeepsOddValues_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row") << 1;
+    QTest::newRow("one batch less one") << 63;
+    QTest::newRow("one batch") << 64;
+    QTest::newRow("one batch and one") << 65;
+    QTest::newRow("two batches and some") << 150;
+}
+
+void ServerDatabaseTest::copyBackToAFileKeepsOddValues()
+{
+    QFETCH(int, rows);
+    test::TestEnvironment env;
+    Database file(QStringLiteral("file"));
+    file.setPath(env.copyTemplate("odd.sqlite"));
+    ExecuteSql(file, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical, CAS) VALUES (?, ?, ?)",
+               {7, QString::fromUtf8("1,4-Dioxan (Ölçüm — 測定 🌍)"), QVariant()});
+    ExecuteSql(file, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical, CAS) VALUES (?, ?, ?)",
+               {2000000000, "Benzene", "71-43-2"});
+    ExecuteSql(file, "INSERT INTO REFERENCE (ReferenceID, Reference) VALUES (?, ?)",
+               {3, QString(20000, QLatin1Char('r')) + QString::fromUtf8(" – ende")});
+    const QList<QVariant> numbers{std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  0.1 + 0.2,
+                                  QVariant(),
+                                  -1e-300};
+    const QList<QVariant> texts{QVariant(),
+                                QString(),
+                                QString::fromUtf8("naïve ∂ 😀"),
+                                "tab\\there\\nback\\\\slash",
+                                "line\nbreak\ttab",
+                                QString(70000, QLatin1Char('x')),
+                                "O'Brien \"quoted\""};
+    for (int i = 0; i < rows; ++i) {
+        ExecuteSql(file,
+                   "INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                   "BestEstimateUnit, Comments) VALUES (?, ?, ?, ?, ?, ?)",
+                   {i == rows - 1 ? 2000000000 : i + 1, i % 2 ? 7 : 2000000000,
+                    i % 3 ? QVariant(3) : QVariant(), numbers[i % numbers.size()],
+                    texts[(i + 1) % texts.size()], texts[i % texts.size()]});
+    }
+    const QStringList original = dump(file);
+
+    const QString serverLocation = env.emptyServerDatabase();
+    createServerSchema(serverLocation);
+    Database server(QStringLiteral("server"));
+    server.setPath(serverLocation);
+    copyDatabase(file, server, false);
+
+    Database back(QStringLiteral("back"));
+    back.setPath(env.copyTemplate("back.sqlite"));
+    const QStringList indexes = indexesOf(back);
+    copyDatabase(server, back, false);
+    QCOMPARE(dump(back), original);
+    QCOMPARE(indexesOf(back), indexes);
+    QSqlQuery check(back.connection());
+    QVERIFY(check.exec("PRAGMA integrity_check") && check.next());
+    QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+    // The rebuilt indexes find the rows.
+    QVERIFY(check.exec("SELECT COUNT(*) FROM HalfLife INDEXED BY HalfLife_ChemicalId WHERE ChemicalId = 7"));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toInt(), rows / 2);
+}
+
+// A row the file refuses (here one naming a chemical the server lost) ends the copy with nothing
+// written; the indexes dropped for the rows are back.
+void ServerDatabaseTest::failedCopyToAFileKeepsItsIndexes()
+{
+    test::TestEnvironment env;
+    const QString location = env.emptyServerDatabase();
+    createServerSchema(location);
+    runOn(location, "INSERT INTO CHEMICAL (Cod_Chemical, Chemical) VALUES (1, 'Benzene')");
+    runOn(location, "INSERT INTO HalfLife (HalfLifeID, ChemicalId, BestEstimateParameterValue) "
+                    "SELECT n, 1, n FROM generate_series(1, 200) AS n");
+    runOn(location, "ALTER TABLE HalfLife DROP CONSTRAINT halflife_chemicalid_fkey");
+    runOn(location, "INSERT INTO HalfLife (HalfLifeID, ChemicalId) VALUES (201, 999)");
+    Database server(QStringLiteral("server"));
+    server.setPath(location);
+    Database target(QStringLiteral("target"));
+    target.setPath(env.copyTemplate("target.sqlite"));
+    const QStringList indexes = indexesOf(target);
+    const QStringList empty = dump(target);
+    QVERIFY_THROWS_EXCEPTION(Error, copyDatabase(server, target, false));
+    QCOMPARE(indexesOf(target), indexes);
+    QCOMPARE(dump(target), empty);
 }
 
 void ServerDatabaseTest::concurrentInsertsNeverClash()
