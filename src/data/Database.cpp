@@ -129,6 +129,7 @@ void Database::open()
 void Database::close()
 {
     catalogue_.clear();
+    ++catalogueVersion_;
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -152,6 +153,7 @@ void Database::loadCatalogue()
         return;
     }
     catalogue_.clear();
+    ++catalogueVersion_;
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     // tables() swallows errors; ask the engine directly so a non-database file fails loudly. Every
     // table with its columns in one statement: a command of the tool opens the file for a few rows.
@@ -172,19 +174,25 @@ void Database::loadCatalogue()
     }
 }
 
-QString Database::tableName(const QString& name)
+const Database::TableInfo* Database::tableInfo(const QString& name)
 {
     if (catalogue_.isEmpty())
         connection(), loadCatalogue();
     const auto it = catalogue_.constFind(name.toLower());
-    return it == catalogue_.constEnd() ? QString() : it->name;
+    return it == catalogue_.constEnd() ? nullptr : &*it;
+}
+
+QString Database::tableName(const QString& name)
+{
+    const TableInfo* info = tableInfo(name);
+    return info ? info->name : QString();
 }
 
 QString Database::columnName(const QString& table, const QString& column)
 {
-    if (tableName(table).isEmpty())
-        return {};
-    return catalogue_.value(table.toLower()).columns.value(column.toLower());
+    // Asked for every column of every read: one look-up of the table, no copy of its entry.
+    const TableInfo* info = tableInfo(table);
+    return info ? info->columns.value(column.toLower()) : QString();
 }
 
 QString Database::requireTable(const QString& name)
