@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringList>
 
 namespace strativa {
 
@@ -13,10 +14,28 @@ class SelectableLabel : public QLabel {
 public:
     explicit SelectableLabel(QWidget* parent = nullptr);
 
+    // A label with room for this many lines shows each line of its text ('\n') on a line of its
+    // own, a line wider than the label cut short with "…" and lines beyond the last joined to it;
+    // text() keeps the whole text, and the tooltip shows it whenever part of it is cut. Measured
+    // only when drawn, so setting the text costs no more than before. 0 (the default): the
+    // label's own wrapping.
+    void setShownLines(int lines);
+    // The lines as drawn.
+    QStringList shownLines() const;
+    // What the tooltip shows: the whole text first when part of it is cut, then the label's tip.
+    QString shownToolTip() const;
+
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int shownLines_ = 0;
+    int textWidth() const;
+    bool fits() const;
 };
 
 } // namespace strativa
