@@ -35,20 +35,18 @@ bool SelectableLabel::fits() const
 {
     if (shownLines_ <= 0 || text().isEmpty())
         return true;
-    const QStringList lines = text().split(QLatin1Char('\n'));
-    if (lines.size() > shownLines_)
-        return false;
+    // Wrapped as the label wraps it, in its room.
     const QFontMetrics metrics = fontMetrics();
-    const int width = textWidth();
-    return std::all_of(lines.begin(), lines.end(),
-                       [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; });
+    const QRect room(0, 0, textWidth(), shownLines_ * metrics.lineSpacing() * 4);
+    return metrics.boundingRect(room, int(alignment()) | Qt::TextWordWrap, text()).height() <=
+           shownLines_ * metrics.lineSpacing();
 }
 
-QStringList SelectableLabel::shownLines() const
+QString SelectableLabel::shownText() const
 {
+    if (fits())
+        return text();
     QStringList lines = text().split(QLatin1Char('\n'));
-    if (shownLines_ <= 0 || text().isEmpty())
-        return lines;
     if (lines.size() > shownLines_) {
         const QStringList rest = lines.mid(shownLines_ - 1);
         lines = lines.mid(0, shownLines_ - 1);
@@ -58,7 +56,7 @@ QStringList SelectableLabel::shownLines() const
     const int width = textWidth();
     for (QString& line : lines)
         line = metrics.elidedText(line, Qt::ElideRight, width);
-    return lines;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString SelectableLabel::shownToolTip() const
@@ -92,8 +90,8 @@ void SelectableLabel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(),
-                          shownLines().join(QLatin1Char('\n')), foregroundRole());
+    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }
 
 void SelectableLabel::enterEvent(QEnterEvent* event)

@@ -14,14 +14,15 @@ class SelectableLabel : public QLabel {
 public:
     explicit SelectableLabel(QWidget* parent = nullptr);
 
-    // A label with room for this many lines shows each line of its text ('\n') on a line of its
-    // own, a line wider than the label cut short with "…" and lines beyond the last joined to it;
-    // text() keeps the whole text, and the tooltip shows it whenever part of it is cut. Measured
-    // only when drawn, so setting the text costs no more than before. 0 (the default): the
-    // label's own wrapping.
+    // A label with room for this many lines shows its text wrapped as long as that fits; else
+    // each line of its text ('\n') on a line of its own, cut short with "…" where it is wider
+    // than the label, lines beyond the last joined to it. text() keeps the whole text, and the
+    // tooltip shows it whenever part of it is cut. Measured only when drawn, so setting the text
+    // costs no more than before. 0 (the default): the label's own wrapping.
     void setShownLines(int lines);
-    // The lines as drawn.
-    QStringList shownLines() const;
+    // Whether part of the text is cut short; the text as drawn (wrapped by the label if whole).
+    bool isCut() const { return !fits(); }
+    QString shownText() const;
     // What the tooltip shows: the whole text first when part of it is cut, then the label's tip.
     QString shownToolTip() const;
 

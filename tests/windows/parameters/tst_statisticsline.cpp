@@ -126,9 +126,9 @@ void TestStatisticsLine::valuesBelowALimitAreLeftOutAndCounted()
                      "a limit   mixes 2 range ends with 2 other values");
 }
 
-// The figures take the first line and the notices the second; a line the label is too narrow
-// for is drawn cut short with "…", never wrapped onto a third line that has no room, and the whole
-// text stays in text() and shows in the tooltip.
+// The label has room for two lines. The figures come first and the notices on a line of their
+// own; a text that wraps onto a third line, which has no room, is drawn instead as those two
+// lines cut short with "…". The whole text stays in text() and shows in the tooltip.
 void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText_data()
 {
     QTest::addColumn<QStringList>("rows"); // value:kind:qualifier
@@ -141,13 +141,15 @@ void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText_data()
         "7:single:", "8:single:", "0.2:minimum:", "20:maximum:", "0.5:single:<"};
     const QStringList mixedLines{"n = 10   min 0,20000   median 4,50000   max 20,00000   SD 5,65878",
                                  "1 row left out: below a limit   mixes 2 range ends with 8 other values"};
+    // The figures alone wrap onto the second line at the window's width.
     QTest::newRow("figures only")
         << QStringList{"1:single:", "3:single:"} << 0
         << QStringList{"n = 2   min 1,00000   median 2,00000   max 3,00000   SD 1,41421"} << false;
-    QTest::newRow("figures and both notices") << mixed << 0 << mixedLines << false;
+    QTest::newRow("figures and both notices") << mixed << 0 << mixedLines << true;
+    QTest::newRow("figures and both notices, wide label") << mixed << 1000 << mixedLines << false;
     QTest::newRow("notice without figures") << QStringList{"0.5:single:<", "0.7:single:<"} << 0
                                             << QStringList{"2 rows left out: below a limit"} << false;
-    QTest::newRow("narrow: both lines cut") << mixed << 160 << mixedLines << true;
+    QTest::newRow("narrow label") << mixed << 160 << mixedLines << true;
 }
 
 void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText()
@@ -174,25 +176,34 @@ void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText()
 
     // The whole text, line by line, whatever the room.
     QCOMPARE(line().split('\n'), lines);
-    // What is drawn: no more lines than the label has room for, each as wide as the label at most.
-    const QStringList shown = label->shownLines();
-    QCOMPARE(shown.size(), lines.size());
-    QVERIFY(shown.size() * label->fontMetrics().lineSpacing() <= label->contentsRect().height());
-    for (const QString& drawn : shown)
-        QVERIFY2(label->fontMetrics().horizontalAdvance(drawn) <= label->contentsRect().width(),
-                 qPrintable(drawn));
-    QCOMPARE(shown != lines, cut);
+    // What is drawn fits the label's two lines: wrapped in its width, no higher than its room.
+    const QString shown = label->shownText();
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect room(0, 0, label->contentsRect().width(), 10 * metrics.lineSpacing());
+    QVERIFY2(metrics.boundingRect(room, Qt::TextWordWrap, shown).height() <= 2 * metrics.lineSpacing(),
+             qPrintable(shown));
+    QVERIFY(2 * metrics.lineSpacing() <= label->contentsRect().height());
+    QCOMPARE(label->isCut(), cut);
     const QString tip = label->shownToolTip();
     if (cut) {
-        for (const QString& drawn : shown)
-            QVERIFY2(drawn.endsWith(QChar(0x2026)), qPrintable(drawn));
+        const QStringList drawn = shown.split('\n');
+        QCOMPARE(drawn.size(), lines.size());
+        for (int i = 0; i < drawn.size(); ++i) {
+            QVERIFY2(metrics.horizontalAdvance(drawn[i]) <= label->contentsRect().width(),
+                     qPrintable(drawn[i]));
+            // Each line is its whole text or a beginning of it ending in "…".
+            QVERIFY2(drawn[i] == lines[i] ||
+                         (drawn[i].endsWith(QChar(0x2026)) && lines[i].startsWith(drawn[i].chopped(1))),
+                     qPrintable(drawn[i]));
+        }
+        QVERIFY(shown != line());
         // The tooltip starts with the whole text, then says what the figures are.
         QVERIFY2(tip.startsWith(line() + "\n\n"), qPrintable(tip));
         QVERIFY(tip.endsWith(label->toolTip()));
     } else {
+        QCOMPARE(shown, line());
         QCOMPARE(tip, label->toolTip());
     }
-    // The label is drawn as it says, without a warning.
     QVERIFY(!label->grab().isNull());
 }
 
