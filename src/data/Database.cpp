@@ -129,6 +129,7 @@ void Database::open()
 void Database::close()
 {
     catalogue_.clear();
+    ++catalogueVersion_;
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -152,6 +153,7 @@ void Database::loadCatalogue()
         return;
     }
     catalogue_.clear();
+    ++catalogueVersion_;
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     // tables() swallows errors; ask the engine directly so a non-database file fails loudly. The
     // tables only: a command of the tool opens the file for a few rows of a few tables, whose
@@ -178,22 +180,30 @@ void Database::readColumns(TableInfo& info)
     }
 }
 
-QString Database::tableName(const QString& name)
+Database::TableInfo* Database::tableInfo(const QString& name)
 {
     if (catalogue_.isEmpty())
         connection(), loadCatalogue();
-    const auto it = catalogue_.constFind(name.toLower());
-    return it == catalogue_.constEnd() ? QString() : it->name;
+    const auto it = catalogue_.find(name.toLower());
+    return it == catalogue_.end() ? nullptr : &*it;
+}
+
+QString Database::tableName(const QString& name)
+{
+    const TableInfo* info = tableInfo(name);
+    return info ? info->name : QString();
 }
 
 QString Database::columnName(const QString& table, const QString& column)
 {
-    if (tableName(table).isEmpty())
+    // Asked for every column of every read: one look-up of the table, no copy of its entry. A
+    // file's columns are read the first time one of them is asked for.
+    TableInfo* info = tableInfo(table);
+    if (!info)
         return {};
-    TableInfo& info = catalogue_[table.toLower()];
-    if (!info.columnsRead)
-        readColumns(info);
-    return info.columns.value(column.toLower());
+    if (!info->columnsRead)
+        readColumns(*info);
+    return info->columns.value(column.toLower());
 }
 
 QString Database::requireTable(const QString& name)

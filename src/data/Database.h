@@ -58,6 +58,9 @@ public:
     // Empty when there is no such table or column.
     QString tableName(const QString& name);
     QString columnName(const QString& table, const QString& column);
+    // Changes whenever the names above are read anew (another database, a changed schema), so
+    // names looked up once can be kept until then.
+    quint64 catalogueVersion() const { return catalogueVersion_; }
     // The same, but throw Error("Unknown table ...") / ("Unknown column ...") for a name the schema lacks.
     QString requireTable(const QString& name);
     QString requireColumn(const QString& table, const QString& column);
@@ -99,7 +102,10 @@ private:
         bool columnsRead = false; // a file's columns are read the first time one is asked for
     };
     QHash<QString, TableInfo> catalogue_;
+    quint64 catalogueVersion_ = 0;
     void readColumns(TableInfo& info);
+    // The catalogue's entry of a table in any letter case (loaded first if need be); nullptr if unknown.
+    TableInfo* tableInfo(const QString& name);
 };
 
 } // namespace strativa

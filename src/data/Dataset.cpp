@@ -135,6 +135,7 @@ void Dataset::setUpdateTable(const QString& table, const QString& keyColumn)
 void Dataset::setFieldAlias(const QString& alias, const QString& baseColumn)
 {
     aliases_.insert(alias.toLower(), baseColumn);
+    shape_.valid = false;
 }
 
 void Dataset::requireOpen() const
@@ -277,24 +278,47 @@ void Dataset::readResult(const QVariant& keyToFind, Replace replace)
 
     // Columns of the update table come from the connection's cached catalogue, not a new query.
     const QString updateTable = updateTable_.isEmpty() ? QString() : database_.requireTable(updateTable_);
-    QList<Column> columns;
-    QHash<QString, int> columnIndex;
-    for (int i = 0; i < result.names.size(); ++i) {
-        Column column;
-        column.name = database_.resultColumnName(result.names.at(i), text, updateTable_);
-        column.kind = kindOf(result.types.at(i));
-        const QString lower = column.name.toLower();
-        column.label = labels_.value(lower, column.name);
-        if (!updateTable.isEmpty())
-            column.baseColumn = database_.columnName(updateTable, aliases_.value(lower, column.name));
-        columns.append(column);
-        columnIndex.insert(lower, i);
+    // The names of the columns and what they are written to follow from the names the result
+    // gives (on a server from the query text too): found once for the rows of every item, and
+    // again only when the result, the update table or the catalogue changes.
+    const QString textKey = database_.isServer() ? text : QString();
+    if (!shape_.valid || shape_.names != result.names || shape_.updateTable != updateTable ||
+        shape_.catalogue != database_.catalogueVersion() || shape_.text != textKey) {
+        ResultShape shape;
+        shape.names = result.names;
+        shape.updateTable = updateTable;
+        shape.catalogue = database_.catalogueVersion();
+        shape.text = textKey;
+        for (int i = 0; i < result.names.size(); ++i) {
+            Column column;
+            column.name = database_.resultColumnName(result.names.at(i), text, updateTable_);
+            const QString lower = column.name.toLower();
+            if (!updateTable.isEmpty())
+                column.baseColumn = database_.columnName(updateTable, aliases_.value(lower, column.name));
+            shape.columns.append(column);
+            shape.lowerNames.append(lower);
+            shape.index.insert(lower, i);
+        }
+        // A base column read under an alias can be reached by its own name too.
+        for (int i = 0; i < shape.columns.size(); ++i) {
+            const QString base = shape.columns[i].baseColumn.toLower();
+            if (!base.isEmpty() && !shape.index.contains(base))
+                shape.index.insert(base, i);
+        }
+        // The names as the result and the table spell them, which is how callers mostly ask.
+        for (const Column& column : std::as_const(shape.columns)) {
+            for (const QString& name : {column.name, column.baseColumn}) {
+                if (!name.isEmpty())
+                    shape.spelled.insert(name, shape.index.value(name.toLower(), -1));
+            }
+        }
+        shape.valid = true;
+        shape_ = std::move(shape);
     }
-    // A base column read under an alias can be reached by its own name too.
+    QList<Column> columns = shape_.columns;
     for (int i = 0; i < columns.size(); ++i) {
-        const QString base = columns[i].baseColumn.toLower();
-        if (!base.isEmpty() && !columnIndex.contains(base))
-            columnIndex.insert(base, i);
+        columns[i].kind = kindOf(result.types.at(i));
+        columns[i].label = labels_.value(shape_.lowerNames.at(i), columns[i].name);
     }
 
     QList<QList<QVariant>> rows = std::move(result.rows);
@@ -312,7 +336,7 @@ void Dataset::readResult(const QVariant& keyToFind, Replace replace)
     }
     int current = rows.isEmpty() ? -1 : 0;
     if (keyToFind.isValid() && !keyColumn_.isEmpty()) {
-        const int k = columnIndex.value(keyColumn_.toLower(), -1);
+        const int k = shape_.index.value(keyColumn_.toLower(), -1);
         for (int r = 0; k >= 0 && r < rows.size(); ++r) {
             if (rows[r][k] == keyToFind) {
                 current = r;
@@ -338,7 +362,8 @@ void Dataset::readResult(const QVariant& keyToFind, Replace replace)
 
     emit aboutToReset();
     columns_ = std::move(columns);
-    columnIndex_ = std::move(columnIndex);
+    columnIndex_ = shape_.index;
+    spelledIndex_ = shape_.spelled;
     rows_ = std::move(rows);
     original_.clear();
     current_ = current;
@@ -451,6 +476,10 @@ bool Dataset::moveTo(int row)
 
 int Dataset::columnIndex(const QString& name) const
 {
+    // Looked up for every bound field and figure on each move: the spelling read comes first,
+    // without folding the name's case.
+    if (const auto it = spelledIndex_.constFind(name); it != spelledIndex_.constEnd())
+        return *it;
     return columnIndex_.value(name.toLower(), -1);
 }
 

@@ -150,7 +150,21 @@ private:
     QHash<QString, QString> labels_;  // lower-case name -> label, kept across re-reads
 
     QList<Column> columns_;
-    QHash<QString, int> columnIndex_; // lower-case name/alias -> index
+    QHash<QString, int> columnIndex_;  // lower-case name/alias -> index
+    QHash<QString, int> spelledIndex_; // the same for the names as spelled in the result and table
+    // The columns of the last result read, as readResult works them out from its names.
+    struct ResultShape {
+        bool valid = false;
+        QList<QString> names; // as the result gives them
+        QString updateTable;
+        quint64 catalogue = 0;
+        QString text;          // a server's query text; empty for a file
+        QList<Column> columns; // names and base columns (kinds and labels are set per read)
+        QList<QString> lowerNames;
+        QHash<QString, int> index;
+        QHash<QString, int> spelled;
+    };
+    ResultShape shape_;
     QList<QList<QVariant>> rows_;
     int current_ = -1;
     bool eof_ = true;

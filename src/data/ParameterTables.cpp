@@ -632,11 +632,17 @@ QString exportSqlOf(const ParameterTable& table, bool withValueFields, bool valu
 
 namespace {
 
-QStringList valueRowLinesOf(const ParameterTable& table, const ValueRowKey& key)
+// The first line of a value row query, with the value fields read or read as null.
+QString valueRowSelect(const ParameterTable& table, bool valueFieldsStored)
 {
-    QStringList lines{QStringLiteral("SELECT ") + selectList(table, key.valueFieldsStored, false,
-                                                             [](const TableColumn& c) { return c.readAs; }),
-                      table.valueRowFrom};
+    return QStringLiteral("SELECT ") +
+           selectList(table, valueFieldsStored, false, [](const TableColumn& c) { return c.readAs; });
+}
+
+// select: the first line as valueRowSelect writes it for the key.
+QStringList valueRowLinesOf(const ParameterTable& table, const QString& select, const ValueRowKey& key)
+{
+    QStringList lines{select, table.valueRowFrom};
     lines << table.valueRowWhere(key);
     if (table.hasValueFields() && !key.filter.isEmpty())
         lines << valueFilterCondition(table.table, table.conditionColumn, key.filter, key.valueFieldsStored);
@@ -676,8 +682,11 @@ void deriveFromColumns(ParameterTable& table)
             sortKey,        column->gridDesignHeading, column->role == TableColumn::Role::ValueField};
     }
     // The lines read the descriptor as it is now: a copy changed later derives its own.
-    table.valueRowLines = [snapshot = std::make_shared<const ParameterTable>(table)](const ValueRowKey& key) {
-        return valueRowLinesOf(*snapshot, key);
+    // The select list is the same for every item: written once here, not on every move.
+    table.valueRowLines = [snapshot = std::make_shared<const ParameterTable>(table),
+                           withFields = valueRowSelect(table, true),
+                           withoutFields = valueRowSelect(table, false)](const ValueRowKey& key) {
+        return valueRowLinesOf(*snapshot, key.valueFieldsStored ? withFields : withoutFields, key);
     };
 }
 

@@ -168,6 +168,7 @@ bool Database::serverConnectionLost() const
 void Database::loadServerCatalogue()
 {
     catalogue_.clear();
+    ++catalogueVersion_;
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));
     query.setForwardOnly(true);
     if (!query.exec(

@@ -126,14 +126,24 @@ void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
     // program) is shown as an extra entry, so it is neither hidden nor lost on Save.
     const QString text = value.isNull() ? QString() : value.toString();
     int index = text.isEmpty() ? -1 : combo->findText(text, Qt::MatchExactly);
-    for (int i = combo->count() - 1; i >= 0; --i) {
-        if (combo->itemData(i, kStoredOnlyRole).toBool() && i != index) {
+    if (storedOnlyShown_.contains(combo)) {
+        bool kept = false;
+        for (int i = combo->count() - 1; i >= 0; --i) {
+            if (!combo->itemData(i, kStoredOnlyRole).toBool())
+                continue;
+            if (i == index) {
+                kept = true;
+                continue;
+            }
             combo->removeItem(i);
             if (index > i)
                 --index;
         }
+        if (!kept)
+            storedOnlyShown_.remove(combo);
     }
     if (index < 0 && !text.isEmpty()) {
+        storedOnlyShown_.insert(combo);
         combo->addItem(text);
         index = combo->count() - 1;
         combo->setItemData(index, true, kStoredOnlyRole);

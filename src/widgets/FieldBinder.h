@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -43,7 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void showInCombo(QComboBox* combo, const QVariant& value);
+    void showInCombo(QComboBox* combo, const QVariant& value);
     static void showInMemo(QPlainTextEdit* memo, const QString& text);
 
     enum class Kind { Text, Number, Memo, Combo };
@@ -55,6 +56,9 @@ private:
 
     Dataset* dataset_;
     QList<Binding> bindings_;
+    // The lists that were given an entry for a stored text; only they are searched for one to
+    // take away when the row changes.
+    QSet<const QComboBox*> storedOnlyShown_;
 };
 
 } // namespace strativa

@@ -61,12 +61,16 @@ ValueMakeup listedMakeup(const Dataset& rows, const ValueField& field)
 QLabel* AverageBox::buildStatisticsLine()
 {
     // Its figures can be selected and copied.
-    lblStatistics = new SelectableLabel(this);
+    auto* line = new SelectableLabel(this);
+    lblStatistics = line;
     lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
     lblStatistics->setWordWrap(true);
+    lblStatistics->setTextFormat(Qt::PlainText);
     // Room for two lines whether the line is empty, short or wrapped, so the grid above never
-    // jumps when the figures change.
+    // jumps when the figures change: the figures on the first, what they are made of on the
+    // second, each cut short with its whole text in the tooltip when the window is too narrow.
     lblStatistics->setFixedHeight(2 * lblStatistics->fontMetrics().lineSpacing() + 2);
+    line->setShownLines(2);
     lblStatistics->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Whatever clears the average box (a new row, a failure) clears the line with it.
     connect(edtAverage, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -124,13 +128,17 @@ void AverageBox::refreshStatistics(const ValueField& field, const QString& targe
         parts << QStringLiteral("SD %1").arg(formatStatistic(*s.sd));
     else if (method > ValueSelection::Arithmetic && s.geometricSd)
         parts << QStringLiteral("geometric SD \u00d7 %1").arg(formatFactor(*s.geometricSd));
-    // What the figures are made of: values left out for a qualifier, range ends or limits mixed
-    // with other values.
+    // What the figures are made of, on a line of its own: values left out for a qualifier, range
+    // ends or limits mixed with other values.
+    QStringList notices;
     for (const QString& notice : {censored, mixingNotice(makeup, locale)}) {
         if (!notice.isEmpty())
-            parts << notice;
+            notices << notice;
     }
-    lblStatistics->setText(parts.join(QStringLiteral("   ")));
+    QString text = parts.join(QStringLiteral("   "));
+    if (!notices.isEmpty())
+        text += QLatin1Char('\n') + notices.join(QStringLiteral("   "));
+    lblStatistics->setText(text);
     QString tip = target.isEmpty() ? QStringLiteral("The values the average used: their number, smallest, "
                                                     "median and largest value")
                                    : QStringLiteral("The values the average used, in %1: their number, "

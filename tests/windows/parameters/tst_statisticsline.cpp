@@ -4,6 +4,7 @@
 
 #include "calc/UnitConversion.h"
 #include "data/QueryHelpers.h"
+#include "widgets/SelectableLabel.h"
 #include "windows/parameters/uHalfLife.h"
 #include "windows/parameters/uSoilParameter.h"
 
@@ -38,6 +39,8 @@ private slots:
     void lineIsSelectableUnderThePointer();
     void largeGeometricSdHasNoGroupSeparator();
     void valuesBelowALimitAreLeftOutAndCounted();
+    void lineFitsItsTwoLinesAndKeepsTheWholeText_data();
+    void lineFitsItsTwoLinesAndKeepsTheWholeText();
 
 private:
     void addHalfLife(int chemical, double value, const QString& unit);
@@ -119,9 +122,89 @@ void TestStatisticsLine::valuesBelowALimitAreLeftOutAndCounted()
     window_->show();
     // The mean of 1, 3, 5 and 7, without the 0.5 reported below a limit.
     QCOMPARE(child<QLineEdit>(window_, "edtAverage")->text().trimmed(), QStringLiteral("4,00000"));
-    QCOMPARE(line(),
-             "n = 4   min 1,00000   median 4,00000   max 7,00000   SD 2,58199   1 row left out: below "
-             "a limit   mixes 2 range ends with 2 other values");
+    QCOMPARE(line(), "n = 4   min 1,00000   median 4,00000   max 7,00000   SD 2,58199\n1 row left out: below "
+                     "a limit   mixes 2 range ends with 2 other values");
+}
+
+// The label has room for two lines. The figures come first and the notices on a line of their
+// own; a text that wraps onto a third line, which has no room, is drawn instead as those two
+// lines cut short with "…". The whole text stays in text() and shows in the tooltip.
+void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText_data()
+{
+    QTest::addColumn<QStringList>("rows"); // value:kind:qualifier
+    QTest::addColumn<int>("width");        // the label's width; 0: as the window lays it out
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("cut");
+
+    const QStringList mixed{
+        "1:single:", "2:single:", "3:single:",    "4:single:",   "5:single:",   "6:single:",
+        "7:single:", "8:single:", "0.2:minimum:", "20:maximum:", "0.5:single:<"};
+    const QStringList mixedLines{"n = 10   min 0,20000   median 4,50000   max 20,00000   SD 5,65878",
+                                 "1 row left out: below a limit   mixes 2 range ends with 8 other values"};
+    // The figures alone wrap onto the second line at the window's width.
+    QTest::newRow("figures only")
+        << QStringList{"1:single:", "3:single:"} << 0
+        << QStringList{"n = 2   min 1,00000   median 2,00000   max 3,00000   SD 1,41421"} << false;
+    QTest::newRow("figures and both notices") << mixed << 0 << mixedLines << true;
+    QTest::newRow("figures and both notices, wide label") << mixed << 1000 << mixedLines << false;
+    QTest::newRow("notice without figures") << QStringList{"0.5:single:<", "0.7:single:<"} << 0
+                                            << QStringList{"2 rows left out: below a limit"} << false;
+    QTest::newRow("narrow label") << mixed << 160 << mixedLines << true;
+}
+
+void TestStatisticsLine::lineFitsItsTwoLinesAndKeepsTheWholeText()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, cut);
+    f_->addChemical(1, "Benzene");
+    for (const QString& row : rows) {
+        const QStringList fields = row.split(':');
+        f_->exec("INSERT INTO HalfLife (HalfLifeID, ChemicalId, ReferenceID, BestEstimateParameterValue, "
+                 "BestEstimateUnit, Kind, Qualifier) VALUES (?, ?, ?, ?, 'Days', ?, ?)",
+                 {NextId(f_->db(), "HalfLifeID", "HalfLife"), 1, reference_, fields[0].toDouble(), fields[1],
+                  fields[2].isEmpty() ? QVariant() : QVariant(fields[2])});
+    }
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    auto* label = child<SelectableLabel>(window_, "lblStatistics");
+    if (width > 0)
+        label->setFixedWidth(width);
+    QCoreApplication::processEvents();
+
+    // The whole text, line by line, whatever the room.
+    QCOMPARE(line().split('\n'), lines);
+    // What is drawn fits the label's two lines: wrapped in its width, no higher than its room.
+    const QString shown = label->shownText();
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect room(0, 0, label->contentsRect().width(), 10 * metrics.lineSpacing());
+    QVERIFY2(metrics.boundingRect(room, Qt::TextWordWrap, shown).height() <= 2 * metrics.lineSpacing(),
+             qPrintable(shown));
+    QVERIFY(2 * metrics.lineSpacing() <= label->contentsRect().height());
+    QCOMPARE(label->isCut(), cut);
+    const QString tip = label->shownToolTip();
+    if (cut) {
+        const QStringList drawn = shown.split('\n');
+        QCOMPARE(drawn.size(), lines.size());
+        for (int i = 0; i < drawn.size(); ++i) {
+            QVERIFY2(metrics.horizontalAdvance(drawn[i]) <= label->contentsRect().width(),
+                     qPrintable(drawn[i]));
+            // Each line is its whole text or a beginning of it ending in "…".
+            QVERIFY2(drawn[i] == lines[i] ||
+                         (drawn[i].endsWith(QChar(0x2026)) && lines[i].startsWith(drawn[i].chopped(1))),
+                     qPrintable(drawn[i]));
+        }
+        QVERIFY(shown != line());
+        // The tooltip starts with the whole text, then says what the figures are.
+        QVERIFY2(tip.startsWith(line() + "\n\n"), qPrintable(tip));
+        QVERIFY(tip.endsWith(label->toolTip()));
+    } else {
+        QCOMPARE(shown, line());
+        QCOMPARE(tip, label->toolTip());
+    }
+    QVERIFY(!label->grab().isNull());
 }
 
 void TestStatisticsLine::addHalfLife(int chemical, double value, const QString& unit)

@@ -265,16 +265,14 @@ void TestValueFields::filterLimitsRowsMeanAndStatistics_data()
     // Rows: 2 aerobic single lab, 10 anaerobic single field, 1 aerobic minimum lab, 5 aerobic
     // maximum lab, < 0.5 aerobic single lab, 7 without fields.
     QTest::newRow("all") << QStringList() << QStringList() << QStringList() << 6 << "5,00000"
-                         << "n = 5   min 1,00000   median 5,00000   max 10,00000   SD 3,67423   1 row left "
+                         << "n = 5   min 1,00000   median 5,00000   max 10,00000   SD 3,67423\n1 row left "
                             "out: below a limit   mixes 2 range ends with 3 other values";
-    QTest::newRow("aerobic")
-        << QStringList() << QStringList() << QStringList{"aerobic"} << 4 << "2,66667"
-        << "n = 3   min 1,00000   median 2,00000   max 5,00000   SD 2,08167   1 row left "
-           "out: below a limit   mixes 2 range ends with 1 other value";
-    QTest::newRow("single")
-        << QStringList{"single"} << QStringList() << QStringList() << 3 << "6,00000"
-        << "n = 2   min 2,00000   median 6,00000   max 10,00000   SD 5,65685   1 row left "
-           "out: below a limit";
+    QTest::newRow("aerobic") << QStringList() << QStringList() << QStringList{"aerobic"} << 4 << "2,66667"
+                             << "n = 3   min 1,00000   median 2,00000   max 5,00000   SD 2,08167\n1 row left "
+                                "out: below a limit   mixes 2 range ends with 1 other value";
+    QTest::newRow("single") << QStringList{"single"} << QStringList() << QStringList() << 3 << "6,00000"
+                            << "n = 2   min 2,00000   median 6,00000   max 10,00000   SD 5,65685\n1 row left "
+                               "out: below a limit";
     QTest::newRow("single and mean, field")
         << QStringList{"single", "mean"} << QStringList{"field"} << QStringList() << 1 << "10,00000"
         << "n = 1   min 10,00000   median 10,00000   max 10,00000";
