@@ -6,13 +6,44 @@ namespace strativa {
 
 namespace {
 
-ParameterWindowConfig listConfig(ParameterKind kind, int designHeight, const QString& itemDatasetName)
+// How a window names its items and asks for one.
+struct ItemWording {
+    const char* searchLabel;
+    const char* newHint;
+    const char* deleteItemName;
+    const char* deleteItemHint;
+    const char* selectFirstMessage;
+    const char* noItemMessage;
+};
+
+constexpr ItemWording kChemicalWording{"Enter Chemical",
+                                       "Add a new chemical",
+                                       "btnDeleteChemical",
+                                       "Delete Chemical selected",
+                                       "Please select a chemical first.",
+                                       "No contaminant was found. Please add a chemical first."};
+
+constexpr ItemWording kMaterialWording{"Enter Material",
+                                       "Add a new material",
+                                       "btnDeleteMat",
+                                       "Delete selected material",
+                                       "Please select a material first.",
+                                       "No material was found. Please add a material first."};
+
+ParameterWindowConfig listConfig(ParameterKind kind, int designHeight, const QString& itemDatasetName,
+                                 const ItemWording& wording)
 {
     ParameterWindowConfig c;
     c.kind = kind;
     c.designHeight = designHeight;
     c.itemDatasetName = itemDatasetName;
     c.gridColumns = parameterTable(kind).gridColumns;
+    c.searchLabel = QString::fromLatin1(wording.searchLabel);
+    c.newHint = QString::fromLatin1(wording.newHint);
+    c.deleteItemName = QString::fromLatin1(wording.deleteItemName);
+    c.deleteItemHint = QString::fromLatin1(wording.deleteItemHint);
+    c.selectFirstMessage = QString::fromLatin1(wording.selectFirstMessage);
+    c.noItemMessage = QString::fromLatin1(wording.noItemMessage);
     return c;
 }
 
@@ -20,26 +51,12 @@ ParameterWindowConfig listConfig(ParameterKind kind, int designHeight, const QSt
 
 ParameterWindowConfig chemicalListConfig(ParameterKind kind, int designHeight, const QString& itemDatasetName)
 {
-    ParameterWindowConfig c = listConfig(kind, designHeight, itemDatasetName);
-    c.searchLabel = QStringLiteral("Enter Chemical");
-    c.newHint = QStringLiteral("Add a new chemical");
-    c.deleteItemName = QStringLiteral("btnDeleteChemical");
-    c.deleteItemHint = QStringLiteral("Delete Chemical selected");
-    c.selectFirstMessage = QStringLiteral("Please select a chemical first.");
-    c.noItemMessage = QStringLiteral("No contaminant was found. Please add a chemical first.");
-    return c;
+    return listConfig(kind, designHeight, itemDatasetName, kChemicalWording);
 }
 
 ParameterWindowConfig materialListConfig(ParameterKind kind, int designHeight, const QString& itemDatasetName)
 {
-    ParameterWindowConfig c = listConfig(kind, designHeight, itemDatasetName);
-    c.searchLabel = QStringLiteral("Enter Material");
-    c.newHint = QStringLiteral("Add a new material");
-    c.deleteItemName = QStringLiteral("btnDeleteMat");
-    c.deleteItemHint = QStringLiteral("Delete selected material");
-    c.selectFirstMessage = QStringLiteral("Please select a material first.");
-    c.noItemMessage = QStringLiteral("No material was found. Please add a material first.");
-    return c;
+    return listConfig(kind, designHeight, itemDatasetName, kMaterialWording);
 }
 
 } // namespace strativa
