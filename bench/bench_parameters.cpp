@@ -224,24 +224,31 @@ void rawMove(Fixture& f, int chemical, bool filtered = false)
     benchmark::DoNotOptimize(rawAverage(f.raw, chemical, filtered ? kFilteredAverageSql : kAverageSql));
 }
 
-void BM_RawMove(benchmark::State& state)
+// The raw reads of one move after another, the baseline of the window's moves.
+void rawMoves(benchmark::State& state, bool filtered)
 {
     Fixture& f = fixture();
     const std::vector<int> chemicals = bench::someChemicals(kChemicals);
+    const std::string key = filtered ? "filtered move" : "move";
     std::size_t i = 0;
     double total = 0, cpu = 0;
     for (auto _ : state) {
         const int chemical = chemicals[i++ % chemicals.size()];
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuNow();
-        rawMove(f, chemical);
+        rawMove(f, chemical, filtered);
         cpu += cpuNow() - cpuStart;
         total += seconds(start);
     }
-    baseline["move"] = total / double(state.iterations());
-    baselineCpu["move"] = cpu / double(state.iterations());
-    state.counters["ms"] = baseline["move"] * 1000;
-    state.counters["cpu_ms"] = baselineCpu["move"] * 1000;
+    baseline[key] = total / double(state.iterations());
+    baselineCpu[key] = cpu / double(state.iterations());
+    state.counters["ms"] = baseline[key] * 1000;
+    state.counters["cpu_ms"] = baselineCpu[key] * 1000;
+}
+
+void BM_RawMove(benchmark::State& state)
+{
+    rawMoves(state, false);
 }
 
 void windowMove(benchmark::State& state, bool filtered)
@@ -303,21 +310,7 @@ void BM_WindowMove(benchmark::State& state)
 
 void BM_RawMoveFiltered(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    const std::vector<int> chemicals = bench::someChemicals(kChemicals);
-    std::size_t i = 0;
-    double total = 0, cpu = 0;
-    for (auto _ : state) {
-        const int chemical = chemicals[i++ % chemicals.size()];
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuNow();
-        rawMove(f, chemical, true);
-        cpu += cpuNow() - cpuStart;
-        total += seconds(start);
-    }
-    baseline["filtered move"] = total / double(state.iterations());
-    state.counters["ms"] = baseline["filtered move"] * 1000;
-    state.counters["cpu_ms"] = cpu / double(state.iterations()) * 1000;
+    rawMoves(state, true);
 }
 
 void BM_WindowMoveFiltered(benchmark::State& state)

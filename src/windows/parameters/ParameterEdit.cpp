@@ -277,6 +277,13 @@ void TfrmParameterBase::selectValueRow(const QVariant& rowId)
     }
 }
 
+QVariant TfrmParameterBase::currentRowId() const
+{
+    const int column = values_->columnIndex(table_.rowIdColumn);
+    return column >= 0 && values_->currentRow() >= 0 ? values_->valueAt(values_->currentRow(), column)
+                                                     : QVariant();
+}
+
 void TfrmParameterBase::reportAverageError(const QString& message)
 {
     if (quietAverage_ == 0)

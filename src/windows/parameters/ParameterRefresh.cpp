@@ -13,21 +13,10 @@ void TfrmParameterBase::refreshKeepingRow()
         itemListStale_ = true;
         return;
     }
-    const int keyColumn = values_->columnIndex(table_.rowIdColumn);
-    const QVariant rowKey = keyColumn >= 0 && values_->currentRow() >= 0
-                                ? values_->valueAt(values_->currentRow(), keyColumn)
-                                : QVariant();
+    const QVariant rowKey = currentRowId();
     guarded([&] {
         refreshItems(true);
-        if (!rowKey.isValid() || !values_->isOpen())
-            return;
-        for (int row = 0; row < values_->rowCount(); ++row) {
-            if (values_->valueAt(row, keyColumn) == rowKey) {
-                if (row != values_->currentRow())
-                    values_->moveTo(row);
-                break;
-            }
-        }
+        selectValueRow(rowKey);
     });
 }
 

@@ -251,10 +251,7 @@ void TfrmParameterBase::onFilterChosen()
     saveFilter();
     if (values_->isEditing())
         return;
-    const int keyColumn = values_->columnIndex(table_.rowIdColumn);
-    const QVariant rowKey = keyColumn >= 0 && values_->currentRow() >= 0
-                                ? values_->valueAt(values_->currentRow(), keyColumn)
-                                : QVariant();
+    const QVariant rowKey = currentRowId();
     guarded([&] {
         LoadValueRows(items_->isOpen() && !items_->isEmpty() ? currentItemId() : 0, {});
         selectValueRow(rowKey);

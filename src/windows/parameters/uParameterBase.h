@@ -280,6 +280,8 @@ private:
     void reportAverageError(const QString& message);
     // Puts the value grid on the row with this id, when it is listed.
     void selectValueRow(const QVariant& rowId);
+    // The id of the value grid's current row; null when no row is current.
+    QVariant currentRowId() const;
 
     AppContext& context_;
     ParameterWindowConfig config_;
