@@ -72,18 +72,6 @@ QString windowOnlyUnit(const QString& text)
     return {};
 }
 
-// The name of what is averaged, for messages: the field, or the soil property.
-QString averagedName(const ItemSelection& selection)
-{
-    static const QHash<QString, QString> soilNames{{"HC", "Hydraulic Conductivity"},
-                                                   {"PO", "Porosity"},
-                                                   {"SY", "Specific Yield"},
-                                                   {"SS", "Specific Storage"}};
-    if (!selection.parameterCode.isEmpty())
-        return soilNames.value(selection.parameterCode);
-    return selection.field->label.isEmpty() ? selection.table->title : selection.field->label;
-}
-
 } // namespace
 
 int runConvert(const QStringList& arguments)
@@ -199,19 +187,19 @@ int runAverage(const QStringList& arguments)
     if (!line.parse(arguments))
         return ExitOk;
 
-    ItemRequest request = itemRequestOf(line, true);
-    ItemSelection& selection = request.selection;
+    FieldRequest request = fieldRequestOf(line);
+    ItemSelection& selection = request.items.selection;
     const QString method =
         pickChoice(line.required(QStringLiteral("mean")),
                    {QStringLiteral("arithmetic"), QStringLiteral("geometric"), QStringLiteral("logarithmic")},
                    QStringLiteral("mean"));
-    const QString name = averagedName(selection);
-    const FieldUnits units = unitsOf(selection);
-    const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
+    const QString& name = request.name;
+    const FieldUnits& units = request.units;
+    const QString& unit = request.unit;
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openItems(db, request);
+    openItems(db, request.items);
 
     // The window's own value query, from which its average box cuts the WHERE part. Its rows are
     // not read here: the mean streams them from the row source, so memory stays flat however many

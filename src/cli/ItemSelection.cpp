@@ -7,6 +7,8 @@
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
+#include <QHash>
+
 namespace strativa::cli {
 
 namespace {
@@ -251,6 +253,27 @@ void openItems(Database& db, ItemRequest& request)
 FieldUnits unitsOf(const ItemSelection& selection)
 {
     return fieldUnitsOf(*selection.table, *selection.field, selection.parameterCode);
+}
+
+QString fieldNameOf(const ItemSelection& selection)
+{
+    static const QHash<QString, QString> soilNames{{"HC", "Hydraulic Conductivity"},
+                                                   {"PO", "Porosity"},
+                                                   {"SY", "Specific Yield"},
+                                                   {"SS", "Specific Storage"}};
+    if (!selection.parameterCode.isEmpty())
+        return soilNames.value(selection.parameterCode);
+    return selection.field->label.isEmpty() ? selection.table->title : selection.field->label;
+}
+
+FieldRequest fieldRequestOf(const CommandLine& line)
+{
+    FieldRequest request{itemRequestOf(line, true), {}, {}, {}};
+    const ItemSelection& selection = request.items.selection;
+    request.name = fieldNameOf(selection);
+    request.units = unitsOf(selection);
+    request.unit = targetUnit(request.units, line.value(QStringLiteral("unit")), request.name);
+    return request;
 }
 
 QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName)

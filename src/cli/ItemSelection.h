@@ -68,6 +68,20 @@ void openItems(Database& db, ItemRequest& request);
 // How the averaged field handles units.
 FieldUnits unitsOf(const ItemSelection& selection);
 
+// The name messages give the averaged or described field: a soil property's own name, else the
+// field's label or the table's title.
+QString fieldNameOf(const ItemSelection& selection);
+
+// The rows of one value field of one item and the unit their figures are given in: --unit,
+// checked against the field, or the field's first unit.
+struct FieldRequest {
+    ItemRequest items;
+    QString name; // fieldNameOf
+    FieldUnits units;
+    QString unit;
+};
+FieldRequest fieldRequestOf(const CommandLine& line);
+
 // The unit a mean is given in: requested, or the default when empty. A unit the field's values
 // cannot be converted into throws UsageError.
 QString targetUnit(const FieldUnits& units, const QString& requested, const QString& fieldName);

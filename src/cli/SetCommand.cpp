@@ -138,7 +138,7 @@ SelectionDefinition selectionOf(Database& db, const CommandLine& line)
     s.itemName = catalogueNameOf(db, table.itemKinds.at(0), s.key.itemId);
     if (s.key.secondItemId != 0)
         s.secondItemName = catalogueNameOf(db, table.itemKinds.at(1), s.key.secondItemId);
-    const QString name = selection.field->label.isEmpty() ? table.title : selection.field->label;
+    const QString name = fieldNameOf(selection);
     const FieldUnits units = unitsOf(selection);
     s.unit =
         units.unitColumn.isEmpty() ? QString() : targetUnit(units, line.value(QStringLiteral("unit")), name);

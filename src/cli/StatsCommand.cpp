@@ -54,16 +54,16 @@ int runStats(const QStringList& arguments)
     if (!line.parse(arguments))
         return ExitOk;
 
-    ItemRequest request = itemRequestOf(line, true);
-    ItemSelection& selection = request.selection;
+    FieldRequest request = fieldRequestOf(line);
+    ItemSelection& selection = request.items.selection;
     const ValueField& field = *selection.field;
-    const QString name = field.label.isEmpty() ? selection.table->title : field.label;
-    const FieldUnits units = unitsOf(selection);
-    const QString unit = targetUnit(units, line.value(QStringLiteral("unit")), name);
+    const QString& name = request.name;
+    const FieldUnits& units = request.units;
+    const QString& unit = request.unit;
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openItems(db, request);
+    openItems(db, request.items);
 
     const QString where = selection.listedWhere();
     // A value reported below or above a limit is no number to describe: left out and counted.

@@ -53,6 +53,20 @@ QString drainResults(PGconn* conn)
     return failure;
 }
 
+// Starts a COPY in the given direction; a refusal throws the server's message once the
+// connection is ready for the next command.
+void startCopy(PGconn* server, const QByteArray& copy, ExecStatusType direction)
+{
+    PGresult* started = pq::PQexec(server, copy.constData());
+    const bool copying = pq::PQresultStatus(started) == direction;
+    const QString refused = copying ? QString() : serverMessage(server, started);
+    pq::PQclear(started);
+    if (!copying) {
+        drainResults(server);
+        throw Error(refused);
+    }
+}
+
 // A value in COPY's text format: backslash, tab and line breaks escaped.
 void appendText(QByteArray& out, const char* p, int n)
 {
@@ -192,14 +206,7 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
     const QByteArray copy = QStringLiteral("COPY %1 (%2) FROM STDIN")
                                 .arg(target.requireTable(table), targetColumns.join(QStringLiteral(", ")))
                                 .toUtf8();
-    PGresult* started = pq::PQexec(server, copy.constData());
-    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_IN;
-    const QString refused = copying ? QString() : serverMessage(server, started);
-    pq::PQclear(started);
-    if (!copying) {
-        drainResults(server);
-        throw Error(refused);
-    }
+    startCopy(server, copy, PGRES_COPY_IN);
 
     QString failure;
     QByteArray chunk;
@@ -284,14 +291,7 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
                                 .arg(sourceColumns.join(QStringLiteral(", ")), from,
                                      key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + key)
                                 .toUtf8();
-    PGresult* started = pq::PQexec(server, copy.constData());
-    const bool copying = pq::PQresultStatus(started) == PGRES_COPY_OUT;
-    const QString refused = copying ? QString() : serverMessage(server, started);
-    pq::PQclear(started);
-    if (!copying) {
-        drainResults(server);
-        throw Error(refused);
-    }
+    startCopy(server, copy, PGRES_COPY_OUT);
 
     const QString to = target.requireTable(table);
     const int n = int(targetColumns.size());

@@ -28,6 +28,8 @@ Dataset::FieldKind kindOf(QMetaType type)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return Dataset::FieldKind::Integer;
     case QMetaType::Double:
     case QMetaType::Float:

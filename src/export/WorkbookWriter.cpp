@@ -127,23 +127,10 @@ double widestLine(const QString& text)
     return double(widest);
 }
 
-bool isNumeric(int typeId)
+bool isNumeric(QMetaType type)
 {
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const Dataset::FieldKind kind = Dataset::kindOfType(type);
+    return kind == Dataset::FieldKind::Integer || kind == Dataset::FieldKind::Float;
 }
 
 } // namespace
@@ -270,20 +257,21 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(column);
     const int type = value.typeId();
+    const bool number = isNumeric(value.metaType());
     double shown = 0; // characters the cell shows, for fitted widths
 
-    if (kind == Dataset::FieldKind::Boolean && (type == QMetaType::Bool || isNumeric(type))) {
+    if (kind == Dataset::FieldKind::Boolean && (type == QMetaType::Bool || number)) {
         check(XLSX(worksheet_write_boolean)(sheet_, r, c, value.toBool(), dataFormat_), "cell");
         shown = 5;
     } else if (type == QMetaType::Bool) {
         check(XLSX(worksheet_write_boolean)(sheet_, r, c, value.toBool(), dataFormat_), "cell");
         shown = 5;
-    } else if (isNumeric(type)) {
-        const double number = value.toDouble();
-        if (std::isfinite(number)) {
-            check(XLSX(worksheet_write_number)(sheet_, r, c, number, dataFormat_), "cell");
+    } else if (number) {
+        const double figure = value.toDouble();
+        if (std::isfinite(figure)) {
+            check(XLSX(worksheet_write_number)(sheet_, r, c, figure, dataFormat_), "cell");
             if (options_.measureWidths)
-                shown = std::min<double>(QString::number(number, 'g', 10).size(), 11);
+                shown = std::min<double>(QString::number(figure, 'g', 10).size(), 11);
         } else {
             // The file format has no infinities; keep what the database holds, as text.
             const QByteArray text = value.toString().toUtf8();

@@ -1045,6 +1045,14 @@ void TestCli::badItemOptionsAreUsageErrors_data()
                        "--parameter", "PO",      "--unit",        "m"} +
                mean
         << "Porosity has no unit";
+    QTest::newRow("statistics: unit for a fraction")
+        << QStringList{"stats",       "--table", "SoilParameter", "--material", "Sand",
+                       "--parameter", "PO",      "--unit",        "m"}
+        << "Porosity has no unit";
+    QTest::newRow("statistics: unknown unit of a soil property")
+        << QStringList{"stats",       "--table", "SoilParameter", "--material", "Sand",
+                       "--parameter", "HC",      "--unit",        "furlong"}
+        << "Unknown unit 'furlong' for Hydraulic Conductivity";
     QTest::newRow("other unit for a field kept in one")
         << QStringList{"average",    "--table", "PriorityPollutants",
                        "--chemical", "Benzene", "--field",
@@ -1073,7 +1081,8 @@ void TestCli::badItemOptionsAreUsageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    if (!arguments.isEmpty() && (arguments.first() == "average" || arguments.first() == "list"))
+    if (!arguments.isEmpty() &&
+        (arguments.first() == "average" || arguments.first() == "list" || arguments.first() == "stats"))
         arguments << "--db" << fixture();
     const QByteArray before = fileBytes(fixture());
     const QStringList rowsBefore = allCounts(fixture());
