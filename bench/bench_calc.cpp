@@ -7,6 +7,7 @@
 //   the arithmetic mean's raw loop (target: at most 2.5x the loop);
 // - the peak memory of the averages over 100,000 and 1,000,000 rows (target: no growth).
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "BenchMain.h"
 #include "PeakMemory.h"
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
@@ -371,15 +372,5 @@ BENCHMARK(BM_PeakMemoryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }

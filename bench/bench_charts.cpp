@@ -1,5 +1,6 @@
 // The chart window of the Half-Life window over one chemical with 10,000 rows (20 references):
 // opening it until it is drawn, median of repeated runs (target: under 200 ms).
+#include "BenchMain.h"
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
@@ -74,10 +75,5 @@ BENCHMARK(BM_OpenChart_10000Dots)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 //   read the same rows (target: at most 3x, CPU time);
 // - one keystroke in the search box (median over typed names; target: under 16 ms), and one that
 //   finds a chemical by a synonym (3 per chemical) when no name begins with the text (p95 under 16 ms).
+#include "BenchMain.h"
 #include "SilentPrompter.h"
 #include "SyntheticDatabase.h"
 
@@ -373,8 +374,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }

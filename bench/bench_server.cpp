@@ -13,6 +13,7 @@
 // as scripts/pg-test-server.sh prints); without it the benchmark says so and does nothing.
 // Every libpq call that sends a statement is counted, as are the rows that come back: the
 // counters round_trips and rows_fetched show what one operation costs on a network.
+#include "BenchMain.h"
 #include "LibpqCounter.h"
 #include "ServerLoader.h"
 #include "SilentPrompter.h"
@@ -36,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <QScopeGuard>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -529,24 +532,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString server = qEnvironmentVariable("STRATIVA_BENCH_PG");
-    if (server.isEmpty()) {
-        std::printf("bench_server skipped: STRATIVA_BENCH_PG names no PostgreSQL server "
-                    "(bench/run.sh starts one with scripts/pg-test-server.sh)\n");
-        return 0;
-    }
-    try {
+    return strativa::bench::runBenchmarks(argc, argv, [] {
+        const QString server = qEnvironmentVariable("STRATIVA_BENCH_PG");
+        if (server.isEmpty()) {
+            std::printf("bench_server skipped: STRATIVA_BENCH_PG names no PostgreSQL server "
+                        "(bench/run.sh starts one with scripts/pg-test-server.sh)\n");
+            return;
+        }
         ServerFixture f(server);
         theFixture = &f;
+        const auto forget = qScopeGuard([] { theFixture = nullptr; });
         benchmark::RunSpecifiedBenchmarks();
-        theFixture = nullptr;
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

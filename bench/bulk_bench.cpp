@@ -15,6 +15,7 @@
 // The tool is the strativa-cli built beside this benchmark, or the one STRATIVA_CLI names; the
 // shell is sqlite3 from PATH, pandas the system's /usr/bin/python3 (the pandas pair is left out,
 // with a note, when it is not installed).
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "SyntheticDatabase.h"
 
@@ -401,8 +402,5 @@ BENCHMARK(BM_StartUpAverage47)->UseManualTime()->Iterations(1)->Repetitions(5)->
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }

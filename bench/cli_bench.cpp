@@ -10,6 +10,7 @@
 // wait4(). Repetitions show the spread of a shared machine; the aggregates give median and
 // standard deviation of every counter. The tool is the strativa-cli built beside this benchmark,
 // or the one STRATIVA_CLI names (to measure another build against the same baseline).
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "SyntheticDatabase.h"
 
@@ -173,15 +174,5 @@ BENCHMARK(BM_CliExport_PeakMemory)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }

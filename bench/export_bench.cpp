@@ -7,6 +7,7 @@
 // - the peak memory the export adds over 10,000 and 100,000 rows (target: no growth with rows).
 // Each case is sampled for at least 2 s, so neither side is measured on a cold start alone.
 // Counters cpu_vs_baseline and wall_vs_baseline give our time divided by the baseline's.
+#include "BenchMain.h"
 #include "PeakMemory.h"
 #include "Stopwatch.h"
 #include "SyntheticDatabase.h"
@@ -21,6 +22,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <QScopeGuard>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -241,17 +244,7 @@ BENCHMARK(BM_PeakMemoryGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        sources.clear();
-        return 1;
-    }
-    sources.clear();
-    benchmark::Shutdown();
-    return 0;
+    // The cached databases close before the application object goes.
+    const auto closeSources = qScopeGuard([] { sources.clear(); });
+    return strativa::bench::runBenchmarks(argc, argv);
 }

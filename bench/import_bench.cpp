@@ -3,6 +3,7 @@
 // inserting the same rows in one transaction. The duplicate check reads an item's stored rows
 // once, so rows/s stays steady as the rows of one item grow (it fell with every row before).
 // Counters: rows_per_s (CPU time), and cpu_vs_baseline, our time divided by the baseline's.
+#include "BenchMain.h"
 #include "Stopwatch.h"
 
 #include "data/Database.h"
@@ -169,8 +170,5 @@ BENCHMARK(BM_ImportOneChemical)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return strativa::bench::runBenchmarks(argc, argv);
 }
