@@ -45,6 +45,7 @@ inline QColor markKeyColour()
 struct ValueChartItems {
     QList<QPair<QScatterSeries*, QList<ChartPoint>>> dots;
     QList<QPair<QLineSeries*, ChartBar>> bars;
+    QList<QScatterSeries*> referenceKeys; // the dot series whose keys name a reference
 };
 
 // The listed values of one item: a row per reference (top to bottom in the legend's order, each

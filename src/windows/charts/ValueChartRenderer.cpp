@@ -221,6 +221,8 @@ ValueChartItems drawValueChart(QChart* chart, const ValueChartModel& model, cons
             dots->replace(at);
             if (!referenceKeys || mark != ValueMark::Measurement)
                 hideKeys(chart, dots);
+            else
+                items.referenceKeys << dots;
             items.dots.append({dots, points});
         }
     }

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSignalBlocker>
@@ -104,6 +105,8 @@ TfrmChart::TfrmChart(AppContext& context, ValueSelection& selection, QWidget* pa
     // it saves on a chart that is drawn whole.
     chvChart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     chvChart->setMinimumSize(360, 260);
+    // A key cut short to fit shows its whole text when the pointer rests on it.
+    chvChart->chart()->legend()->setShowToolTips(true);
     chvChart->viewport()->installEventFilter(this);
     root->addWidget(chvChart, 1);
 
@@ -206,6 +209,7 @@ void TfrmChart::clearChart(const QString& title)
         delete axis;
     }
     pointsOf_.clear();
+    referenceKeys_.clear();
     dispersivityPointsOf_.clear();
     barsOf_.clear();
     rangeBarsOf_.clear();
@@ -213,6 +217,7 @@ void TfrmChart::clearChart(const QString& title)
     c->setTitle(title);
     c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setVisible(true);
+    placeLegend();
     lblLeftOutValues->clear();
     lblLeftOutValues->hide();
 }
@@ -273,6 +278,8 @@ void TfrmChart::drawValues()
                 selection_->pickRow(row);
         });
     }
+    referenceKeys_ = items.referenceKeys;
+    placeLegend();
 }
 
 void TfrmChart::drawRanges()
@@ -341,8 +348,23 @@ void TfrmChart::showTip(const QString& text, bool state)
         QToolTip::showText(QCursor::pos(), hoverTip_, chvChart, {}, kTipTime);
 }
 
+void TfrmChart::placeLegend()
+{
+    if (view_ != View::Values)
+        return;
+    const bool beside = chvChart->width() >= kLegendBesideWidth;
+    const Qt::Alignment side = beside ? Qt::AlignRight : Qt::AlignBottom;
+    if (chart()->legend()->alignment() != side)
+        chart()->legend()->setAlignment(side);
+    for (QScatterSeries* series : std::as_const(referenceKeys_))
+        for (QLegendMarker* key : chart()->legend()->markers(series))
+            key->setVisible(beside);
+}
+
 bool TfrmChart::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == chvChart->viewport() && event->type() == QEvent::Resize)
+        placeLegend();
     // The view answers the pointer's rest with the tooltip of the item under it, and a dot has
     // none, so it would hide the dot's tip: the tip stays while the pointer is on the dot.
     if (watched == chvChart->viewport() && event->type() == QEvent::ToolTip && !hoverTip_.isEmpty()) {

@@ -74,6 +74,10 @@ private:
     void drawRanges();
     void drawDispersivity();
     void clearChart(const QString& title);
+    // The values view's legend: beside the plot where the chart is wide; below it where a legend
+    // beside would leave the axis too little room for its numbers, and there without the
+    // references' keys, since the y axis names each reference's row.
+    void placeLegend();
     void showLeftOut(const QStringList& items, const QString& why);
     void onHovered(QScatterSeries* series, const QPointF& point, bool state);
     void onClicked(QScatterSeries* series, const QPointF& point);
@@ -93,6 +97,8 @@ private:
     DispersivityChartModel dispersivityModel_;
     // The dots of each scatter series, for hover and click.
     QHash<QScatterSeries*, QList<ChartPoint>> pointsOf_;
+    // The values view's keys of its references, which a narrow chart leaves to the y axis.
+    QList<QScatterSeries*> referenceKeys_;
     QHash<QScatterSeries*, QList<DispersivityPoint>> dispersivityPointsOf_;
     QHash<QLineSeries*, ChartBar> barsOf_;
     QHash<QLineSeries*, QPair<int, int>> rangeBarsOf_; // material, bar of rangeModel_
@@ -110,6 +116,8 @@ TfrmChart* openChartWindow(AppContext& context, TfrmParameterBase* window);
 // kMinChartWindowWidth where the room is less, else over it at the area's right edge; never
 // outside area).
 constexpr int kMinChartWindowWidth = 440;
+// The narrowest chart whose values view keeps its legend beside the plot.
+constexpr int kLegendBesideWidth = 640;
 QSize chartWindowSize(const QRect& anchor, const QRect& area, const QSize& preferred);
 QRect chartWindowPlace(const QRect& anchor, const QRect& area, const QSize& size);
 // The parameter window a chart window was opened for; nullptr when it is gone or not a chart's.

@@ -98,6 +98,8 @@ private slots:
     void tipsNameTheRangeAndTheSign();
     void rangeChartPairsEachReferencesEndsPerMaterial();
     void dispersivityBeyondALimitIsOpenAndOutOfTheFit();
+    void narrowChartKeepsItsAxisAndPutsTheLegendBelow_data();
+    void narrowChartKeepsItsAxisAndPutsTheLegendBelow();
 
 private:
     int addHalfLife(int chemical, double value, const QString& unit, int reference,
@@ -552,7 +554,8 @@ void TestCharts::everyReferenceRowIsNamedAndTheLegendKeepsMeanAndMedian()
 
     const QList<QLegendMarker*> markers = chart_->chart()->legend()->markers();
     QVERIFY(markers.size() >= 2);
-    // The legend places its keys once the chart is laid out.
+    // The legend places its keys once the chart is laid out; a wide chart keeps it beside the plot.
+    chart_->resize(900, 700);
     QVERIFY(QTest::qWaitForWindowExposed(chart_));
     QCoreApplication::processEvents();
     QCOMPARE(markers[0]->series(), mean);
@@ -983,6 +986,8 @@ void TestCharts::legendKeysTheMarksDrawn()
                     f_->addReference(QStringLiteral("Extra%1 (%2)").arg(i).arg(1990 + i), "HL"));
     TfrmChart* chart = openKindChart(rows);
     const ValueChartModel& m = chart->valueModel();
+    // Wide enough for the legend beside the plot, where it keys the references too.
+    chart->resize(900, 700);
     QVERIFY(QTest::qWaitForWindowExposed(chart));
     QCoreApplication::processEvents();
     QStringList labels;
@@ -1169,3 +1174,51 @@ void TestCharts::dispersivityBeyondALimitIsOpenAndOutOfTheFit()
 
 QTEST_MAIN(TestCharts)
 #include "tst_charts.moc"
+
+// Beside a parameter window the chart may be narrow: a legend beside the plot would leave the
+// value axis too little room for its numbers, so there the values view's legend goes below the
+// plot, and back beside it once the window is wide again. The other views keep theirs below.
+void TestCharts::narrowChartKeepsItsAxisAndPutsTheLegendBelow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<Qt::Alignment>("legend");
+    QTest::newRow("values, narrow") << 460 << int(TfrmChart::View::Values) << Qt::Alignment(Qt::AlignBottom);
+    QTest::newRow("values, wide") << 900 << int(TfrmChart::View::Values) << Qt::Alignment(Qt::AlignRight);
+    QTest::newRow("ranges, wide") << 900 << int(TfrmChart::View::Ranges) << Qt::Alignment(Qt::AlignBottom);
+}
+
+void TestCharts::narrowChartKeepsItsAxisAndPutsTheLegendBelow()
+{
+    QFETCH(int, width);
+    QFETCH(int, view);
+    QFETCH(Qt::Alignment, legend);
+    f_->addMaterial(1, "Anhydrite");
+    const int ref = f_->addReference("Domenico, P.A., and Schwartz, F.W., 1990, Physical and Chemical "
+                                     "Hydrogeology",
+                                     "SP");
+    f_->exec("INSERT INTO SoilParameter (SoilParameterID, MaterialId, ReferenceID, Parameter, BestEstimate, "
+             "Unit) VALUES (1, 1, ?, 'HC', 4E-13, 'm/s'), (2, 1, ?, 'HC', 2E-8, 'm/s')",
+             {ref, ref});
+    chartOf(new TfrmSoilParameter(f_->context()), "m/s", TfrmChart::View(view));
+    // From one width to the other, so the placement follows a resize both ways.
+    chart_->resize(width == 460 ? 900 : 460, 700);
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_));
+    chart_->resize(width, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(chart_->chart()->legend()->alignment(), legend);
+    QVERIFY(chart_->chart()->legend()->showToolTips());
+    // Below the plot the legend leaves the references to the y axis; beside it, it keys them.
+    if (TfrmChart::View(view) == TfrmChart::View::Values) {
+        QStringList keys;
+        for (QLegendMarker* key : chart_->chart()->legend()->markers())
+            if (key->isVisible())
+                keys << key->label();
+        const QStringList expected{"Arithmetic mean 1E-8", "Median 1E-8", "Domenico et al. 1990"};
+        QCOMPARE(keys, legend == Qt::AlignRight ? expected : expected.mid(0, 2));
+    }
+    // The plot keeps room for the decades' numbers side by side.
+    QVERIFY2(chart_->chart()->plotArea().width() >= 200,
+             qPrintable(QString::number(chart_->chart()->plotArea().width())));
+}
