@@ -153,8 +153,12 @@ void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
     if (combo->currentIndex() != index)
         combo->setCurrentIndex(index);
     // A text typed into an editable list is no entry: the row's own text replaces it.
-    if (combo->isEditable() && combo->currentText() != text)
-        combo->setEditText(text);
+    if (combo->isEditable()) {
+        if (combo->currentText() != text)
+            combo->setEditText(text);
+        // A text longer than the box shows from its start, as a line edit's does.
+        combo->lineEdit()->setCursorPosition(0);
+    }
 }
 
 void FieldBinder::flush()

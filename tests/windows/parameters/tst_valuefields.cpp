@@ -90,6 +90,7 @@ private slots:
     void fieldsFollowTheWindowsOwnColumns();
     void qualifiedValueIsListedWithItsSign();
     void valueBoxStoresTheFieldsAndChecksThem();
+    void longConditionShowsFromItsStart();
     void filterLimitsRowsMeanAndStatistics_data();
     void filterLimitsRowsMeanAndStatistics();
     void standardTypeFiltersDrinkingWater();
@@ -194,6 +195,24 @@ void TestValueFields::fieldsFollowTheWindowsOwnColumns()
     QCOMPARE(right->minimumSizeHint().width(), width);
     const int without = std::max(window_->config().designHeight, window_->sizeHint().height());
     QVERIFY2(height <= without, qPrintable(QStringLiteral("%1 > %2").arg(height).arg(without)));
+}
+
+// A condition longer than its box reads from its start on every row, as the comments do.
+void TestValueFields::longConditionShowsFromItsStart()
+{
+    f_->addChemical(1, "Benzene");
+    addHalfLife(2, "single", nullptr, "field", "intermediate reliability of the field site's tracer test");
+    addHalfLife(3, "single", nullptr, "field", "anaerobic, sulphate-reducing conditions in the plume's core");
+    window_ = new TfrmHalfLife(f_->context());
+    window_->show();
+    auto* condition = child<QComboBox>(window_, "cboCondition");
+    for (int row : {0, 1, 0}) {
+        window_->valueDataset()->moveTo(row);
+        QVERIFY(condition->currentText().startsWith(row == 0 ? "intermediate" : "anaerobic"));
+        QVERIFY(condition->fontMetrics().horizontalAdvance(condition->currentText()) >
+                condition->lineEdit()->width());
+        QCOMPARE(condition->lineEdit()->cursorPosition(), 0);
+    }
 }
 
 // "< 0,5" in the grid, in the user's locale; Ctrl+C copies the row as the grid shows it, with the
