@@ -172,7 +172,7 @@ QStringList parameterTableTitles()
 {
     QStringList titles;
     for (ParameterKind kind : parameterKinds())
-        titles << parameterTable(kind).title;
+        titles << parameterTableTitle(kind);
     return titles;
 }
 
@@ -182,9 +182,9 @@ const ParameterTable* findParameterTable(const QString& name)
     if (wanted.isEmpty())
         return nullptr;
     for (ParameterKind kind : parameterKinds()) {
-        const ParameterTable& table = parameterTable(kind);
-        if (compactName(table.title) == wanted || compactName(table.table) == wanted)
-            return &table;
+        if (compactName(parameterTableTitle(kind)) == wanted ||
+            compactName(parameterTableName(kind)) == wanted)
+            return &parameterTable(kind);
     }
     return nullptr;
 }
@@ -196,7 +196,7 @@ const ParameterTable& requireParameterTable(const QString& name)
     // Suggest among both spellings, and name each table by its window title.
     QStringList candidates;
     for (ParameterKind kind : parameterKinds())
-        candidates << parameterTable(kind).title << parameterTable(kind).table;
+        candidates << parameterTableTitle(kind) << parameterTableName(kind);
     QStringList titles;
     for (const QString& close : closestNames(name, candidates)) {
         const QString title = findParameterTable(close)->title;

@@ -5,7 +5,10 @@
 #include "calc/UnitConversion.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace strativa {
 
@@ -728,16 +731,40 @@ const ParameterTable* parameterTableOfReferenceType(const QString& code)
     return nullptr;
 }
 
+namespace {
+
+// The tables as written here, before deriveFromColumns.
+const QList<ParameterTable>& writtenTables()
+{
+    static const QList<ParameterTable> list{soilProperties(), adsorption(),    dispersivity(),
+                                            halfLife(),       drinkingWater(), chemicalProperties()};
+    return list;
+}
+
+} // namespace
+
 const ParameterTable& parameterTable(ParameterKind kind)
 {
-    static const QList<ParameterTable> tables = [] {
-        QList<ParameterTable> list{soilProperties(), adsorption(),    dispersivity(),
-                                   halfLife(),       drinkingWater(), chemicalProperties()};
-        for (ParameterTable& table : list)
-            deriveFromColumns(table);
-        return list;
-    }();
-    return tables.at(int(kind));
+    static constexpr std::size_t kKinds = 6;
+    static std::array<std::once_flag, kKinds> derived;
+    static std::array<std::optional<ParameterTable>, kKinds> tables;
+    const auto i = std::size_t(kind);
+    std::call_once(derived.at(i), [i] {
+        ParameterTable table = writtenTables().at(qsizetype(i));
+        deriveFromColumns(table);
+        tables[i] = std::move(table);
+    });
+    return *tables[i];
+}
+
+QString parameterTableTitle(ParameterKind kind)
+{
+    return writtenTables().at(int(kind)).title;
+}
+
+QString parameterTableName(ParameterKind kind)
+{
+    return writtenTables().at(int(kind)).table;
 }
 
 QStringList adsorptionMaterialLines(int chemicalId)

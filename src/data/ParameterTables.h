@@ -205,7 +205,12 @@ struct ParameterTable {
     const ItemCatalogue& catalogue() const { return catalogueOf(itemKinds.first()); }
 };
 
+// A kind's table, its derived parts worked out on first use, so a command that needs one table
+// does not pay for all six.
 const ParameterTable& parameterTable(ParameterKind kind);
+// A kind's window title and stored table name, without working out the rest of the table.
+QString parameterTableTitle(ParameterKind kind);
+QString parameterTableName(ParameterKind kind);
 // Fills valueRowLines, exportSql, exportSqlWithValueFields, csvColumns and gridColumns from the
 // table's columns.
 void deriveFromColumns(ParameterTable& table);
