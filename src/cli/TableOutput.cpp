@@ -3,6 +3,8 @@
 #include "CliSupport.h"
 #include "Error.h"
 #include "calc/UnitConversion.h"
+#include "data/Dataset.h"
+#include "export/CsvField.h"
 
 #include <QList>
 #include <cmath>
@@ -11,36 +13,9 @@ namespace strativa::cli {
 
 namespace {
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isInteger(const QVariant& value)
 {
-    return isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
-}
-
-QString csvField(const QString& text)
-{
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
-    if (!quote)
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return Dataset::kindOfType(value.metaType()) == Dataset::FieldKind::Integer;
 }
 
 QString oneLine(QString text)
@@ -79,7 +54,7 @@ QString formatCell(const QVariant& value)
         return {};
     if (isInteger(value))
         return value.toString();
-    if (isNumber(value)) {
+    if (Dataset::holdsNumber(value)) {
         const double number = value.toDouble();
         return std::isfinite(number) ? formatGeneral(number, QLocale::c()) : QString();
     }
@@ -131,7 +106,7 @@ QString jsonValue(const QVariant& value)
         return QStringLiteral("null");
     if (isInteger(value))
         return value.toString();
-    if (isNumber(value)) {
+    if (Dataset::holdsNumber(value)) {
         const double number = value.toDouble();
         // The general form ("1.5E20", "-0.25") is valid JSON number syntax.
         return std::isfinite(number) ? formatGeneral(number, QLocale::c()) : QStringLiteral("null");

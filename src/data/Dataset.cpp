@@ -58,6 +58,12 @@ Dataset::FieldKind Dataset::kindOfType(QMetaType type)
     return kindOf(type);
 }
 
+bool Dataset::holdsNumber(const QVariant& value)
+{
+    const FieldKind kind = kindOf(value.metaType());
+    return kind == FieldKind::Integer || kind == FieldKind::Float;
+}
+
 namespace {
 
 // A failure of the file itself (busy, read-only, full, damaged) names the file.

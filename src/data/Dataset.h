@@ -36,6 +36,8 @@ public:
 
     // The kind of a result column the driver reports as type.
     static FieldKind kindOfType(QMetaType type);
+    // Whether value holds a number: an integer or a floating-point type.
+    static bool holdsNumber(const QVariant& value);
 
     explicit Dataset(Database& database, QObject* parent = nullptr);
     ~Dataset() override;

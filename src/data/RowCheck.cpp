@@ -1,6 +1,7 @@
 #include "RowCheck.h"
 
 #include "Database.h"
+#include "Dataset.h"
 #include "EngineError.h"
 #include "Error.h"
 #include "WriteTransaction.h"
@@ -12,29 +13,12 @@ namespace strativa {
 
 namespace {
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Stored and read values compare as the engine gives them: numbers by value, the rest as text.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    if (isNumber(a) && isNumber(b))
+    if (Dataset::holdsNumber(a) && Dataset::holdsNumber(b))
         return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
 }

@@ -1,5 +1,6 @@
 #include "ParameterSetExport.h"
 
+#include "CsvField.h"
 #include "ReferenceWriters.h"
 #include "calc/ModelInputs.h"
 #include "calc/NumberText.h"
@@ -151,16 +152,6 @@ QJsonArray rowsJson(Database& db, const ParameterInput& input)
         }
     }
     return rows;
-}
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString markdownCell(QString text)

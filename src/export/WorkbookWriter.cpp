@@ -127,12 +127,6 @@ double widestLine(const QString& text)
     return double(widest);
 }
 
-bool isNumeric(QMetaType type)
-{
-    const Dataset::FieldKind kind = Dataset::kindOfType(type);
-    return kind == Dataset::FieldKind::Integer || kind == Dataset::FieldKind::Float;
-}
-
 } // namespace
 
 WorkbookWriter::WorkbookWriter(const QString& path, const QString& sheetName, const Options& options)
@@ -257,7 +251,7 @@ void WorkbookWriter::writeValue(int row, int column, const QVariant& value, Data
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(column);
     const int type = value.typeId();
-    const bool number = isNumeric(value.metaType());
+    const bool number = Dataset::holdsNumber(value);
     double shown = 0; // characters the cell shows, for fitted widths
 
     if (kind == Dataset::FieldKind::Boolean && (type == QMetaType::Bool || number)) {

@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "export/CsvField.h"
 #include "import/CsvReader.h"
 
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void parsesRecordsAndQuoting();
     void malformedInputNamesTheLine_data();
     void malformedInputNamesTheLine();
+    void writtenFieldsReadBackAsWritten_data();
+    void writtenFieldsReadBackAsWritten();
 };
 
 void CsvReaderTest::parsesRecordsAndQuoting_data()
@@ -89,6 +92,35 @@ void CsvReaderTest::malformedInputNamesTheLine()
     } catch (const strativa::Error& e) {
         QCOMPARE(e.message(), message);
     }
+}
+
+// What the exports write as a CSV field, the reader gives back whole: quoting where a reader could
+// split, join or trim the text, and nowhere else.
+void CsvReaderTest::writtenFieldsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("plain") << QStringLiteral("Silt") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("inner blanks") << QStringLiteral("fine sand") << false;
+    QTest::newRow("comma") << QStringLiteral("Silt, loess") << true;
+    QTest::newRow("quote") << QStringLiteral("say \"hi\"") << true;
+    QTest::newRow("line break") << QStringLiteral("one\ntwo") << true;
+    QTest::newRow("leading blank") << QStringLiteral(" aerobic") << true;
+    QTest::newRow("trailing tab") << QStringLiteral("aerobic\t") << true;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("\u00b5g/L, gr\u00fcn") << true;
+}
+
+void CsvReaderTest::writtenFieldsReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, quoted);
+    const QString field = strativa::csvField(text);
+    QCOMPARE(field.startsWith(QLatin1Char('"')), quoted);
+    const QByteArray line = (field + QStringLiteral(",x\r\n")).toUtf8();
+    const QList<CsvRecord> records = strativa::parseCsv(line, QStringLiteral("t.csv"));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].fields, (QStringList{text, QStringLiteral("x")}));
 }
 
 QTEST_GUILESS_MAIN(CsvReaderTest)
