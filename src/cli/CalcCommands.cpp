@@ -193,13 +193,11 @@ int runAverage(const QStringList& arguments)
         pickChoice(line.required(QStringLiteral("mean")),
                    {QStringLiteral("arithmetic"), QStringLiteral("geometric"), QStringLiteral("logarithmic")},
                    QStringLiteral("mean"));
-    const QString& name = request.name;
-    const FieldUnits& units = request.units;
-    const QString& unit = request.unit;
+    auto& [items, name, units, unit] = request;
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openItems(db, request.items);
+    openItems(db, items);
 
     // The window's own value query, from which its average box cuts the WHERE part. Its rows are
     // not read here: the mean streams them from the row source, so memory stays flat however many

@@ -57,13 +57,11 @@ int runStats(const QStringList& arguments)
     FieldRequest request = fieldRequestOf(line);
     ItemSelection& selection = request.items.selection;
     const ValueField& field = *selection.field;
-    const QString& name = request.name;
-    const FieldUnits& units = request.units;
-    const QString& unit = request.unit;
+    auto& [items, name, units, unit] = request;
     const bool json = line.format() == QLatin1String("json");
 
     Database db(QStringLiteral("strativa-cli"));
-    openItems(db, request.items);
+    openItems(db, items);
 
     const QString where = selection.listedWhere();
     // A value reported below or above a limit is no number to describe: left out and counted.

@@ -67,6 +67,20 @@ void startCopy(PGconn* server, const QByteArray& copy, ExecStatusType direction)
     }
 }
 
+// Ends a COPY: the results left on the connection are read, then the first of a stop asked
+// for, a failure on this side and the server's own error (after prefix) is thrown.
+void finishCopy(PGconn* server, const std::exception_ptr& stopped, const QString& failure,
+                const QString& prefix)
+{
+    const QString ended = drainResults(server);
+    if (stopped)
+        std::rethrow_exception(stopped);
+    if (!failure.isEmpty())
+        throw Error(failure);
+    if (!ended.isEmpty())
+        throw Error(prefix + ended);
+}
+
 // A value in COPY's text format: backslash, tab and line breaks escaped.
 void appendText(QByteArray& out, const char* p, int n)
 {
@@ -255,13 +269,7 @@ bool copyFileTableToServer(Database& source, Database& target, const QString& ta
         failure = serverMessage(server);
     // A failure ends the COPY with an error, which aborts the transaction on the server.
     pq::PQputCopyEnd(server, failure.isEmpty() ? nullptr : "copy stopped");
-    const QString ended = drainResults(server);
-    if (stopped)
-        std::rethrow_exception(stopped);
-    if (!failure.isEmpty())
-        throw Error(failure);
-    if (!ended.isEmpty())
-        throw Error(QStringLiteral("%1: %2").arg(target.requireTable(table), ended));
+    finishCopy(server, stopped, failure, target.requireTable(table) + QStringLiteral(": "));
     return true;
 }
 
@@ -469,13 +477,7 @@ bool copyServerTableToFile(Database& source, Database& target, const QString& ta
         if (failure.isEmpty())
             failure = execSql(file, sql);
     }
-    const QString ended = drainResults(server);
-    if (stopped)
-        std::rethrow_exception(stopped);
-    if (!failure.isEmpty())
-        throw Error(failure);
-    if (!ended.isEmpty())
-        throw Error(ended);
+    finishCopy(server, stopped, failure, QString());
     return true;
 }
 
