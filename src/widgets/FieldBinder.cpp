@@ -150,14 +150,20 @@ void FieldBinder::showInCombo(QComboBox* combo, const QVariant& value)
         combo->setItemData(index, QStringLiteral("Stored unit, not one of this window's units"),
                            Qt::ToolTipRole);
     }
-    if (combo->currentIndex() != index)
+    bool shown = false;
+    if (combo->currentIndex() != index) {
         combo->setCurrentIndex(index);
+        shown = true;
+    }
     // A text typed into an editable list is no entry: the row's own text replaces it.
     if (combo->isEditable()) {
-        if (combo->currentText() != text)
+        if (combo->currentText() != text) {
             combo->setEditText(text);
+            shown = true;
+        }
         // A text longer than the box shows from its start, as a line edit's does.
-        combo->lineEdit()->setCursorPosition(0);
+        if (shown)
+            combo->lineEdit()->setCursorPosition(0);
     }
 }
 
