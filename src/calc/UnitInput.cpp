@@ -186,11 +186,4 @@ QStringList unitsConvertibleWith(const QString& unit)
     return result;
 }
 
-QString alternatives(const QStringList& units)
-{
-    if (units.size() < 2)
-        return units.join(QString());
-    return units.mid(0, units.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + units.last();
-}
-
 } // namespace strativa

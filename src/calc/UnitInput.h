@@ -39,7 +39,4 @@ QStringList knownUnits();
 // Empty for a text that is no unit of the conversions.
 QStringList unitsConvertibleWith(const QString& unit);
 
-// "a", "a or b", "a, b or c": the candidates of an ambiguous match, for messages.
-QString alternatives(const QStringList& units);
-
 } // namespace strativa

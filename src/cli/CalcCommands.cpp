@@ -6,6 +6,7 @@
 #include "TableOutput.h"
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
+#include "calc/WordChoice.h"
 #include "data/Averages.h"
 #include "data/Database.h"
 #include "data/ParameterTables.h"
@@ -41,7 +42,7 @@ void resolveConversionUnits(QString& from, QString& to)
         const UnitMatch& match = matches[i];
         if (match.kind == UnitMatch::Ambiguous)
             throw UsageError(QStringLiteral("Ambiguous unit '%1': it may mean %2")
-                                 .arg(typed[i], alternatives(match.candidates)));
+                                 .arg(typed[i], wordChoice(match.candidates)));
         if (!match.found()) {
             const UnitMatch& other = matches[1 - i];
             // The units of the other side's quantity are few; every unit would fill a screen.

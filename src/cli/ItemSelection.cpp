@@ -4,6 +4,7 @@
 #include "NameLookup.h"
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
+#include "calc/WordChoice.h"
 #include "data/Database.h"
 #include "data/QueryHelpers.h"
 
@@ -299,7 +300,7 @@ QString targetUnit(const FieldUnits& units, const QString& requested, const QStr
         return match.unit;
     if (match.kind == UnitMatch::Ambiguous)
         throw UsageError(QStringLiteral("Ambiguous unit '%1' for %2: it may mean %3 (one of: %4)")
-                             .arg(requested, fieldName, alternatives(match.candidates),
+                             .arg(requested, fieldName, wordChoice(match.candidates),
                                   units.units.join(QStringLiteral(", "))));
     throw UsageError(QStringLiteral("Unknown unit '%1' for %2 (one of: %3)")
                          .arg(requested, fieldName, units.units.join(QStringLiteral(", "))));

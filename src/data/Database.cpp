@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "NameFolding.h"
 #include "SchemaVersion.h"
+#include "SqliteFileConnection.h"
 #include "WriteTransaction.h"
 
 #include <QFile>
@@ -242,38 +243,20 @@ void Database::createFromSchema(const QString& path, const QString& schemaSql)
         if (!line.trimmed().startsWith(QStringLiteral("--")))
             text += line + QLatin1Char('\n');
     }
-    const QString name = QStringLiteral("strativa-create");
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            failure = engineMessage(db.lastError());
-        } else {
+    try {
+        onSqliteFile(path, QStringLiteral("strativa-create"), [&](QSqlDatabase& db) {
             installNameFolding(db);
             QSqlQuery query(db);
             for (const QString& statement : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                if (statement.trimmed().isEmpty())
-                    continue;
-                if (!query.exec(statement)) {
-                    failure = engineMessage(query.lastError());
-                    break;
-                }
-            }
-            try {
-                if (failure.isEmpty())
-                    stampNewDatabase(db);
-            } catch (const Error& e) {
-                failure = e.message();
+                if (!statement.trimmed().isEmpty() && !query.exec(statement))
+                    throw Error(engineMessage(query.lastError()));
             }
             query.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty()) {
+            stampNewDatabase(db);
+        });
+    } catch (const Error&) {
         QFile::remove(path);
-        throw Error(failure);
+        throw;
     }
 }
 

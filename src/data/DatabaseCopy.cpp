@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "NameKeys.h"
 #include "SchemaVersion.h"
+#include "SqliteFileConnection.h"
 #include "SqliteResult.h"
 #include "Utf8Check.h"
 #include "WriteTransaction.h"
@@ -233,37 +234,21 @@ void copyFileDatabase(Database& source, const QString& target)
     refuseNameClashes(source);
     source.copyTo(target);
     // A source too old for this version (read-only, so never upgraded) is upgraded in its copy.
-    const QString name = QStringLiteral("strativa-copy-stamp");
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(target);
-        if (!db.open()) {
-            failure = engineMessage(db.lastError());
+    onSqliteFile(target, QStringLiteral("strativa-copy-stamp"), [](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        exec(query, QStringLiteral("PRAGMA user_version"));
+        const int version = query.next() ? query.value(0).toInt() : kSchemaVersion;
+        query.finish();
+        if (version < kSchemaVersion) {
+            upgradeFileSchema(db, version);
         } else {
-            try {
-                QSqlQuery query(db);
-                exec(query, QStringLiteral("PRAGMA user_version"));
-                const int version = query.next() ? query.value(0).toInt() : kSchemaVersion;
-                query.finish();
-                if (version < kSchemaVersion) {
-                    upgradeFileSchema(db, version);
-                } else {
-                    // Keys as the program folds the names, whoever wrote the source's rows.
-                    WriteTransaction transaction(db);
-                    for (const NameKeyTable& table : nameKeyTables())
-                        fillNameKeys(db, table, false);
-                    transaction.commit();
-                }
-            } catch (const Error& e) {
-                failure = e.message();
-            }
-            db.close();
+            // Keys as the program folds the names, whoever wrote the source's rows.
+            WriteTransaction transaction(db);
+            for (const NameKeyTable& table : nameKeyTables())
+                fillNameKeys(db, table, false);
+            transaction.commit();
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty())
-        throw Error(failure);
+    });
 }
 
 // The tables of a copy that the source has, in the order of Database::copiedTables().

@@ -8,6 +8,7 @@
 #include "calc/ModelInputs.h"
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
+#include "calc/WordChoice.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -248,7 +249,7 @@ QString siteUnit(const QString& typed)
         return match.unit;
     if (match.kind == UnitMatch::Ambiguous)
         throw InputRefused(QStringLiteral("The unit \"%1\" may mean %2.")
-                               .arg(typed.trimmed(), alternatives(match.candidates)));
+                               .arg(typed.trimmed(), wordChoice(match.candidates)));
     throw InputRefused(QStringLiteral("Unknown unit \"%1\".").arg(typed.trimmed()));
 }
 
@@ -415,6 +416,28 @@ std::optional<ParameterInput> findParameterInput(const QList<ParameterInput>& in
             return input;
     }
     return std::nullopt;
+}
+
+QHash<int, QString> inputCitations(Database& db, const QList<ParameterInput>& inputs)
+{
+    QList<int> keys;
+    for (const ParameterInput& input : inputs)
+        keys << input.referenceKeys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QHash<int, QString> citations;
+    if (keys.isEmpty())
+        return citations;
+    QStringList ids;
+    for (int key : keys)
+        ids << QString::number(key);
+    // Integer keys only go into the statement text.
+    QSqlQuery q =
+        RunQuery(db, QStringLiteral("SELECT ReferenceID, Reference FROM REFERENCE WHERE ReferenceID IN (%1)")
+                         .arg(ids.join(QStringLiteral(", "))));
+    while (q.next())
+        citations.insert(q.value(0).toInt(), q.value(1).toString());
+    return citations;
 }
 
 int addSelectionInput(Database& db, int setId, const QString& label, const SelectionDefinition& selection,

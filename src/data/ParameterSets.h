@@ -8,6 +8,7 @@
 #include "ParameterTables.h"
 #include "calc/ModelUnits.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -108,6 +109,9 @@ void deleteParameterSet(Database& db, int setId);
 // The inputs of a set, in their order.
 QList<ParameterInput> parameterInputs(Database& db, int setId);
 std::optional<ParameterInput> findParameterInput(const QList<ParameterInput>& inputs, const QString& label);
+
+// The citation texts of the references the inputs name, by key.
+QHash<int, QString> inputCitations(Database& db, const QList<ParameterInput>& inputs);
 
 // Adding an input: the label must be new in the set (Error "The parameter set already has an
 // input "<label>".") and not blank ("An input needs a label."). Each returns the new input's key;

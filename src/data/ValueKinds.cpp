@@ -145,11 +145,4 @@ QString valueFilterCondition(const QString& table, const QString& conditionColum
     return condition;
 }
 
-QString wordChoice(const QStringList& words)
-{
-    if (words.size() < 2)
-        return words.join(QString());
-    return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + words.last();
-}
-
 } // namespace strativa

@@ -49,7 +49,4 @@ struct ValueFilter {
 QString valueFilterCondition(const QString& table, const QString& conditionColumn, const ValueFilter& filter,
                              bool columnsStored);
 
-// A word list as a set for a command line or a message: "single, mean or limit".
-QString wordChoice(const QStringList& words);
-
 } // namespace strativa

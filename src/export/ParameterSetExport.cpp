@@ -27,28 +27,6 @@ QString number(double value)
     return formatGeneral(value, QLocale::c());
 }
 
-// The citation texts of the references, by key.
-QHash<int, QString> citationsOf(Database& db, const QList<ParameterInput>& inputs)
-{
-    QList<int> keys;
-    for (const ParameterInput& input : inputs)
-        keys << input.referenceKeys;
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    QHash<int, QString> citations;
-    if (keys.isEmpty())
-        return citations;
-    QStringList ids;
-    for (int key : keys)
-        ids << QString::number(key);
-    QSqlQuery q =
-        RunQuery(db, QStringLiteral("SELECT ReferenceID, Reference FROM REFERENCE WHERE ReferenceID IN (%1)")
-                         .arg(ids.join(QStringLiteral(", "))));
-    while (q.next())
-        citations.insert(q.value(0).toInt(), q.value(1).toString());
-    return citations;
-}
-
 // The references behind the inputs, each once, in the order of their citations.
 QList<std::pair<int, QString>> bibliographyOf(const QList<ParameterInput>& inputs,
                                               const QHash<int, QString>& citations)
@@ -210,7 +188,7 @@ QString inputOrigin(const ParameterInput& input)
 QString parameterSetJson(Database& db, const ParameterSet& set)
 {
     const QList<ParameterInput> inputs = parameterInputs(db, set.id);
-    const QHash<int, QString> citations = citationsOf(db, inputs);
+    const QHash<int, QString> citations = inputCitations(db, inputs);
     QJsonArray list;
     for (const ParameterInput& input : inputs) {
         QJsonObject o;
@@ -250,7 +228,7 @@ QString parameterSetJson(Database& db, const ParameterSet& set)
 QString parameterSetCsv(Database& db, const ParameterSet& set)
 {
     const QList<ParameterInput> inputs = parameterInputs(db, set.id);
-    const QHash<int, QString> citations = citationsOf(db, inputs);
+    const QHash<int, QString> citations = inputCitations(db, inputs);
     QString text = QStringLiteral(
         "position,label,value,unit,source,statistic,n,taken_on,definition,references,note\r\n");
     for (const ParameterInput& input : inputs) {
@@ -278,7 +256,7 @@ QString parameterSetCsv(Database& db, const ParameterSet& set)
 QString parameterSetMarkdown(Database& db, const ParameterSet& set, BibliographyFormat bibliography)
 {
     const QList<ParameterInput> inputs = parameterInputs(db, set.id);
-    const QHash<int, QString> citations = citationsOf(db, inputs);
+    const QHash<int, QString> citations = inputCitations(db, inputs);
     QString text = QStringLiteral("# %1\n\n").arg(set.name);
     if (!set.comments.trimmed().isEmpty())
         text += set.comments.trimmed() + QStringLiteral("\n\n");

@@ -5,6 +5,7 @@
 #include "ImportKeys.h"
 #include "calc/CasNumber.h"
 #include "calc/UnitInput.h"
+#include "calc/WordChoice.h"
 #include "data/ChemicalIdentity.h"
 #include "data/Citation.h"
 #include "data/Database.h"
@@ -326,7 +327,7 @@ public:
         const UnitMatch match = matchUnit(value, units);
         if (match.kind == UnitMatch::Ambiguous)
             fail(column, QStringLiteral("%1 may mean %2; use one of %3")
-                             .arg(quoted(value), alternatives(match.candidates), units.join(", ")));
+                             .arg(quoted(value), wordChoice(match.candidates), units.join(", ")));
         if (!match.found())
             fail(column, QStringLiteral("%1 is not a unit of %2; use one of %3")
                              .arg(quoted(value), quantity, units.join(", ")));

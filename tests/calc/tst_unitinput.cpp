@@ -2,6 +2,7 @@
 // names among the units valid where it was typed; unknown and ambiguous texts are not.
 #include "calc/UnitConversion.h"
 #include "calc/UnitInput.h"
+#include "calc/WordChoice.h"
 #include "data/ParameterTables.h"
 
 #include <QtTest>
@@ -156,7 +157,7 @@ void UnitInputTest::unitsConvertibleWithAUnitAreItsQuantity()
     QCOMPARE(gm3.count("g/m3"), 1);
     QCOMPARE(unitsConvertibleWith("cp"), QStringList());
     QCOMPARE(knownUnits().size(), 50);
-    QCOMPARE(alternatives({"a", "b", "c"}), QString("a, b or c"));
+    QCOMPARE(wordChoice({"a", "b", "c"}), QString("a, b or c"));
 }
 
 QTEST_GUILESS_MAIN(UnitInputTest)

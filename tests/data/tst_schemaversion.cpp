@@ -53,6 +53,7 @@ class SchemaVersionTest final : public QObject {
 private slots:
     void newDatabasesAreStamped_data();
     void newDatabasesAreStamped();
+    void schemaThatFailsLeavesNoFile();
     void newerVersionIsOpenedReadOnly();
     void olderVersionIsUpgradedWithABackupBeside();
     void backupNeverReplacesAFile();
@@ -88,6 +89,27 @@ void SchemaVersionTest::newDatabasesAreStamped()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(72).mid(68, 4), QByteArray("STRV"));
+}
+
+// A statement the engine refuses ends the making: the engine's words, no file left behind, and the
+// next database is made as if nothing had happened.
+void SchemaVersionTest::schemaThatFailsLeavesNoFile()
+{
+    test::TestEnvironment env;
+    const QString path = env.filePath(QStringLiteral("broken.sqlite"));
+    QString message;
+    try {
+        Database::createFromSchema(path, QStringLiteral("-- two tables\nCREATE TABLE A (X INTEGER);\n"
+                                                        "CREATE TABLE A (Y INTEGER);\n"));
+    } catch (const Error& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("already exists")), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(path));
+
+    Database::createFromSchema(path, QStringLiteral("CREATE TABLE MATERIAL (Cod_Material INTEGER);"));
+    QCOMPARE(headerOf(path).userVersion, quint32(kSchemaVersion));
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("strativa-create")));
 }
 
 void SchemaVersionTest::newerVersionIsOpenedReadOnly()

@@ -6,6 +6,7 @@
 #include "ParameterControls.h"
 
 #include "Error.h"
+#include "calc/WordChoice.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/QueryHelpers.h"

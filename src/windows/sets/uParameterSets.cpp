@@ -4,7 +4,6 @@
 #include "calc/NumberText.h"
 #include "data/Citation.h"
 #include "data/Database.h"
-#include "data/QueryHelpers.h"
 #include "export/ParameterSetExport.h"
 #include "widgets/AppContext.h"
 #include "widgets/BusyCursor.h"
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -86,25 +84,6 @@ QString askName(Prompter& prompter, QWidget* parent, const QString& title, const
     if (prompter.runModal(&dialog) != QDialog::Accepted)
         return {};
     return edit->text().trimmed();
-}
-
-QHash<int, QString> citations(Database& db, const QList<ParameterInput>& inputs)
-{
-    QStringList ids;
-    for (const ParameterInput& input : inputs) {
-        for (int key : input.referenceKeys)
-            ids << QString::number(key);
-    }
-    QHash<int, QString> texts;
-    if (ids.isEmpty())
-        return texts;
-    ids.removeDuplicates();
-    QSqlQuery q =
-        RunQuery(db, QStringLiteral("SELECT ReferenceID, Reference FROM REFERENCE WHERE ReferenceID IN (%1)")
-                         .arg(ids.join(QStringLiteral(", "))));
-    while (q.next())
-        texts.insert(q.value(0).toInt(), q.value(1).toString());
-    return texts;
 }
 
 } // namespace
@@ -253,7 +232,7 @@ void TfrmParameterSets::showInputs()
         if (set)
             inputs_ = parameterInputs(context_.database, set->id);
     });
-    const QHash<int, QString> texts = citations(context_.database, inputs_);
+    const QHash<int, QString> texts = inputCitations(context_.database, inputs_);
     const QLocale locale;
     grdInputs->setRowCount(int(inputs_.size()));
     for (int row = 0; row < inputs_.size(); ++row) {
