@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "Error.h"
 #include "SqliteResult.h"
+#include "Utf8Bytes.h"
 
 #include <QSqlError>
 
@@ -12,26 +13,6 @@
 #include <sqlite3.h>
 
 namespace strativa {
-
-namespace {
-
-// text as UTF-8 into out, reusing out's buffer: names, units and comments are mostly ASCII.
-void utf8Into(const QString& text, QByteArray& out)
-{
-    const qsizetype n = text.size();
-    const auto* in = text.utf16();
-    out.resize(n);
-    char* bytes = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] >= 0x80) {
-            out = text.toUtf8();
-            return;
-        }
-        bytes[i] = char(in[i]);
-    }
-}
-
-} // namespace
 
 PreparedInsert::PreparedInsert(Database& db, const QString& statement, int rowsAtOnce)
 {

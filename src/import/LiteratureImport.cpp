@@ -18,6 +18,7 @@
 #include "data/QueryHelpers.h"
 #include "data/ReferenceRecord.h"
 #include "data/SqliteResult.h"
+#include "data/Utf8Bytes.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
@@ -919,19 +920,6 @@ private:
     QSet<QString> materialsInDatabase_, chemicalsInDatabase_; // folded names found in the database
 };
 
-QSqlQuery select(Database& db, const QString& statement, const QVariantList& values)
-{
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw Error(engineMessage(query.lastError()));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw Error(engineMessage(query.lastError()));
-    return query;
-}
-
 // A row as duplicates are told apart, hashed to 128 bits: null and the empty text are the same,
 // numbers compare exactly whatever their type, texts letter for letter. Two different rows share
 // a hash with a chance far below that of a disk error, so the hash stands for the row.
@@ -998,18 +986,7 @@ public:
     }
     void addText(const QString& text)
     {
-        // Texts are mostly ASCII: no conversion but a copy then.
-        const qsizetype n = text.size();
-        const auto* in = text.utf16();
-        utf8_.resize(n);
-        char* out = utf8_.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (in[i] >= 0x80) {
-                utf8_ = text.toUtf8();
-                break;
-            }
-            out[i] = char(in[i]);
-        }
+        utf8Into(text, utf8_);
         addText(utf8_.constData(), utf8_.size());
     }
     RowHash finish(const QList<int>& links)
@@ -1214,23 +1191,23 @@ private:
     {
         const NameCondition cited = nameCondition(db_, QStringLiteral("REFERENCE"), reference.citation);
         QSqlQuery query = reference.type.isEmpty()
-                              ? select(db_,
-                                       QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
-                                                      "(Type IS NULL OR Type = '') ORDER BY ReferenceID")
-                                           .arg(cited.sql),
-                                       cited.values)
-                              : select(db_,
-                                       QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
-                                                      "Type = ? ORDER BY ReferenceID")
-                                           .arg(cited.sql),
-                                       cited.values + QVariantList{reference.type});
+                              ? RunQuery(db_,
+                                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
+                                                        "(Type IS NULL OR Type = '') ORDER BY ReferenceID")
+                                             .arg(cited.sql),
+                                         cited.values)
+                              : RunQuery(db_,
+                                         QStringLiteral("SELECT ReferenceID FROM REFERENCE WHERE %1 AND "
+                                                        "Type = ? ORDER BY ReferenceID")
+                                             .arg(cited.sql),
+                                         cited.values + QVariantList{reference.type});
         if (query.next())
             return query.value(0).toInt();
         if (!reference.doi.isEmpty()) {
             // A DOI names one reference: another one holding it is not overwritten or repeated.
             QSqlQuery holder =
-                select(db_, QStringLiteral("SELECT Reference FROM REFERENCE WHERE lower(Doi) = lower(?)"),
-                       {reference.doi});
+                RunQuery(db_, QStringLiteral("SELECT Reference FROM REFERENCE WHERE lower(Doi) = lower(?)"),
+                         {reference.doi});
             if (holder.next())
                 throw Error(
                     QStringLiteral("references.csv: the DOI %1 of %2 is held by the stored reference %3.")
@@ -1357,7 +1334,7 @@ private:
         }
         QHash<int, QList<int>> links; // chemical-property row -> its references, sorted
         if (layoutOf(table).links) {
-            QSqlQuery query = select(
+            QSqlQuery query = RunQuery(
                 db_,
                 QStringLiteral("SELECT EPA_REF.EPAPriorityPollutantsID, EPA_REF.ReferenceID FROM EPA_REF "
                                "INNER JOIN %1 ON %1.%2 = EPA_REF.EPAPriorityPollutantsID WHERE %3")
@@ -1407,7 +1384,7 @@ private:
             if (rc != SQLITE_DONE)
                 throw Error(QString::fromUtf8(sqlite3_errmsg(handle)));
         } else {
-            QSqlQuery query = select(db_, statement, bound);
+            QSqlQuery query = RunQuery(db_, statement, bound);
             QVariantList stored;
             while (query.next()) {
                 stored.clear();

@@ -1,6 +1,7 @@
 #include "ChartCommand.h"
 
 #include "uChart.h"
+#include "widgets/ToolBarButton.h"
 #include "windows/parameters/uParameterBase.h"
 
 #include <QAction>
@@ -8,7 +9,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace strativa {
 
@@ -44,14 +44,8 @@ void installChartCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewMenu, App
     viewMenu->addSeparator();
     viewMenu->addAction(action);
 
-    auto* button = new QToolButton(toolBar);
-    button->setObjectName(QStringLiteral("btnChart"));
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedHeight(25);
     toolBar->addSeparator();
-    toolBar->addWidget(button);
+    addTextButton(toolBar, QStringLiteral("btnChart"), action);
 }
 
 } // namespace strativa

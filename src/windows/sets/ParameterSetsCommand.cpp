@@ -12,6 +12,7 @@
 #include "widgets/AppContext.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
+#include "widgets/ToolBarButton.h"
 #include "windows/parameters/ValueSelection.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace strativa {
 
@@ -104,13 +104,7 @@ void installParameterSetsCommand(QMdiArea* area, QToolBar* toolBar, QMenu* viewM
                      [area, &context] { openParameterSetsWindow(area, context); });
     viewMenu->addAction(action);
 
-    auto* button = new QToolButton(toolBar);
-    button->setObjectName(QStringLiteral("btnParameterSets"));
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedHeight(25);
-    toolBar->addWidget(button);
+    addTextButton(toolBar, QStringLiteral("btnParameterSets"), action);
 }
 
 void addSelectionToParameterSet(AppContext& context, const ValueSelection& selection, QWidget* parent)
