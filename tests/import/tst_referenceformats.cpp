@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "ReferenceSamples.h"
 #include "data/ReferenceRecord.h"
 #include "export/ReferenceWriters.h"
 #include "import/ReferenceFormats.h"
@@ -13,44 +13,17 @@ namespace {
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(test::TestEnvironment::sourceDir() + QStringLiteral("/tests/import/references/") + name);
+    QFile file(test::referenceFile(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
-}
-
-// An entry as one line, easy to compare and to read when a case fails:
-// "line type | authors | year | title | container | volume | issue | pages | publisher | number | doi | url |
-// citation".
-QString dump(const ReferenceRecord& r, int line = 0)
-{
-    QStringList authors;
-    for (const ReferenceAuthor& a : r.authors)
-        authors << (a.given.isEmpty() ? QString(QLatin1Char('{') + a.family + QLatin1Char('}'))
-                                      : QString(a.family + QStringLiteral(", ") + a.given));
-    if (r.moreAuthors)
-        authors << QStringLiteral("others");
-    return QStringList{QString::number(line) + QLatin1Char(' ') + referenceEntryTypeName(r.type),
-                       authors.join(QStringLiteral("; ")),
-                       r.year ? QString::number(*r.year) : QString(),
-                       r.title,
-                       r.container,
-                       r.volume,
-                       r.issue,
-                       r.pages,
-                       r.publisher,
-                       r.reportNumber,
-                       r.doi,
-                       r.url,
-                       r.citation}
-        .join(QStringLiteral(" | "));
 }
 
 QStringList dumpAll(const ReferenceReadResult& result)
 {
     QStringList out;
     for (const ReferenceEntry& e : result.entries)
-        out << dump(e.record, e.line);
+        out << test::referenceLine(e.record, e.line);
     return out;
 }
 
@@ -335,10 +308,10 @@ void ReferenceFormatsTest::roundTrips()
     QVERIFY2(result.ok(), qPrintable(result.errorReport() + QLatin1Char('\n') + text));
     QStringList expected;
     for (const ReferenceRecord& r : references)
-        expected << dump(r);
+        expected << test::referenceLine(r);
     QStringList got;
     for (const ReferenceEntry& e : result.entries)
-        got << dump(e.record);
+        got << test::referenceLine(e.record);
     QCOMPARE(got, expected);
 }
 

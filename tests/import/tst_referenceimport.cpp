@@ -26,29 +26,6 @@ QList<ReferenceRecord> storedRecords(Database& db)
     return loadReferenceRecords(db, referenceIdsOfType(db, QString()));
 }
 
-// One line per field, so a failed comparison shows what differs.
-QString dump(const ReferenceRecord& r)
-{
-    QStringList authors;
-    for (const ReferenceAuthor& a : r.authors)
-        authors << a.family + QLatin1Char('/') + a.given;
-    return QStringList{r.citation,
-                       referenceEntryTypeName(r.type),
-                       authors.join(QLatin1Char(';')),
-                       r.moreAuthors ? QStringLiteral("et al") : QString(),
-                       r.year ? QString::number(*r.year) : QString(),
-                       r.title,
-                       r.container,
-                       r.volume,
-                       r.issue,
-                       r.pages,
-                       r.publisher,
-                       r.reportNumber,
-                       r.url,
-                       r.doi}
-        .join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class ReferenceImportTest final : public QObject {
@@ -210,11 +187,11 @@ void ReferenceImportTest::roundTripThroughTheDatabase()
         }
         if (composed)
             r.citation = composeCitation(r);
-        expected << dump(r);
+        expected << test::referenceLine(r);
     }
     QStringList got;
     for (const ReferenceRecord& r : storedRecords(second))
-        got << dump(r);
+        got << test::referenceLine(r);
     QCOMPARE(got, expected);
 }
 

@@ -20,4 +20,28 @@ ReferenceRecord sampleArticle(const QString& family, int year, const QString& ti
     return r;
 }
 
+QString referenceLine(const ReferenceRecord& r, int line)
+{
+    QStringList authors;
+    for (const ReferenceAuthor& a : r.authors)
+        authors << (a.given.isEmpty() ? QString(QLatin1Char('{') + a.family + QLatin1Char('}'))
+                                      : QString(a.family + QStringLiteral(", ") + a.given));
+    if (r.moreAuthors)
+        authors << QStringLiteral("others");
+    return QStringList{QString::number(line) + QLatin1Char(' ') + referenceEntryTypeName(r.type),
+                       authors.join(QStringLiteral("; ")),
+                       r.year ? QString::number(*r.year) : QString(),
+                       r.title,
+                       r.container,
+                       r.volume,
+                       r.issue,
+                       r.pages,
+                       r.publisher,
+                       r.reportNumber,
+                       r.doi,
+                       r.url,
+                       r.citation}
+        .join(QStringLiteral(" | "));
+}
+
 } // namespace strativa::test

@@ -13,4 +13,9 @@ QString referenceFile(const QString& name);
 ReferenceRecord sampleArticle(const QString& family, int year, const QString& title,
                               const QString& container = QString());
 
+// An entry as one line, easy to compare and to read when a case fails:
+// "line type | authors | year | title | container | volume | issue | pages | publisher | number | doi | url |
+// citation".
+QString referenceLine(const ReferenceRecord& r, int line = 0);
+
 } // namespace strativa::test
