@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
@@ -139,6 +141,22 @@ void sizeFileDialog(QFileDialog* dialog)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
+}
+
+void keepInsideArea(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QRect visible = area->viewport()->rect();
+    QRect frame = sub->geometry();
+    frame.setSize(frame.size().boundedTo(visible.size()));
+    frame.moveRight(std::min(frame.right(), visible.right()));
+    frame.moveBottom(std::min(frame.bottom(), visible.bottom()));
+    frame.moveLeft(std::max(frame.left(), visible.left()));
+    frame.moveTop(std::max(frame.top(), visible.top()));
+    if (frame != sub->geometry())
+        sub->setGeometry(frame);
 }
 
 } // namespace strativa

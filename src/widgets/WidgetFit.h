@@ -3,6 +3,7 @@
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
+class QMdiSubWindow;
 class QPlainTextEdit;
 class QWidget;
 
@@ -29,5 +30,9 @@ QWidget* holdInPlace(QWidget* widget);
 
 // A file dialog large enough to show its name, size, type and date columns.
 void sizeFileDialog(QFileDialog* dialog);
+
+// Moves a sub-window up and left until it lies in the visible part of its area, and makes it
+// smaller only where it is larger than that part, so that no edge or button of it is out of reach.
+void keepInsideArea(QMdiSubWindow* sub);
 
 } // namespace strativa

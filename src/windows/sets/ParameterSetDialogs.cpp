@@ -27,6 +27,8 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    // Room for a label such as "Koc of 1,1,1-Trichloroethane" without scrolling.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 36);
     return edit;
 }
 
@@ -197,6 +199,7 @@ AddToSetDialog::AddToSetDialog(const QStringList& sets, const QString& label, co
     cboSet = editableCombo(this, QStringLiteral("cboSet"), sets);
     edtLabel = lineEdit(this, QStringLiteral("edtLabel"));
     edtLabel->setText(label);
+    edtLabel->setCursorPosition(0);
     edtNote = lineEdit(this, QStringLiteral("edtNote"));
     form->addRow(QStringLiteral("Figure:"), shown);
     form->addRow(QStringLiteral("Parameter set:"), cboSet);

@@ -13,6 +13,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/Prompter.h"
 #include "widgets/ToolBarButton.h"
+#include "widgets/WidgetFit.h"
 #include "windows/parameters/ValueSelection.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ TfrmParameterSets* openParameterSetsWindow(QMdiArea* area, AppContext& context)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(window->size());
     window->show();
+    keepInsideArea(sub);
     area->setActiveSubWindow(sub);
     return window;
 }

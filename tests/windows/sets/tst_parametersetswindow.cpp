@@ -6,6 +6,7 @@
 #include "data/QueryHelpers.h"
 #include "windows/parameters/uHalfLife.h"
 #include "windows/sets/ParameterSetDialogs.h"
+#include "windows/sets/ParameterSetsCommand.h"
 #include "windows/sets/uParameterSets.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -45,6 +48,8 @@ private slots:
     void siteValueIsReadInTheUsersLocale();
     void calculationOfIncompatibleUnitsIsRefused();
     void setOfEightInputsWithOneStale();
+    void windowOpensWithinTheArea_data();
+    void windowOpensWithinTheArea();
 
 private:
     int addHalfLife(double value, const QString& unit);
@@ -124,11 +129,18 @@ void TestParameterSetsWindow::averageBoxAddsItsFigureToASet()
     if (!folder.isEmpty())
         QVERIFY(halfLife->grab().save(folder + "/halflife-add-to-set.png"));
     QString shown;
-    f_->prompter.modalHandlers.enqueue([&shown](QDialog* dialog) {
+    QString proposed;
+    bool proposedShownWhole = false;
+    f_->prompter.modalHandlers.enqueue([&](QDialog* dialog) {
         auto* d = qobject_cast<AddToSetDialog*>(dialog);
         if (!d)
             return int(QDialog::Rejected);
         shown = d->findChild<QLabel*>("lblFigure")->text();
+        // The proposed label shows from its start, whole.
+        proposed = d->edtLabel->text();
+        proposedShownWhole =
+            d->edtLabel->cursorPosition() == 0 &&
+            d->edtLabel->fontMetrics().horizontalAdvance(proposed) < d->edtLabel->minimumWidth();
         d->cboSet->setEditText("Site B");
         d->edtLabel->setText("t1/2 benzene");
         d->edtNote->setText("geometric, as the window shows it");
@@ -138,6 +150,8 @@ void TestParameterSetsWindow::averageBoxAddsItsFigureToASet()
     QVERIFY2(f_->prompter.texts(ScriptedPrompter::Kind::Modal).size() == 1,
              qPrintable(f_->notices().join('\n')));
     QCOMPARE(shown, QStringLiteral("20 Days"));
+    QVERIFY2(proposed.contains(QStringLiteral("Benzene")), qPrintable(proposed));
+    QVERIFY(proposedShownWhole);
     const ParameterSet set = requireParameterSet(f_->db(), "Site B");
     const QList<ParameterInput> inputs = parameterInputs(f_->db(), set.id);
     QCOMPARE(inputs.size(), 1);
@@ -310,4 +324,37 @@ void TestParameterSetsWindow::setOfEightInputsWithOneStale()
 }
 
 QTEST_MAIN(TestParameterSetsWindow)
+// The window opens where the main window has room: below or beside the windows already open, but
+// never with an edge or its buttons outside the area, and no smaller than it needs where it fits.
+void TestParameterSetsWindow::windowOpensWithinTheArea_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("open");
+    QTest::newRow("below a window, too little height") << QSize(1280, 830) << QSize(740, 500);
+    QTest::newRow("narrower than the window") << QSize(900, 600) << QSize(700, 500);
+}
+
+void TestParameterSetsWindow::windowOpensWithinTheArea()
+{
+    QFETCH(QSize, area);
+    QFETCH(QSize, open);
+    QMdiArea mdi;
+    mdi.resize(area);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    QMdiSubWindow* other = mdi.addSubWindow(new QWidget);
+    other->setGeometry(QRect(QPoint(0, 0), open));
+    other->show();
+    TfrmParameterSets* window = openParameterSetsWindow(&mdi, f_->context());
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QVERIFY(sub);
+    const QRect visible = mdi.viewport()->rect();
+    QVERIFY2(
+        visible.contains(sub->geometry()),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())));
+    // 1180: the width the window opens with.
+    QCOMPARE(sub->width(), std::min(1180, visible.width()));
+}
+
 #include "tst_parametersetswindow.moc"
