@@ -11,6 +11,7 @@
 #include "widgets/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldBinder.h"
+#include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
 
 #include <QComboBox>
@@ -192,17 +193,10 @@ bool TfrmSoilParameter::checkFraction()
     if (text.isEmpty())
         return true;
     checkingValue_ = true;
-    bool ok = true;
-    try {
-        const double value = readNumber(text);
-        if (value < 0 || value > 1) {
-            context().prompter.error(this, rangeMessage());
-            ok = false;
-        }
-    } catch (const Error& e) {
-        context().prompter.error(this, e.message());
-        ok = false;
-    }
+    const bool ok = strativa::guarded(context().prompter, this, [&] {
+        if (const double value = readNumber(text); value < 0 || value > 1)
+            throw Error(rangeMessage());
+    });
     if (!ok)
         DBEValue->setFocus();
     checkingValue_ = false;

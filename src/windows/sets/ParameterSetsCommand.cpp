@@ -11,6 +11,7 @@
 #include "data/QueryHelpers.h"
 #include "widgets/AppContext.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
 #include "widgets/ToolBarButton.h"
 #include "widgets/WidgetFit.h"
@@ -115,7 +116,7 @@ void addSelectionToParameterSet(AppContext& context, const ValueSelection& selec
         context.prompter.inform(parent, QStringLiteral("There is no figure to add."));
         return;
     }
-    try {
+    runParameterSetStep(context.prompter, parent, [&] {
         const SelectionDefinition definition = definitionOf(context.database, selection);
         QStringList names;
         for (const ParameterSet& set : parameterSets(context.database))
@@ -140,11 +141,18 @@ void addSelectionToParameterSet(AppContext& context, const ValueSelection& selec
             window->reload();
             window->chooseSet(name);
         }
-    } catch (const InputRefused& e) {
-        context.prompter.warn(parent, e.message());
-    } catch (const Error& e) {
-        context.prompter.error(parent, e.message());
-    }
+    });
+}
+
+void runParameterSetStep(Prompter& prompter, QWidget* parent, const std::function<void()>& step)
+{
+    guarded(prompter, parent, [&] {
+        try {
+            step();
+        } catch (const InputRefused& e) {
+            prompter.warn(parent, e.message());
+        }
+    });
 }
 
 } // namespace strativa

@@ -5,9 +5,12 @@ class QMenu;
 class QToolBar;
 class QWidget;
 
+#include <functional>
+
 namespace strativa {
 
 struct AppContext;
+class Prompter;
 class TfrmParameterSets;
 class ValueSelection;
 
@@ -20,5 +23,9 @@ TfrmParameterSets* openParameterSetsWindow(QMdiArea* area, AppContext& context);
 // mean, into a set picked (or named anew) in a dialog. Refusals and failures are shown in message
 // boxes; an open Parameter Sets window shows the new input.
 void addSelectionToParameterSet(AppContext& context, const ValueSelection& selection, QWidget* parent);
+
+// Runs one step of a parameter-set command: input the sets refuse (InputRefused) is a warning,
+// any other failure an error, both shown over parent.
+void runParameterSetStep(Prompter& prompter, QWidget* parent, const std::function<void()>& step);
 
 } // namespace strativa

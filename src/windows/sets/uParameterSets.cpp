@@ -1,13 +1,13 @@
 #include "uParameterSets.h"
 
 #include "ParameterSetDialogs.h"
+#include "ParameterSetsCommand.h"
 #include "calc/NumberText.h"
 #include "data/Citation.h"
 #include "data/Database.h"
 #include "export/ParameterSetExport.h"
 #include "widgets/AppContext.h"
 #include "widgets/BusyCursor.h"
-#include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
 
 #include <QDialogButtonBox>
@@ -165,15 +165,7 @@ TfrmParameterSets::TfrmParameterSets(AppContext& context, QWidget* parent)
 
 void TfrmParameterSets::run(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const InputRefused& e) {
-        context_.prompter.warn(this, e.message());
-    } catch (const Error& e) {
-        context_.prompter.error(this, e.message());
-    } catch (const std::exception& e) {
-        context_.prompter.error(this, QString::fromLocal8Bit(e.what()));
-    }
+    runParameterSetStep(context_.prompter, this, command);
 }
 
 std::optional<ParameterSet> TfrmParameterSets::currentSet() const
