@@ -4,6 +4,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/ServerDatabase.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Guarded.h"
 #include "widgets/Prompter.h"
 
 #include <QComboBox>
@@ -20,6 +21,18 @@
 #include <QVBoxLayout>
 
 namespace strativa {
+
+namespace {
+
+// A connection test's step; its failure is shown as "The connection failed: " and the reason.
+bool tryConnection(Prompter& prompter, QWidget* parent, const std::function<void()>& step)
+{
+    return guarded(step, [&](const QString& message) {
+        prompter.error(parent, QStringLiteral("The connection failed: %1").arg(message));
+    });
+}
+
+} // namespace
 
 ServerDatabaseDialog::ServerDatabaseDialog(Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter)
@@ -136,14 +149,12 @@ void ServerDatabaseDialog::test()
         return;
     }
     Database probe(QStringLiteral("strativa-test-connection"));
-    try {
-        probe.setPath(location());
-        BusyCursor busy;
-        openAskingPassword(probe, prompter_, this);
-    } catch (const Error& e) {
-        prompter_.error(this, QStringLiteral("The connection failed: %1").arg(e.message()));
+    if (!tryConnection(prompter_, this, [&] {
+            probe.setPath(location());
+            BusyCursor busy;
+            openAskingPassword(probe, prompter_, this);
+        }))
         return;
-    }
     probe.close();
     password_ = probe.password();
     prompter_.inform(this,
@@ -155,14 +166,12 @@ void ServerDatabaseDialog::testTarget()
     const QString target = location();
     QString password = password_;
     bool hasTables = false;
-    try {
-        BusyCursor busy;
-        withServerPassword(prompter_, this, target, password,
-                           [&](const QString& pw) { hasTables = serverDatabaseHasTables(target, pw); });
-    } catch (const Error& e) {
-        prompter_.error(this, QStringLiteral("The connection failed: %1").arg(e.message()));
+    if (!tryConnection(prompter_, this, [&] {
+            BusyCursor busy;
+            withServerPassword(prompter_, this, target, password,
+                               [&](const QString& pw) { hasTables = serverDatabaseHasTables(target, pw); });
+        }))
         return;
-    }
     password_ = password;
     const QString shown = locationWithoutPassword(target);
     if (hasTables)
