@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace strativa {
