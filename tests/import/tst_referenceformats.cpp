@@ -53,6 +53,18 @@ ReferenceRecord article()
     return r;
 }
 
+ReferenceRecord twoAuthorBook()
+{
+    ReferenceRecord r;
+    r.type = ReferenceEntryType::Book;
+    r.authors = {{QStringLiteral("Freeze"), QStringLiteral("R. Allan")},
+                 {QStringLiteral("Cherry"), QStringLiteral("John A.")}};
+    r.year = 1979;
+    r.title = QStringLiteral("Groundwater");
+    r.publisher = QStringLiteral("Prentice-Hall");
+    return r;
+}
+
 } // namespace
 
 class ReferenceFormatsTest final : public QObject {
@@ -233,13 +245,7 @@ void ReferenceFormatsTest::roundTrips_data()
 
     QList<ReferenceRecord> common;
     common << article();
-    ReferenceRecord book;
-    book.type = ReferenceEntryType::Book;
-    book.authors = {{QStringLiteral("Freeze"), QStringLiteral("R. Allan")},
-                    {QStringLiteral("Cherry"), QStringLiteral("John A.")}};
-    book.year = 1979;
-    book.title = QStringLiteral("Groundwater");
-    book.publisher = QStringLiteral("Prentice-Hall");
+    const ReferenceRecord book = twoAuthorBook();
     common << book;
     ReferenceRecord chapter;
     chapter.type = ReferenceEntryType::Chapter;
@@ -443,13 +449,7 @@ void ReferenceFormatsTest::composesCitation_data()
     QTest::addColumn<ReferenceRecord>("record");
     QTest::addColumn<QString>("citation");
 
-    ReferenceRecord book;
-    book.type = ReferenceEntryType::Book;
-    book.authors = {{QStringLiteral("Freeze"), QStringLiteral("R. Allan")},
-                    {QStringLiteral("Cherry"), QStringLiteral("John A.")}};
-    book.year = 1979;
-    book.title = QStringLiteral("Groundwater");
-    book.publisher = QStringLiteral("Prentice-Hall");
+    const ReferenceRecord book = twoAuthorBook();
     QTest::newRow("two authors, book")
         << book << "Freeze, R.A. & Cherry, J.A. (1979) Groundwater. Prentice-Hall.";
 
