@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QMdiArea;
 class QMenu;
 class QToolBar;
 class QWidget;
-
-#include <functional>
 
 namespace strativa {
 
